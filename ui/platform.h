@@ -1,0 +1,127 @@
+// The one seam between the game and the machine it runs on. Everything above
+// this interface (windows, controls, timers, the game's script) runs the same
+// against the SDL backend on a desktop and against the headless backend in
+// tests, which has no display and a clock that the test moves by hand.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+struct SDL_Surface;
+
+namespace dl::ui {
+
+struct PixelPoint {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(PixelPoint, PixelPoint) = default;
+};
+
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(PixelSize, PixelSize) = default;
+};
+
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool contains(PixelPoint p) const {
+        return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height;
+    }
+    friend bool operator==(PixelRect, PixelRect) = default;
+};
+
+using WindowHandle = std::uint32_t;
+
+// What the game asks of a new top-level window. Every window is borderless to
+// the window system: the game draws its own frames and title bars, so they
+// look the same everywhere and no window offers a box it does not have.
+struct NativeWindowSpec {
+    std::string title;
+    PixelRect outer;
+    bool in_taskbar = true;
+    bool utility = false; // a small tool window
+};
+
+// An event from the window system, in the coordinates of the window's own
+// top-left corner (frame included).
+struct PlatformEvent {
+    enum class Type {
+        mouse_down,
+        mouse_up,
+        mouse_move,
+        mouse_leave,
+        key_ascii,     // a key that gives a character: `key_ascii` holds its code
+        key_tab,       // Tab, with `shift` when Shift is held
+        close_request, // the window manager (or Alt+F4) asks a window to close
+        quit,          // SIGINT, SIGTERM or the session ending
+        expose,        // the window must be presented again
+    };
+    Type type{};
+    WindowHandle window = 0;
+    PixelPoint point{};
+    bool left_button = true;
+    int key_ascii = 0;
+    bool shift = false;
+};
+
+// Playback of the menu music; it plays for as long as this object lives.
+class MusicPlayback {
+  public:
+    virtual ~MusicPlayback() = default;
+};
+
+// Raised when music cannot be had; the text says why, for the player.
+class MusicUnavailable : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Raised when the window system cannot do what it is asked.
+class PlatformError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+class Platform {
+  public:
+    virtual ~Platform() = default;
+
+    // The screen, in pixels, and how many twips make one of its pixels.
+    virtual PixelSize screen_size() = 0;
+    virtual int twips_per_pixel() = 0;
+
+    virtual WindowHandle create_window(const NativeWindowSpec& spec) = 0;
+    virtual void destroy_window(WindowHandle window) = 0;
+    virtual void set_window_visible(WindowHandle window, bool visible) = 0;
+    virtual void set_window_rect(WindowHandle window, PixelRect outer) = 0;
+    virtual void raise_window(WindowHandle window) = 0;
+    // Shows `picture`, the whole window composed by the game, frame included.
+    virtual void present(WindowHandle window, SDL_Surface& picture) = 0;
+    virtual void set_window_icon(WindowHandle window, SDL_Surface& icon) = 0;
+    // The pointer shown while over `window`; null: the standard arrow.
+    virtual void set_window_cursor(WindowHandle window, SDL_Surface* cursor, PixelPoint hotspot) = 0;
+    virtual PixelPoint global_pointer() = 0;
+
+    // Milliseconds on the clock that timers count by.
+    virtual std::uint64_t now_ms() = 0;
+    // The next event, waiting no later than `deadline_ms` (never when absent).
+    // Returns nothing when the deadline comes first.
+    virtual std::optional<PlatformEvent> wait_event(std::optional<std::uint64_t> deadline_ms) = 0;
+
+    // Starts `midi_file` playing from its beginning, over and over, returning
+    // at once. Throws MusicUnavailable when no synthesiser or sound device can
+    // be had.
+    virtual std::unique_ptr<MusicPlayback> play_music_looping(const std::filesystem::path& midi_file) = 0;
+    // The directory that holds the running program.
+    virtual std::filesystem::path program_directory() = 0;
+};
+
+} // namespace dl::ui
