@@ -1,0 +1,19 @@
+// The two steps that make the menu and the room fit the screen they are
+// shown on and sit in its middle, run by their Load handlers while hidden.
+#pragma once
+
+#include "ui/application.h"
+
+namespace dl::app {
+
+// Design size of the full-screen windows, in twips: 640 x 480 pixels.
+inline constexpr float design_width = 9600.0f;
+inline constexpr float design_height = 7200.0f;
+
+// Maximised on a screen of exactly the design size; otherwise the normal
+// state at exactly the design size.
+void FitToScreen(ui::Form& form);
+// Places the window's outer rectangle in the middle of the screen.
+void CenterOnScreen(ui::Form& form);
+
+} // namespace dl::app

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ui/description.h"
+
+namespace dl::frontend {
+
+// The start-up menu: a 640 x 480 picture, a title line and five buttons.
+extern const ui::WindowDescription frmMainMenu;
+
+} // namespace dl::frontend

@@ -1,0 +1,176 @@
+// The game's windows and the operations its handlers call on them: show,
+// load, unload, end, the message box; and the one event loop that raises
+// clicks, key presses and timer ticks, one at a time.
+#pragma once
+
+#include "assets/decode/picture.h"
+#include "ui/description.h"
+#include "ui/platform.h"
+#include "ui/text.h"
+#include "ui/window.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dl::ui {
+
+// The bytes of a picture-valued property, found by its owner.
+struct AssetBytes {
+    std::span<const std::uint8_t> bytes;
+    assets::AssetKind kind{};
+    std::string_view name; // for error messages: "frmDemo1 background"
+};
+// window name, control name (empty for the window's own), property name
+// ("Picture", "Icon", "MouseIcon"); nothing when the property is empty.
+using AssetLookup = std::function<std::optional<AssetBytes>(std::string_view window,
+                                                            std::string_view control,
+                                                            std::string_view property)>;
+
+// One window of the window list: its slot holds the single instance, made on
+// first reference; the window inside is loaded and unloaded over the run.
+class Form {
+  public:
+    Form(Application& app, const WindowDescription& description) : app_(app), description_(description) {}
+
+    std::string_view name() const { return description_.name; }
+    const WindowDescription& description() const { return description_; }
+
+    bool loaded() const { return window_ != nullptr; }
+    // The loaded window; loading it first (and running its Load) if needed.
+    Window& window();
+    Control& operator[](std::string_view control) { return window().control(control); }
+
+    void load() { window(); }
+    void show();
+    void unload();
+    bool visible() { return window().visible(); }
+    void set_visible(bool visible) { window().set_visible(visible); }
+
+  private:
+    friend class Application;
+    Application& app_;
+    const WindowDescription& description_;
+    std::unique_ptr<Window> window_;
+};
+
+class Application {
+  public:
+    Application(Platform& platform, std::span<const WindowDescription* const> window_list,
+                AssetLookup assets);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // The window of that name, its instance made on first reference.
+    Form& form(std::string_view name);
+    // The slot of a window, or null when nothing has referenced it yet.
+    Form* existing_form(std::string_view name);
+
+    void show(std::string_view window) { form(window).show(); }
+    void load(std::string_view window) { form(window).load(); }
+    void unload(std::string_view window) { form(window).unload(); }
+    // Ends the program at once: no handler runs after it, every window goes.
+    [[noreturn]] void end();
+    bool ended() const { return ended_; }
+
+    // A modal box with the information icon and one OK button; returns when
+    // the player has dismissed it. While it is open no other window takes
+    // clicks or keys, and no timer ticks.
+    void message_box(std::string_view text, std::string_view title);
+    // The box now open, if any.
+    Window* open_message_box() const;
+    void dismiss_message_box();
+
+    // The screen, in twips, as single-precision numbers.
+    float screen_width() const;
+    float screen_height() const;
+    int twips_per_pixel() const { return twips_per_pixel_; }
+    PixelSize screen_size() const { return screen_; }
+
+    // Runs the program's start-up steps, then its event loop until the
+    // program ends; returns the exit status.
+    int run(Handler start_up);
+    // Runs `step` as the event loop would, ending the program cleanly if it
+    // calls End; for start-up and for tests that act on the game directly.
+    void run_step(const std::function<void()>& step);
+    // Handles everything that is due now and waits for nothing: the events
+    // already queued and the timers whose countdown has run out.
+    void process_pending();
+    // The next moment something is due: a timer or a tool tip.
+    std::optional<std::uint64_t> next_deadline() const;
+
+    Platform& platform() { return platform_; }
+    Fonts& fonts() { return fonts_; }
+    std::shared_ptr<const Surface> picture_for(std::string_view window, std::string_view control,
+                                               std::string_view property);
+    std::shared_ptr<const assets::Picture> decoded_for(std::string_view window,
+                                                       std::string_view control,
+                                                       std::string_view property);
+    std::uint64_t next_timer_sequence() { return ++timer_sequence_; }
+    std::uint64_t now() { return platform_.now_ms(); }
+
+    // Every loaded window, in the order of the window list, the box last.
+    std::vector<Window*> loaded_windows() const;
+    // A window is going away: nothing may point at it any more.
+    void forget_window(const Window& window);
+
+    // The delay before a tip shows under a resting pointer.
+    static constexpr std::uint64_t tool_tip_delay_ms = 600;
+
+  private:
+    struct ProgramEnded {};
+    struct MessageBox;
+
+    void handle(const PlatformEvent& event);
+    void handle_mouse_down(Window& window, PixelPoint point);
+    void handle_mouse_up(Window& window, PixelPoint point);
+    void handle_mouse_move(Window& window, PixelPoint point);
+    void handle_key(Window& window, const PlatformEvent& event);
+    void handle_close_request(Window& window);
+    bool takes_input(const Window& window) const;
+    Window* window_for(WindowHandle handle) const;
+    void fire_due_timers();
+    void show_due_tool_tip();
+    void present_changed_windows();
+    void wait_and_handle(bool timers_tick);
+    void finish_program();
+
+    Platform& platform_;
+    std::vector<std::unique_ptr<Form>> slots_;
+    std::vector<const WindowDescription*> window_list_;
+    AssetLookup assets_;
+    Fonts fonts_;
+    PixelSize screen_;
+    int twips_per_pixel_;
+    std::uint64_t timer_sequence_ = 0;
+    bool ended_ = false;
+    std::vector<std::unique_ptr<MessageBox>> message_boxes_;
+    std::vector<std::pair<const std::uint8_t*, std::weak_ptr<const assets::Picture>>> decoded_cache_;
+
+    // The pointer: which window it is over, where it rests and since when.
+    struct Pointer {
+        WindowHandle window = 0;
+        PixelPoint client{};
+        const Control* resting_on = nullptr;
+        std::uint64_t rest_since = 0;
+        bool tip_pending = false;
+        // A tool window being moved by its title bar.
+        bool dragging = false;
+        PixelPoint drag_start_pointer{};
+        PixelPoint drag_start_window{};
+        // Where a press began: the control (or window) that gets the Click
+        // if the button comes up over it again.
+        WindowHandle press_window = 0;
+        const Control* press_receiver = nullptr;
+        bool press_on_close_box = false;
+        bool pressed = false;
+    } pointer_;
+};
+
+} // namespace dl::ui

@@ -1,0 +1,97 @@
+// The fixed records that every window of the game is built from. Each window
+// keeps its description as a table next to its handlers; nothing here changes
+// at run time. Geometry is in twips (15 to the pixel on the design screen),
+// colours are stored the way the window system stores them, 0x00BBGGRR.
+#pragma once
+
+#include "ui/embedded_object.h"
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace dl::ui {
+
+class Application;
+
+using Twips = int;
+using StoredColour = std::uint32_t;
+
+// Not a colour of its own: whatever the system uses for window text.
+inline constexpr StoredColour system_window_text = 0x80000008;
+// The face of buttons and dialogs, the default background of most controls.
+inline constexpr StoredColour system_button_face = 0x8000000F;
+
+inline constexpr StoredColour stored_rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    return StoredColour(r) | StoredColour(g) << 8 | StoredColour(b) << 16;
+}
+
+enum class ControlKind { Timer, Label, Image, Shape, CommandButton, Frame, PictureBox, ObjectContainer };
+enum class BackStyle { Transparent = 0, Opaque = 1 };
+enum class Alignment { Left = 0, Center = 2 };
+enum class BorderStyle { None = 0, FixedDialog = 3, FixedToolWindow = 4 };
+enum class StartUpPosition { Stored = 0, CenterScreen = 2 };
+enum class MousePointer { Default = 0, Custom = 99 };
+
+struct FontDescription {
+    std::string_view face; // empty: the window system's default user-interface font
+    float points = 0;
+    int weight = 400; // 400 regular, 700 bold
+    int charset = 0;
+};
+
+// A handler is one of the game's script steps, reaching every window by name
+// through the application.
+using Handler = void (*)(Application&);
+using KeyHandler = void (*)(Application&, int key_ascii);
+
+struct ControlDescription {
+    std::string_view name;
+    ControlKind kind{};
+    std::string_view container{}; // empty: the window; otherwise the name of a Frame
+    Twips left = 0, top = 0, width = 0, height = 0;
+    bool visible = true;
+    bool enabled = true;
+    int focus_order = -1;
+    std::string_view caption{};
+    std::string_view tool_tip{};
+    int interval_ms = 0;
+    BackStyle back_style = BackStyle::Opaque;
+    StoredColour back_color = system_button_face;
+    StoredColour fore_color = system_window_text;
+    StoredColour border_color = 0;
+    Alignment alignment = Alignment::Left;
+    bool auto_size = false;
+    FontDescription font{};
+    bool stretch = false;
+    MousePointer mouse_pointer = MousePointer::Default;
+    EmbeddedObjectFactory create_object = nullptr; // object containers only
+    Handler on_click = nullptr;
+    Handler on_timer = nullptr;
+};
+
+struct WindowDescription {
+    std::string_view name;
+    std::string_view caption{};
+    Twips client_left = 0, client_top = 0, client_width = 0, client_height = 0;
+    BorderStyle border_style = BorderStyle::None;
+    bool control_box = true;
+    bool min_button = false;
+    bool max_button = false;
+    bool key_preview = false;
+    bool show_in_taskbar = true;
+    StartUpPosition start_up_position = StartUpPosition::Stored;
+    int scale_mode = 1;
+    StoredColour back_color = system_button_face;
+    StoredColour fore_color = system_window_text;
+    int fill_style = 1;
+    MousePointer mouse_pointer = MousePointer::Default;
+    bool visible = true;
+    std::span<const ControlDescription> controls{};
+    Handler on_load = nullptr;
+    KeyHandler on_key_press = nullptr;
+    // What a close request from the window system does; none: it is ignored.
+    Handler on_close_request = nullptr;
+};
+
+} // namespace dl::ui

@@ -1,0 +1,60 @@
+#include "ui/headless_platform.h"
+
+#include <stdexcept>
+
+namespace dl::ui {
+
+WindowHandle HeadlessPlatform::create_window(const NativeWindowSpec& spec) {
+    WindowHandle handle = next_handle_++;
+    windows_[handle] = {spec, spec.outer, false, false, false, {}, 0, handle};
+    history_.push_back(spec.title);
+    return handle;
+}
+
+WindowHandle HeadlessPlatform::find_window(std::string_view title) const {
+    for (auto& [handle, window] : windows_)
+        if (window.spec.title == title)
+            return handle;
+    return 0;
+}
+
+void HeadlessPlatform::set_window_cursor(WindowHandle window, SDL_Surface* cursor, PixelPoint hotspot) {
+    windows_.at(window).has_cursor = cursor != nullptr;
+    windows_.at(window).hotspot = hotspot;
+}
+
+std::optional<PlatformEvent> HeadlessPlatform::wait_event(std::optional<std::uint64_t> deadline_ms) {
+    if (events_.empty() && !(deadline_ms && *deadline_ms <= now_) && when_waiting)
+        when_waiting();
+    if (!events_.empty()) {
+        PlatformEvent event = events_.front();
+        events_.pop_front();
+        return event;
+    }
+    if (!deadline_ms)
+        throw std::logic_error("the game waits for input that never comes");
+    // Waiting lets the time pass until the deadline.
+    if (*deadline_ms > now_)
+        now_ = *deadline_ms;
+    return std::nullopt;
+}
+
+namespace {
+class FakePlayback : public MusicPlayback {
+  public:
+    explicit FakePlayback(int& playing) : playing_(playing) { ++playing_; }
+    ~FakePlayback() override { --playing_; }
+
+  private:
+    int& playing_;
+};
+} // namespace
+
+std::unique_ptr<MusicPlayback> HeadlessPlatform::play_music_looping(const std::filesystem::path& midi_file) {
+    if (!music_failure.empty())
+        throw MusicUnavailable(music_failure);
+    music_started.push_back(midi_file);
+    return std::make_unique<FakePlayback>(music_playing);
+}
+
+} // namespace dl::ui

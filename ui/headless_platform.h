@@ -1,0 +1,81 @@
+// The window system without a display: windows are records, events come from
+// a queue that a test fills, and the clock moves only when the test moves it.
+#pragma once
+
+#include "ui/platform.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace dl::ui {
+
+class HeadlessPlatform : public Platform {
+  public:
+    explicit HeadlessPlatform(PixelSize screen = {800, 600}, int twips_per_pixel = 15)
+        : screen_(screen), twips_per_pixel_(twips_per_pixel) {}
+
+    struct NativeWindow {
+        NativeWindowSpec spec;
+        PixelRect rect;
+        bool visible = false;
+        bool has_icon = false;
+        bool has_cursor = false;
+        PixelPoint hotspot{};
+        int presented = 0;
+        std::uint64_t created_order = 0;
+    };
+
+    // The virtual clock.
+    void set_now(std::uint64_t ms) { now_ = ms; }
+    void set_screen(PixelSize screen) { screen_ = screen; }
+
+    void push(const PlatformEvent& event) { events_.push_back(event); }
+    // Called when the game waits with nothing queued (a message box is open);
+    // it may queue events or move the clock. Without it such a wait fails.
+    std::function<void()> when_waiting;
+
+    const std::map<WindowHandle, NativeWindow>& windows() const { return windows_; }
+    // The live window with this title, or 0.
+    WindowHandle find_window(std::string_view title) const;
+    // Every window made so far, in the order made, alive or gone.
+    const std::vector<std::string>& window_history() const { return history_; }
+
+    // Music: what was asked to play, and whether it still plays.
+    std::vector<std::filesystem::path> music_started;
+    int music_playing = 0;
+    // When set, starting music fails with this reason.
+    std::string music_failure;
+    std::filesystem::path program_dir = "/nonexistent/driftlantern-test";
+
+    PixelSize screen_size() override { return screen_; }
+    int twips_per_pixel() override { return twips_per_pixel_; }
+    WindowHandle create_window(const NativeWindowSpec& spec) override;
+    void destroy_window(WindowHandle window) override { windows_.erase(window); }
+    void set_window_visible(WindowHandle window, bool visible) override { windows_.at(window).visible = visible; }
+    void set_window_rect(WindowHandle window, PixelRect outer) override { windows_.at(window).rect = outer; }
+    void raise_window(WindowHandle) override {}
+    void present(WindowHandle window, SDL_Surface&) override { ++windows_.at(window).presented; }
+    void set_window_icon(WindowHandle window, SDL_Surface&) override { windows_.at(window).has_icon = true; }
+    void set_window_cursor(WindowHandle window, SDL_Surface* cursor, PixelPoint hotspot) override;
+    PixelPoint global_pointer() override { return pointer_; }
+    void set_global_pointer(PixelPoint at) { pointer_ = at; }
+    std::uint64_t now_ms() override { return now_; }
+    std::optional<PlatformEvent> wait_event(std::optional<std::uint64_t> deadline_ms) override;
+    std::unique_ptr<MusicPlayback> play_music_looping(const std::filesystem::path& midi_file) override;
+    std::filesystem::path program_directory() override { return program_dir; }
+
+  private:
+    PixelSize screen_;
+    int twips_per_pixel_;
+    std::uint64_t now_ = 0;
+    WindowHandle next_handle_ = 1;
+    std::map<WindowHandle, NativeWindow> windows_;
+    std::vector<std::string> history_;
+    std::deque<PlatformEvent> events_;
+    PixelPoint pointer_{};
+};
+
+} // namespace dl::ui

@@ -1,0 +1,486 @@
+#include "ui/window.h"
+
+#include "ui/application.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace dl::ui {
+
+namespace {
+
+constexpr Rgb white{0xFF, 0xFF, 0xFF};
+constexpr Rgb light_grey{0xC0, 0xC0, 0xC0};
+constexpr Rgb dark_grey{0x80, 0x80, 0x80};
+constexpr Rgb black{0, 0, 0};
+constexpr Rgb title_navy{0x00, 0x00, 0x80};
+constexpr Rgb tip_yellow{0xFF, 0xFF, 0xE1};
+
+constexpr int frame_width = 3;
+constexpr int dialog_title_bar = 18;
+constexpr int tool_title_bar = 15;
+
+int to_pixels(float twips, int twips_per_pixel) { return int(std::lround(twips / twips_per_pixel)); }
+
+// A raised or sunken edge, two pixels deep, in the classic desktop look.
+void bevel(Surface& target, PixelRect r, bool raised, PixelRect clip) {
+    Rgb outer_light = raised ? white : black, outer_dark = raised ? black : white;
+    Rgb inner_dark = raised ? dark_grey : light_grey, inner_light = raised ? light_grey : dark_grey;
+    fill(target, {r.x, r.y, r.width, 1}, outer_light, clip);
+    fill(target, {r.x, r.y, 1, r.height}, outer_light, clip);
+    fill(target, {r.x, r.y + r.height - 1, r.width, 1}, outer_dark, clip);
+    fill(target, {r.x + r.width - 1, r.y, 1, r.height}, outer_dark, clip);
+    fill(target, {r.x + 1, r.y + 1, r.width - 2, 1}, inner_light, clip);
+    fill(target, {r.x + 1, r.y + 1, 1, r.height - 2}, inner_light, clip);
+    fill(target, {r.x + 1, r.y + r.height - 2, r.width - 2, 1}, inner_dark, clip);
+    fill(target, {r.x + r.width - 2, r.y + 1, 1, r.height - 2}, inner_dark, clip);
+}
+
+void dotted_outline(Surface& target, PixelRect r, PixelRect clip) {
+    for (int x = r.x; x < r.x + r.width; x += 2) {
+        fill(target, {x, r.y, 1, 1}, black, clip);
+        fill(target, {x, r.y + r.height - 1, 1, 1}, black, clip);
+    }
+    for (int y = r.y; y < r.y + r.height; y += 2) {
+        fill(target, {r.x, y, 1, 1}, black, clip);
+        fill(target, {r.x + r.width - 1, y, 1, 1}, black, clip);
+    }
+}
+
+bool has_title_bar(const WindowDescription& d) {
+    switch (d.border_style) {
+    case BorderStyle::None: return false;
+    case BorderStyle::FixedDialog: return !d.caption.empty() || d.control_box;
+    case BorderStyle::FixedToolWindow: return true;
+    }
+    return false;
+}
+
+} // namespace
+
+FrameInsets frame_insets(const WindowDescription& d) {
+    if (d.border_style == BorderStyle::None)
+        return {};
+    FrameInsets insets{frame_width, frame_width, frame_width, frame_width, 0};
+    if (has_title_bar(d))
+        insets.title_bar = d.border_style == BorderStyle::FixedToolWindow ? tool_title_bar : dialog_title_bar;
+    insets.top += insets.title_bar;
+    return insets;
+}
+
+// --- Controls ---------------------------------------------------------------
+
+Control::Control(Window& window, const ControlDescription& description, Control* container)
+    : window_(window), description_(description), container_(container),
+      visible_(description.visible), enabled_(description.enabled), caption_(description.caption) {
+    int tpp = window.application().twips_per_pixel();
+    PixelPoint origin = container ? PixelPoint{container->rect_.x, container->rect_.y} : PixelPoint{};
+    rect_ = {origin.x + description.left / tpp, origin.y + description.top / tpp, description.width / tpp,
+             description.height / tpp};
+    Application& app = window.application();
+    if (description.kind == ControlKind::Image || description.kind == ControlKind::PictureBox) {
+        picture_ = app.picture_for(window.name(), description.name, "Picture");
+        bool natural_size = description.kind == ControlKind::PictureBox ? description.auto_size : !description.stretch;
+        if (picture_ && natural_size) {
+            rect_.width = picture_->width();
+            rect_.height = picture_->height();
+        }
+    }
+    if (description.kind == ControlKind::ObjectContainer && description.create_object)
+        object_ = description.create_object();
+    if (description.kind == ControlKind::Timer)
+        enabled_ = false; // a timer starts switched off, whatever it stores
+    if (description.kind == ControlKind::Label && description.auto_size)
+        fit_to_caption();
+}
+
+PixelRect Control::clip() const {
+    PixelRect client{0, 0, window_.client_rect().width, window_.client_rect().height};
+    return container_ ? intersect(container_->rect_, container_->clip()) : client;
+}
+
+void Control::set_visible(bool visible) {
+    if (visible_ == visible)
+        return;
+    visible_ = visible;
+    window_.control_visibility_changed(*this);
+}
+
+void Control::set_enabled(bool enabled) {
+    if (kind() == ControlKind::Timer && enabled && !enabled_) {
+        // Switching on a timer that is off starts a countdown; switching on
+        // one that is running leaves its countdown alone.
+        Application& app = window_.application();
+        deadline_ = app.now() + std::uint64_t(description_.interval_ms);
+        sequence_ = app.next_timer_sequence();
+    }
+    if (enabled_ == enabled)
+        return;
+    enabled_ = enabled;
+    window_.invalidate();
+}
+
+void Control::restart_countdown(std::uint64_t now) {
+    auto interval = std::uint64_t(std::max(1, description_.interval_ms));
+    // Countdowns missed while the program was busy give one tick, not many.
+    deadline_ += interval;
+    if (deadline_ <= now)
+        deadline_ = now + interval;
+    sequence_ = window_.application().next_timer_sequence();
+}
+
+void Control::set_caption(std::string caption) {
+    caption_ = std::move(caption);
+    if (kind() == ControlKind::Label && description_.auto_size)
+        fit_to_caption();
+    window_.invalidate();
+}
+
+void Control::fit_to_caption() {
+    TTF_Font& font = window_.application().fonts().font(description_.font);
+    rect_.width = text_width(font, caption_);
+    rect_.height = line_height(font);
+}
+
+// --- Windows ----------------------------------------------------------------
+
+Window::Window(Application& app, const WindowDescription& description)
+    : app_(app), description_(description), caption_(description.caption) {
+    FrameInsets frame = insets();
+    int tpp = app.twips_per_pixel();
+    width_ = float(description.client_width + (frame.left + frame.right) * tpp);
+    height_ = float(description.client_height + (frame.top + frame.bottom) * tpp);
+    place_on_screen();
+
+    background_ = app.picture_for(name(), "", "Picture");
+    icon_ = app.picture_for(name(), "", "Icon");
+    if (description.mouse_pointer == MousePointer::Custom) {
+        if (auto decoded = app.decoded_for(name(), "", "MouseIcon")) {
+            cursor_ = app.picture_for(name(), "", "MouseIcon");
+            cursor_hotspot_ = {decoded->hotspot_x, decoded->hotspot_y};
+        }
+    }
+
+    controls_.reserve(description.controls.size());
+    for (const ControlDescription& control : description.controls) {
+        Control* container = control.container.empty() ? nullptr : find_control(control.container);
+        controls_.push_back(std::make_unique<Control>(*this, control, container));
+    }
+
+    handle_ = app.platform().create_window(
+        {std::string(description.caption), outer_rect(), description.show_in_taskbar,
+         description.border_style == BorderStyle::FixedToolWindow});
+    if (icon_)
+        app.platform().set_window_icon(handle_, icon_->sdl());
+    app.platform().set_window_cursor(handle_, cursor_ ? &cursor_->sdl() : nullptr, cursor_hotspot_);
+}
+
+Window::~Window() {
+    app_.forget_window(*this);
+    app_.platform().destroy_window(handle_);
+}
+
+void Window::place_on_screen() {
+    int tpp = app_.twips_per_pixel();
+    float screen_width = app_.screen_width(), screen_height = app_.screen_height();
+    if (description_.start_up_position == StartUpPosition::CenterScreen) {
+        left_ = float(int(screen_width - width_) / 2);
+        top_ = float(int(screen_height - height_) / 2);
+        return;
+    }
+    FrameInsets frame = insets();
+    left_ = float(description_.client_left - frame.left * tpp);
+    top_ = float(description_.client_top - frame.top * tpp);
+    // A window at a stored place that would lie partly off the screen is moved
+    // just far enough to lie wholly on it, so that it can always be reached.
+    if (width_ <= screen_width)
+        left_ = std::clamp(left_, 0.0f, screen_width - width_);
+    if (height_ <= screen_height)
+        top_ = std::clamp(top_, 0.0f, screen_height - height_);
+}
+
+Control* Window::find_control(std::string_view control_name) {
+    for (auto& control : controls_)
+        if (control->name() == control_name)
+            return control.get();
+    return nullptr;
+}
+
+Control& Window::control(std::string_view control_name) {
+    if (Control* found = find_control(control_name))
+        return *found;
+    throw std::logic_error(std::string(name()) + " has no control named " + std::string(control_name));
+}
+
+void Window::set_visible(bool visible) {
+    if (visible_ == visible)
+        return;
+    visible_ = visible;
+    if (visible)
+        focus_first();
+    invalidate();
+    if (visible)
+        app_.platform().present(handle_, composed().sdl());
+    app_.platform().set_window_visible(handle_, visible);
+    if (visible)
+        app_.platform().raise_window(handle_);
+}
+
+PixelRect Window::outer_rect() const {
+    if (window_state_ == 2)
+        return {0, 0, app_.screen_size().width, app_.screen_size().height};
+    int tpp = app_.twips_per_pixel();
+    return {to_pixels(left_, tpp), to_pixels(top_, tpp), to_pixels(width_, tpp), to_pixels(height_, tpp)};
+}
+
+PixelRect Window::client_rect() const {
+    PixelRect outer = outer_rect();
+    FrameInsets frame = insets();
+    return {frame.left, frame.top, outer.width - frame.left - frame.right,
+            outer.height - frame.top - frame.bottom};
+}
+
+void Window::apply_geometry() {
+    app_.platform().set_window_rect(handle_, outer_rect());
+    invalidate();
+}
+
+void Window::set_width(float twips) { width_ = twips; apply_geometry(); }
+void Window::set_height(float twips) { height_ = twips; apply_geometry(); }
+void Window::set_left(float twips) { left_ = twips; apply_geometry(); }
+void Window::set_top(float twips) { top_ = twips; apply_geometry(); }
+void Window::set_window_state(int state) { window_state_ = state; apply_geometry(); }
+
+Control* Window::receiver_at(PixelPoint point) {
+    Control* receiver = nullptr;
+    const Control* container = nullptr;
+    // Walk the list front-most first; a frame that holds the point hands the
+    // walk on to its own children.
+    while (true) {
+        Control* found = nullptr;
+        for (auto& control : controls_) {
+            const Control& c = *control;
+            if (c.container() != container || c.kind() == ControlKind::Timer ||
+                c.kind() == ControlKind::Shape || !c.visible() || !c.enabled())
+                continue;
+            if (intersect(c.rect(), c.clip()).contains(point)) {
+                found = control.get();
+                break;
+            }
+        }
+        if (!found)
+            return receiver;
+        receiver = found;
+        if (found->kind() != ControlKind::Frame)
+            return receiver;
+        container = found;
+    }
+}
+
+bool Window::focusable(const Control& c) const {
+    bool kind_takes_focus = c.kind() == ControlKind::CommandButton || c.kind() == ControlKind::PictureBox ||
+                            c.kind() == ControlKind::ObjectContainer;
+    // A control wholly outside the client area can never be seen, so the
+    // focus does not stop at it.
+    bool on_screen = intersect(c.rect(), c.clip()).width > 0;
+    return kind_takes_focus && c.visible() && c.enabled() && on_screen && c.description().focus_order >= 0;
+}
+
+void Window::focus_first() {
+    Control* first = nullptr;
+    for (auto& control : controls_)
+        if (focusable(*control) &&
+            (!first || control->description().focus_order < first->description().focus_order))
+            first = control.get();
+    set_focus(first);
+}
+
+void Window::move_focus(bool forward) {
+    std::vector<Control*> order;
+    for (auto& control : controls_)
+        if (focusable(*control))
+            order.push_back(control.get());
+    if (order.empty())
+        return;
+    std::stable_sort(order.begin(), order.end(), [](Control* a, Control* b) {
+        return a->description().focus_order < b->description().focus_order;
+    });
+    auto at = std::find(order.begin(), order.end(), focused_);
+    std::ptrdiff_t index = at == order.end() ? (forward ? -1 : 0) : at - order.begin();
+    std::ptrdiff_t count = std::ptrdiff_t(order.size());
+    set_focus(order[std::size_t(((index + (forward ? 1 : -1)) % count + count) % count)]);
+}
+
+void Window::set_focus(Control* control) {
+    if (focused_ != control) {
+        focused_ = control;
+        invalidate();
+    }
+}
+
+void Window::set_pressed(Control* control) {
+    if (pressed_ != control) {
+        pressed_ = control;
+        invalidate();
+    }
+}
+
+void Window::set_tool_tip(std::optional<ToolTip> tip) {
+    bool same = tip.has_value() == tool_tip_.has_value() &&
+                (!tip || (tip->owner == tool_tip_->owner && tip->at == tool_tip_->at));
+    if (same)
+        return;
+    tool_tip_ = std::move(tip);
+    invalidate();
+}
+
+void Window::control_visibility_changed(Control& control) {
+    if (!control.visible()) {
+        if (focused_ == &control)
+            move_focus(true);
+        if (focused_ == &control)
+            focused_ = nullptr;
+        if (pressed_ == &control)
+            pressed_ = nullptr;
+        if (tool_tip_ && tool_tip_->owner == &control)
+            tool_tip_.reset();
+    }
+    invalidate();
+}
+
+// --- Drawing ----------------------------------------------------------------
+
+Surface& Window::composed() {
+    PixelRect outer = outer_rect();
+    if (!composed_ || composed_->width() != outer.width || composed_->height() != outer.height) {
+        composed_ = std::make_unique<Surface>(std::max(1, outer.width), std::max(1, outer.height));
+        dirty_ = true;
+    }
+    if (!dirty_)
+        return *composed_;
+    Surface& target = *composed_;
+    FrameInsets frame = insets();
+    PixelRect whole = target.bounds();
+    if (description_.border_style != BorderStyle::None) {
+        fill(target, whole, light_grey, whole);
+        bevel(target, whole, true, whole);
+        if (frame.title_bar > 0) {
+            PixelRect bar{frame.left, frame.left, whole.width - frame.left - frame.right, frame.title_bar - 1};
+            fill(target, bar, title_navy, whole);
+            TTF_Font& font = app_.fonts().default_font();
+            TTF_SetFontStyle(&font, TTF_STYLE_BOLD);
+            draw_text(target, font, caption_, {bar.x + 3, bar.y + (bar.height - line_height(font)) / 2}, white, bar);
+            TTF_SetFontStyle(&font, TTF_STYLE_NORMAL);
+            if (description_.control_box) {
+                PixelRect box{bar.x + bar.width - bar.height, bar.y + 2, bar.height - 2, bar.height - 4};
+                fill(target, box, light_grey, whole);
+                bevel(target, box, true, whole);
+                for (int i = 0; i < box.height - 6; ++i) {
+                    int size = box.height - 6;
+                    int x0 = box.x + (box.width - size) / 2;
+                    fill(target, {x0 + i, box.y + 3 + i, 2, 1}, black, box);
+                    fill(target, {x0 + size - 1 - i, box.y + 3 + i, 2, 1}, black, box);
+                }
+            }
+        }
+    }
+    PixelRect client = client_rect();
+    // Everything inside is drawn in client coordinates on a sub-picture view.
+    Surface client_view(client.width, client.height);
+    PixelRect area = client_view.bounds();
+    fill(client_view, area, resolve_colour(description_.back_color), area);
+    if (background_)
+        draw_picture(client_view, *background_, {0, 0, background_->width(), background_->height()}, area);
+    draw_controls_of(client_view, nullptr);
+    if (tool_tip_) {
+        TTF_Font& font = app_.fonts().default_font();
+        PixelSize size{text_width(font, tool_tip_->text) + 6, line_height(font) + 4};
+        PixelPoint at{tool_tip_->at.x, tool_tip_->at.y + 20};
+        if (at.y + size.height > area.height)
+            at.y = std::max(0, tool_tip_->at.y - size.height - 2);
+        at.x = std::max(0, std::min(at.x, area.width - size.width));
+        PixelRect box{at.x, at.y, size.width, size.height};
+        fill(client_view, box, tip_yellow, area);
+        outline(client_view, box, black, area);
+        draw_text(client_view, font, tool_tip_->text, {box.x + 3, box.y + 2}, black, box);
+    }
+    SDL_Rect destination{client.x, client.y, client.width, client.height};
+    SDL_BlitSurface(&client_view.sdl(), nullptr, &target.sdl(), &destination);
+    dirty_ = false;
+    return target;
+}
+
+void Window::draw_controls_of(Surface& target, const Control* container) {
+    // Back to front: the control stored last lies rearmost.
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
+        if ((*it)->container() == container && (*it)->visible())
+            draw_control(target, **it);
+}
+
+void Window::draw_control(Surface& target, const Control& c) {
+    const ControlDescription& d = c.description();
+    PixelRect r = c.rect();
+    PixelRect clip = c.clip();
+    switch (c.kind()) {
+    case ControlKind::Timer:
+    case ControlKind::ObjectContainer: return;
+    case ControlKind::Label: {
+        if (d.back_style == BackStyle::Opaque)
+            fill(target, r, resolve_colour(d.back_color), clip);
+        TTF_Font& font = app_.fonts().font(d.font);
+        int y = r.y;
+        for (const std::string& line : layout_lines(font, c.caption(), r.width)) {
+            int x = d.alignment == Alignment::Center ? r.x + (r.width - text_width(font, line)) / 2 : r.x;
+            draw_text(target, font, line, {x, y}, resolve_colour(d.fore_color), intersect(r, clip));
+            y += line_height(font);
+        }
+        return;
+    }
+    case ControlKind::Image:
+        if (c.picture())
+            draw_picture(target, *c.picture(), r, clip);
+        return;
+    case ControlKind::Shape:
+        if (d.back_style == BackStyle::Opaque)
+            fill(target, r, resolve_colour(d.back_color), clip);
+        outline(target, r, resolve_colour(d.border_color), clip);
+        return;
+    case ControlKind::CommandButton: {
+        bool focused = focused_ == &c, pushed = pressed_ == &c;
+        fill(target, r, light_grey, clip);
+        PixelRect face = r;
+        if (focused) { // the focused button wears a dark rim
+            outline(target, r, black, clip);
+            face = {r.x + 1, r.y + 1, r.width - 2, r.height - 2};
+        }
+        if (pushed)
+            outline(target, face, dark_grey, clip);
+        else
+            bevel(target, face, true, clip);
+        TTF_Font& font = app_.fonts().default_font();
+        int shift = pushed ? 1 : 0;
+        PixelPoint at{r.x + (r.width - text_width(font, c.caption())) / 2 + shift,
+                      r.y + (r.height - line_height(font)) / 2 + shift};
+        draw_text(target, font, c.caption(), at, black, intersect(r, clip));
+        if (focused)
+            dotted_outline(target, {r.x + 4, r.y + 4, r.width - 8, r.height - 8}, clip);
+        return;
+    }
+    case ControlKind::Frame:
+        fill(target, r, resolve_colour(d.back_color), clip);
+        outline(target, {r.x, r.y, r.width - 1, r.height - 1}, dark_grey, clip);
+        outline(target, {r.x + 1, r.y + 1, r.width - 1, r.height - 1}, white, clip);
+        draw_controls_of(target, &c);
+        return;
+    case ControlKind::PictureBox:
+        fill(target, r, resolve_colour(d.back_color), clip);
+        if (c.picture())
+            draw_picture(target, *c.picture(), {r.x, r.y, c.picture()->width(), c.picture()->height()},
+                         intersect(r, clip));
+        return;
+    }
+}
+
+} // namespace dl::ui

@@ -1,0 +1,178 @@
+// A loaded window and its controls: built from the window's description when
+// it is loaded, holding every current value until it is unloaded.
+#pragma once
+
+#include "assets/decode/picture.h"
+#include "ui/description.h"
+#include "ui/platform.h"
+#include "ui/surface.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dl::ui {
+
+class Application;
+class Window;
+
+class Control {
+  public:
+    Control(Window& window, const ControlDescription& description, Control* container);
+
+    const ControlDescription& description() const { return description_; }
+    std::string_view name() const { return description_.name; }
+    ControlKind kind() const { return description_.kind; }
+    Window& window() const { return window_; }
+    Control* container() const { return container_; }
+
+    bool visible() const { return visible_; }
+    void set_visible(bool visible);
+    bool enabled() const { return enabled_; }
+    // For a timer, switching it on or off (the countdown rules are here).
+    void set_enabled(bool enabled);
+    const std::string& caption() const { return caption_; }
+    void set_caption(std::string caption);
+
+    // The rectangle in pixels, relative to the window's client area.
+    PixelRect rect() const { return rect_; }
+    // The part of the client area this control can be seen in: its
+    // container's client area, itself clipped to the window's.
+    PixelRect clip() const;
+
+    const Surface* picture() const { return picture_.get(); }
+    EmbeddedObject* object() const { return object_.get(); }
+
+    // Timers only: when the running countdown ends, and in which order
+    // timers due at the same moment tick.
+    std::optional<std::uint64_t> timer_deadline() const {
+        return timer_running() ? std::optional(deadline_) : std::nullopt;
+    }
+    std::uint64_t timer_sequence() const { return sequence_; }
+    bool timer_running() const { return kind() == ControlKind::Timer && enabled_; }
+    // The tick has come: the next countdown starts where this one ended.
+    void restart_countdown(std::uint64_t now);
+
+  private:
+    friend class Window;
+    void fit_to_caption();
+
+    Window& window_;
+    const ControlDescription& description_;
+    Control* container_;
+    bool visible_;
+    bool enabled_;
+    std::string caption_;
+    PixelRect rect_;
+    std::shared_ptr<const Surface> picture_;
+    std::unique_ptr<EmbeddedObject> object_;
+    std::uint64_t deadline_ = 0;
+    std::uint64_t sequence_ = 0;
+};
+
+// The frame around a window's client area, in pixels, as the game draws it.
+struct FrameInsets {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int title_bar = 0; // included in top
+};
+FrameInsets frame_insets(const WindowDescription& description);
+
+class Window {
+  public:
+    Window(Application& app, const WindowDescription& description);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    const WindowDescription& description() const { return description_; }
+    std::string_view name() const { return description_.name; }
+    Application& application() const { return app_; }
+    WindowHandle handle() const { return handle_; }
+
+    Control& control(std::string_view name);
+    Control* find_control(std::string_view name);
+    const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
+
+    bool visible() const { return visible_; }
+    void set_visible(bool visible);
+    const std::string& caption() const { return caption_; }
+
+    // Outer size and place, frame included, in twips as single-precision
+    // numbers, the way the screen-fit steps read and set them.
+    float width() const { return width_; }
+    float height() const { return height_; }
+    float left() const { return left_; }
+    float top() const { return top_; }
+    void set_width(float twips);
+    void set_height(float twips);
+    void set_left(float twips);
+    void set_top(float twips);
+    int window_state() const { return window_state_; }
+    void set_window_state(int state); // 0 normal, 2 maximised
+
+    // Where the window lies on the screen, in pixels.
+    PixelRect outer_rect() const;
+    // The client area within the window's own top-left corner.
+    PixelRect client_rect() const;
+    FrameInsets insets() const { return frame_insets(description_); }
+
+    // The receiver of a click at a point of the client area: a control, or
+    // null for the window itself.
+    Control* receiver_at(PixelPoint client_point);
+
+    // The window exactly as it shows on the screen.
+    Surface& composed();
+    void invalidate() { dirty_ = true; }
+    bool dirty() const { return dirty_; }
+
+    // Keyboard focus.
+    Control* focused() const { return focused_; }
+    void focus_first();
+    void move_focus(bool forward);
+    void set_focus(Control* control);
+
+    // The command button held down under the pointer, drawn pushed in.
+    Control* pressed() const { return pressed_; }
+    void set_pressed(Control* control);
+
+    // The tip box shown for a control under a resting pointer.
+    struct ToolTip {
+        std::string text;
+        PixelPoint at; // client coordinates of the pointer
+        const Control* owner = nullptr;
+    };
+    const std::optional<ToolTip>& tool_tip() const { return tool_tip_; }
+    void set_tool_tip(std::optional<ToolTip> tip);
+
+    // Called by controls whose visibility changed.
+    void control_visibility_changed(Control& control);
+
+  private:
+    void place_on_screen();
+    void apply_geometry();
+    bool focusable(const Control& control) const;
+    void draw_controls_of(Surface& target, const Control* container);
+    void draw_control(Surface& target, const Control& control);
+
+    Application& app_;
+    const WindowDescription& description_;
+    std::vector<std::unique_ptr<Control>> controls_;
+    WindowHandle handle_ = 0;
+    bool visible_ = false;
+    std::string caption_;
+    float width_ = 0, height_ = 0, left_ = 0, top_ = 0;
+    int window_state_ = 0;
+    std::shared_ptr<const Surface> background_;
+    std::shared_ptr<const Surface> icon_;
+    std::shared_ptr<const Surface> cursor_;
+    PixelPoint cursor_hotspot_{};
+    std::unique_ptr<Surface> composed_;
+    bool dirty_ = true;
+    Control* focused_ = nullptr;
+    Control* pressed_ = nullptr;
+    std::optional<ToolTip> tool_tip_;
+};
+
+} // namespace dl::ui
