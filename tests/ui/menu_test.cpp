@@ -1,0 +1,206 @@
+// Start-up, the splash and the main menu, played headless.
+#include "frontend/splash.h"
+#include "tests/support/harness.h"
+
+#include <gtest/gtest.h>
+
+namespace dl {
+namespace {
+
+using testing::Harness;
+
+constexpr ui::PixelPoint button_centre(int left) { return {left + 56, 432 + 16}; }
+constexpr ui::PixelPoint intro = button_centre(8), new_game = button_centre(136), load_game = button_centre(264),
+                         credits = button_centre(392), exit_button = button_centre(520);
+
+struct Game : Harness {
+    explicit Game(ui::PixelSize screen = {800, 600}) : Harness(screen) {
+        platform.program_dir = DL_BUILD_DIR; // where the build put mainmenu.mid
+        start();
+    }
+    void to_menu() { key("frmSplash", ' '); }
+    void click_menu(ui::PixelPoint at) { click("frmMainMenu", at.x, at.y); }
+};
+
+TEST(StartUp, ShowsOnlyTheSplashCentredWithItsVersionText) {
+    for (ui::PixelSize screen : {ui::PixelSize{800, 600}, {640, 480}, {1024, 768}}) {
+        Game game(screen);
+        EXPECT_TRUE(game.shown("frmSplash"));
+        for (auto window : {"frmMainMenu", "frmDemo1", "frmInventory"})
+            EXPECT_FALSE(game.loaded(window)) << window;
+        ui::Window& splash = game.window("frmSplash");
+        ui::PixelRect outer = splash.outer_rect();
+        EXPECT_EQ(splash.client_rect().width, 490);
+        EXPECT_EQ(splash.client_rect().height, 284);
+        EXPECT_EQ(outer.x, (screen.width - outer.width) / 2) << screen.width;
+        EXPECT_EQ(outer.y, (screen.height - outer.height) / 2) << screen.height;
+        EXPECT_EQ(game.control("frmSplash", "lblVersion").caption(),
+                  "Skerrymoor: Driftlantern\nRunning the Skerry3D Game Engine\nVersion 0.01\u00DF");
+    }
+    EXPECT_EQ(frontend::version_text.find('\r'), std::string_view::npos);
+}
+
+TEST(StartUp, SplashLeadsToTheMenuOnACharacterKeyOrAClickOnItsFrame) {
+    struct Case {
+        const char* what;
+        std::function<void(Game&)> act;
+        bool leads_to_menu;
+    };
+    const Case cases[] = {
+        {"a letter", [](Game& g) { g.key("frmSplash", 'q'); }, true},
+        {"Escape", [](Game& g) { g.key("frmSplash", 27); }, true},
+        {"a click on Frame1 where no child lies", [](Game& g) { g.click("frmSplash", 20, 250); }, true},
+        {"a click on the logo", [](Game& g) { g.click("frmSplash", 100, 60); }, false},
+        {"a click on the version text", [](Game& g) { g.click("frmSplash", 240, 200); }, false},
+        {"a click on the prompt", [](Game& g) { g.click("frmSplash", 400, 262); }, false},
+        {"a click on the black margin outside Frame1", [](Game& g) { g.click("frmSplash", 4, 100); }, false},
+        {"Tab, which gives no key press", [](Game& g) { g.tab("frmSplash"); }, false},
+    };
+    for (const Case& c : cases) {
+        Game game;
+        c.act(game);
+        EXPECT_EQ(game.shown("frmMainMenu"), c.leads_to_menu) << c.what;
+        EXPECT_EQ(game.loaded("frmSplash"), !c.leads_to_menu) << c.what;
+    }
+}
+
+TEST(MainMenu, IsCentredAtDesignSizeAndMaximisedOnADesignScreen) {
+    Game game;
+    game.to_menu();
+    EXPECT_EQ(game.window("frmMainMenu").outer_rect(), (ui::PixelRect{80, 60, 640, 480}));
+    Game small({640, 480});
+    small.to_menu();
+    EXPECT_EQ(small.window("frmMainMenu").window_state(), 2);
+    EXPECT_EQ(small.window("frmMainMenu").outer_rect(), (ui::PixelRect{0, 0, 640, 480}));
+}
+
+TEST(MainMenu, UnavailableFunctionsAnswerWithTheBetaErrorBoxAndChangeNothing) {
+    Game game;
+    game.to_menu();
+    for (ui::PixelPoint button : {intro, load_game, credits, intro}) {
+        game.click_menu(button);
+        ASSERT_FALSE(game.message_boxes.empty());
+        EXPECT_EQ(game.message_boxes.back().title, "Beta Error");
+        EXPECT_EQ(game.message_boxes.back().text, "That function is unavailable in this release.");
+        EXPECT_EQ(game.app->open_message_box(), nullptr);
+        EXPECT_TRUE(game.shown("frmMainMenu"));
+    }
+    EXPECT_EQ(game.message_boxes.size(), 4u);
+    EXPECT_FALSE(game.loaded("frmDemo1"));
+}
+
+TEST(MainMenu, TakesNoClicksOrKeysWhileTheBoxIsOpen) {
+    Game game;
+    game.to_menu();
+    int answers = 0;
+    game.answer = [&](ui::Window& box) {
+        if (answers++ == 0) {
+            ui::Window& menu = game.window("frmMainMenu");
+            ui::PixelRect client = menu.client_rect();
+            ui::PixelPoint at{client.x + exit_button.x, client.y + exit_button.y};
+            using Type = ui::PlatformEvent::Type;
+            game.platform.push({.type = Type::mouse_down, .window = menu.handle(), .point = at});
+            game.platform.push({.type = Type::mouse_up, .window = menu.handle(), .point = at});
+            game.platform.push({.type = Type::key_ascii, .window = menu.handle(), .key_ascii = ' '});
+            game.platform.push({.type = Type::close_request, .window = menu.handle()});
+        } else {
+            game.platform.push({.type = ui::PlatformEvent::Type::key_ascii, .window = box.handle(), .key_ascii = 27});
+        }
+    };
+    game.click_menu(credits);
+    EXPECT_FALSE(game.app->ended());
+    EXPECT_TRUE(game.shown("frmMainMenu"));
+    EXPECT_EQ(game.message_boxes.size(), 1u);
+}
+
+TEST(MainMenu, BoxIsDismissedByEnterSpaceEscapeOrAClickOnOk) {
+    struct Case {
+        const char* how;
+        std::function<ui::PlatformEvent(ui::Window& box)> answer;
+    };
+    using Type = ui::PlatformEvent::Type;
+    auto key = [](int ascii) {
+        return [ascii](ui::Window& box) {
+            return ui::PlatformEvent{.type = Type::key_ascii, .window = box.handle(), .key_ascii = ascii};
+        };
+    };
+    const Case cases[] = {{"Enter", key('\r')}, {"Space", key(' ')}, {"Escape", key(27)}};
+    for (const Case& c : cases) {
+        Game game;
+        game.to_menu();
+        game.answer = [&](ui::Window& box) { game.platform.push(c.answer(box)); };
+        game.click_menu(intro);
+        EXPECT_EQ(game.app->open_message_box(), nullptr) << c.how;
+    }
+    Game game;
+    game.to_menu();
+    game.answer = [&](ui::Window& box) {
+        ui::Control& ok = box.control("cmdOK");
+        ui::PixelRect client = box.client_rect();
+        ui::PixelPoint at{client.x + ok.rect().x + 5, client.y + ok.rect().y + 5};
+        game.platform.push({.type = Type::mouse_down, .window = box.handle(), .point = at});
+        game.platform.push({.type = Type::mouse_up, .window = box.handle(), .point = at});
+    };
+    game.click_menu(intro);
+    EXPECT_EQ(game.app->open_message_box(), nullptr) << "a click on OK";
+}
+
+TEST(MainMenu, ExitUnloadsTheMenuStopsTheMusicAndEnds) {
+    for (bool by_close_request : {false, true}) {
+        Game game;
+        game.to_menu();
+        EXPECT_EQ(game.platform.music_playing, 1);
+        if (by_close_request)
+            game.close_request("frmMainMenu");
+        else
+            game.click_menu(exit_button);
+        EXPECT_TRUE(game.app->ended());
+        EXPECT_EQ(game.platform.music_playing, 0);
+        EXPECT_TRUE(game.message_boxes.empty());
+        EXPECT_TRUE(game.platform.windows().empty());
+    }
+}
+
+TEST(MainMenu, TabMovesTheFocusAlongTheButtonsAndEnterClicksIt) {
+    Game game;
+    game.to_menu();
+    auto focused = [&] { return std::string(game.window("frmMainMenu").focused()->name()); };
+    EXPECT_EQ(focused(), "cmdIntro");
+    std::vector<std::string> forward;
+    for (int i = 0; i < 5; ++i) {
+        game.tab("frmMainMenu");
+        forward.push_back(focused());
+    }
+    EXPECT_EQ(forward, (std::vector<std::string>{"cmdNewGame", "cmdLoad", "cmdCredits", "cmdExit", "cmdIntro"}));
+    game.tab("frmMainMenu", true);
+    EXPECT_EQ(focused(), "cmdExit");
+    game.tab("frmMainMenu", true);
+    EXPECT_EQ(focused(), "cmdCredits");
+    game.key("frmMainMenu", '\r');
+    EXPECT_EQ(game.message_boxes.size(), 1u);
+    game.key("frmMainMenu", 'x'); // no handler for other keys
+    EXPECT_EQ(game.message_boxes.size(), 1u);
+}
+
+TEST(MainMenu, TitleLineIsMagentaAndCentredAndButtonsAreRaised) {
+    Game game;
+    game.to_menu();
+    ui::Surface& menu = game.window("frmMainMenu").composed();
+    int left = 640, right = -1;
+    for (int y = 400; y < 417; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (menu.rgb(x, y) == ui::Rgb{0xC0, 0x00, 0xC0})
+                left = std::min(left, x), right = std::max(right, x);
+    ASSERT_GE(right, 0) << "no text in #C000C0 on the title line";
+    // Centred on the label's own 641 pixels.
+    EXPECT_NEAR((left + right + 1) / 2.0, 320.5, 1.5) << left << ".." << right;
+    for (int button_left : {136, 264, 392, 520}) {
+        EXPECT_EQ(menu.rgb(button_left, 432), (ui::Rgb{0xFF, 0xFF, 0xFF})) << "highlight of the button at " << button_left;
+        EXPECT_EQ(menu.rgb(button_left + 112, 464), (ui::Rgb{0, 0, 0})) << "shadow of the button at " << button_left;
+        EXPECT_EQ(menu.rgb(button_left + 3, 440), (ui::Rgb{0xC0, 0xC0, 0xC0})) << "face of the button at " << button_left;
+    }
+    EXPECT_EQ(menu.rgb(8, 432), (ui::Rgb{0, 0, 0})) << "the focused button wears a dark rim";
+}
+
+} // namespace
+} // namespace dl

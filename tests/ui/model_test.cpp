@@ -1,0 +1,261 @@
+// The window and control model on its own: a few small windows of the test's
+// making, no pictures, a virtual clock and no display.
+#include "tests/support/harness.h"
+#include "ui/text.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace dl::ui {
+namespace {
+
+using testing::Harness;
+
+// Every handler of the test windows writes what it saw here.
+std::vector<std::string> journal;
+
+void note(std::string line) { journal.push_back(std::move(line)); }
+
+constexpr ControlDescription label(std::string_view name, Twips left, Twips top, Twips width, Twips height,
+                                   Handler on_click, bool visible = true, bool enabled = true) {
+    return {.name = name, .kind = ControlKind::Label, .left = left, .top = top, .width = width, .height = height,
+            .visible = visible, .enabled = enabled, .back_style = BackStyle::Transparent, .on_click = on_click};
+}
+
+// A 200 x 100 px borderless window, its controls stacked front-most first.
+const ControlDescription stack_controls[] = {
+    {.name = "timTick", .kind = ControlKind::Timer, .left = 0, .top = 0, .width = 3000, .height = 1500,
+     .interval_ms = 100, .on_timer = [](Application&) { note("tick"); }},
+    {.name = "shpCover", .kind = ControlKind::Shape, .left = 0, .top = 0, .width = 3000, .height = 1500},
+    label("lblHidden", 150, 150, 300, 300, [](Application&) { note("lblHidden"); }, false),
+    label("lblDisabled", 600, 150, 300, 300, [](Application&) { note("lblDisabled"); }, true, false),
+    label("lblFront", 150, 150, 300, 300, [](Application&) { note("lblFront"); }),
+    label("lblBack", 150, 150, 600, 300, [](Application&) { note("lblBack"); }),
+    label("lblSilent", 1500, 150, 300, 300, nullptr),
+    {.name = "fraBox", .kind = ControlKind::Frame, .left = 1500, .top = 750, .width = 1200, .height = 600,
+     .on_click = [](Application&) { note("fraBox"); }},
+    {.name = "lblChild", .kind = ControlKind::Label, .container = "fraBox", .left = 150, .top = 150,
+     .width = 2000, .height = 150, .back_style = BackStyle::Transparent,
+     .on_click = [](Application&) { note("lblChild"); }},
+    {.name = "imgFront", .kind = ControlKind::Image, .left = 150, .top = 900, .width = 450, .height = 450,
+     .on_click = [](Application&) { note("imgFront"); }},
+    {.name = "imgBack", .kind = ControlKind::Image, .left = 300, .top = 900, .width = 450, .height = 450,
+     .on_click = [](Application&) { note("imgBack"); }},
+    label("lblOutside", 3000, 1500, 300, 300, [](Application&) { note("lblOutside"); }),
+};
+
+const WindowDescription frmStack{.name = "frmStack", .caption = "Stack", .client_width = 3000,
+                                 .client_height = 1500, .controls = stack_controls};
+
+const std::array<const WindowDescription*, 1> stack_list{&frmStack};
+
+struct HarnessWithStack : Harness {
+    HarnessWithStack() : Harness(stack_list, nullptr) {
+        journal.clear();
+        act([&] { app->show("frmStack"); });
+    }
+};
+
+TEST(HitTest, ClickGoesToTheFrontMostVisibleEnabledControlAlone) {
+    struct Case {
+        const char* what;
+        int x, y;
+        const char* receiver; // "" for none: the window itself, which does nothing
+    };
+    const Case cases[] = {
+        {"front label over a back label on one spot", 15, 15, "lblFront"},
+        {"back label where only it lies", 45, 15, "lblBack"},
+        {"a disabled label passes the click to what lies beneath", 55, 15, ""},
+        {"a label with no handler keeps the click from the frame beneath", 105, 15, ""},
+        {"a frame child takes the click within its frame", 105, 55, "lblChild"},
+        {"the frame clips its child: outside the frame the child is not there", 185, 60, ""},
+        {"the frame itself where no child lies", 105, 85, "fraBox"},
+        {"an image in front of another takes the click over its whole rectangle", 25, 65, "imgFront"},
+        {"the image behind it where the front one does not reach", 45, 65, "imgBack"},
+        {"timers and shapes never take a click", 190, 5, ""},
+    };
+    for (const Case& c : cases) {
+        HarnessWithStack game;
+        game.click("frmStack", c.x, c.y);
+        std::vector<std::string> expected;
+        if (*c.receiver)
+            expected.emplace_back(c.receiver);
+        EXPECT_EQ(journal, expected) << c.what << " at " << c.x << ", " << c.y;
+    }
+}
+
+TEST(HitTest, HidingTheFrontLabelHandsTheSpotToTheOneBehind) {
+    HarnessWithStack game;
+    game.act([&] { game.control("frmStack", "lblFront").set_visible(false); });
+    game.click("frmStack", 15, 15);
+    EXPECT_EQ(journal, std::vector<std::string>{"lblBack"});
+}
+
+TEST(HitTest, ControlWhollyOutsideTheClientAreaIsNeitherSeenNorClicked) {
+    HarnessWithStack game;
+    Window& window = game.window("frmStack");
+    Control& outside = window.control("lblOutside");
+    EXPECT_EQ(intersect(outside.rect(), outside.clip()).width, 0);
+    EXPECT_EQ(window.receiver_at({199, 99}), nullptr);
+}
+
+TEST(HitTest, ReleaseOverAnotherReceiverIsNoClick) {
+    HarnessWithStack game;
+    Window& window = game.window("frmStack");
+    PixelRect client = window.client_rect();
+    game.platform.push({.type = PlatformEvent::Type::mouse_down, .window = window.handle(),
+                        .point = {client.x + 15, client.y + 15}});
+    game.platform.push({.type = PlatformEvent::Type::mouse_up, .window = window.handle(),
+                        .point = {client.x + 45, client.y + 15}});
+    game.app->process_pending();
+    EXPECT_TRUE(journal.empty());
+}
+
+// --- Timers ------------------------------------------------------------------------
+
+const ControlDescription timer_controls[] = {
+    {.name = "timOnce", .kind = ControlKind::Timer, .interval_ms = 150,
+     .on_timer = [](Application& app) {
+         note("once");
+         app.form("frmTimers")["timOnce"].set_enabled(false);
+     }},
+    {.name = "timEvery", .kind = ControlKind::Timer, .interval_ms = 2000,
+     .on_timer = [](Application&) { note("every"); }},
+    {.name = "timBusy", .kind = ControlKind::Timer, .interval_ms = 100,
+     .on_timer = [](Application& app) {
+         note("busy");
+         app.form("frmTimers")["timBusy"].set_enabled(false);
+     }},
+};
+const WindowDescription frmTimers{.name = "frmTimers", .client_width = 1500, .client_height = 1500,
+                                  .controls = timer_controls};
+const std::array<const WindowDescription*, 1> timer_list{&frmTimers};
+
+struct TimerGame : Harness {
+    TimerGame() : Harness(timer_list, nullptr) {
+        journal.clear();
+        act([&] { app->load("frmTimers"); });
+    }
+    void enable(std::string_view timer, bool on = true) {
+        act([&] { control("frmTimers", timer).set_enabled(on); });
+    }
+    // When each tick came, as "name@ms".
+    std::vector<std::string> ticks_until(std::uint64_t end) {
+        std::vector<std::string> seen;
+        while (now() < end) {
+            std::size_t before = journal.size();
+            advance(1);
+            for (std::size_t i = before; i < journal.size(); ++i)
+                seen.push_back(journal[i] + "@" + std::to_string(now()));
+        }
+        return seen;
+    }
+};
+
+TEST(Timers, FollowTheFiveRules) {
+    struct Case {
+        const char* rule;
+        std::function<void(TimerGame&)> script;
+        std::uint64_t until;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"switching on starts a countdown; a handler that switches its timer off makes it fire once",
+         [](TimerGame& g) { g.enable("timOnce"); }, 1000, {"once@150"}},
+        {"a timer left on ticks every interval",
+         [](TimerGame& g) { g.enable("timEvery"); }, 6500, {"every@2000", "every@4000", "every@6000"}},
+        {"switching on a running timer leaves its countdown alone",
+         [](TimerGame& g) {
+             g.enable("timEvery");
+             g.advance(1500);
+             g.enable("timEvery");
+         },
+         2500, {"every@2000"}},
+        {"switching off drops the countdown under way; on again starts afresh",
+         [](TimerGame& g) {
+             g.enable("timEvery");
+             g.advance(1500);
+             g.enable("timEvery", false);
+             g.enable("timEvery");
+         },
+         4000, {"every@3500"}},
+    };
+    for (const Case& c : cases) {
+        TimerGame game;
+        c.script(game);
+        EXPECT_EQ(game.ticks_until(c.until), c.expected) << c.rule;
+    }
+}
+
+TEST(Timers, CountdownsMissedWhileBusyGiveOneTick) {
+    TimerGame game;
+    game.enable("timEvery");
+    game.platform.set_now(7000); // the program was busy for seven seconds
+    game.app->process_pending();
+    EXPECT_EQ(journal, std::vector<std::string>{"every"});
+    EXPECT_EQ(game.ticks_until(9500), std::vector<std::string>{"every@9000"});
+}
+
+TEST(Timers, StopWithTheirWindow) {
+    TimerGame game;
+    game.enable("timEvery");
+    game.act([&] { game.app->unload("frmTimers"); });
+    game.advance(5000);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_FALSE(game.app->next_deadline());
+}
+
+// --- Label layout ---------------------------------------------------------------------
+
+TEST(LabelLayout, BreaksAtLineFeedsAndWrapsAtTheLastSpaceThatFits) {
+    Fonts fonts;
+    TTF_Font& font = fonts.font({"Arial", 12, 700});
+    int two_words = text_width(font, "Locked...What a");
+    struct Case {
+        const char* what;
+        std::string caption;
+        int width;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"line feeds start new lines", "one\ntwo\nthree", 1000, {"one", "two", "three"}},
+        {"a line that fits stays whole", "Locked...What a surprise!", 1000, {"Locked...What a surprise!"}},
+        {"a wider line wraps at the last space that fits", "Locked...What a surprise!", two_words + 2,
+         {"Locked...What a", "surprise!"}},
+        {"a single word wider than the label stays whole", "Congratulations", 10, {"Congratulations"}},
+        {"an empty caption is one empty line", "", 50, {""}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(layout_lines(font, c.caption, c.width), c.lines) << c.what;
+}
+
+const ControlDescription label_controls[] = {
+    {.name = "lblFitted", .kind = ControlKind::Label, .left = 1500, .top = 750, .width = 150, .height = 150,
+     .caption = "Hmm...A key!", .auto_size = true, .font = {"Arial", 12, 700}},
+};
+const WindowDescription frmLabels{.name = "frmLabels", .client_width = 6000, .client_height = 3000,
+                                  .controls = label_controls};
+const std::array<const WindowDescription*, 1> label_list{&frmLabels};
+
+TEST(LabelLayout, AutoSizeKeepsLeftAndTopAndFitsOneLineOfItsCaption) {
+    Harness game(label_list, nullptr);
+    game.act([&] { game.app->load("frmLabels"); });
+    Control& fitted = game.control("frmLabels", "lblFitted");
+    TTF_Font& font = game.app->fonts().font({"Arial", 12, 700});
+    EXPECT_EQ(fitted.rect(), (PixelRect{100, 50, text_width(font, "Hmm...A key!"), line_height(font)}));
+    game.act([&] { fitted.set_caption("Locked...What a surprise!"); });
+    EXPECT_EQ(fitted.rect().x, 100);
+    EXPECT_EQ(fitted.rect().y, 50);
+    EXPECT_EQ(fitted.rect().width, text_width(font, "Locked...What a surprise!"));
+}
+
+TEST(LabelLayout, DefaultFontFitsThePromptInItsRectangle) {
+    Fonts fonts;
+    TTF_Font& font = fonts.default_font();
+    EXPECT_LE(text_width(font, "(Press any key to Continue)"), 138);
+    EXPECT_LE(line_height(font), 14);
+}
+
+} // namespace
+} // namespace dl::ui
