@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test.
+#   ./test.sh              the ordinary build in build/
+#   SANITIZE=1 ./test.sh   the same with AddressSanitizer and UBSan in build-sanitize/
+set -euo pipefail
+cd "$(dirname "$0")"
+source tools/install-deps.sh
+install_missing build test
+
+build_dir=build
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [ "${SANITIZE:-0}" = 1 ]; then
+    build_dir=build-sanitize
+    options=(-DCMAKE_BUILD_TYPE=Debug -DDRIFTLANTERN_SANITIZE=ON)
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+fi
+cmake -S . -B "$build_dir" "${options[@]}" >/dev/null
+cmake --build "$build_dir" -j"$(nproc)"
+ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" --timeout 600
