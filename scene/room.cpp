@@ -1,0 +1,312 @@
+#include "scene/room.h"
+
+#include "app/screen_fit.h"
+#include "ui/application.h"
+
+#include <array>
+#include <cstddef>
+
+namespace dl::scene {
+
+using namespace ui;
+
+namespace {
+
+Control& room(Application& app, std::string_view control) {
+    return app.form("frmDemo1")[control];
+}
+
+void load_room(Application& app) {
+    Form& room = app.form("frmDemo1");
+    app::FitToScreen(room);
+    app::CenterOnScreen(room);
+    // Visible only now, so that the room first shows at its final size and place.
+    room.set_visible(true);
+    app.load("frmInventory");
+}
+
+// --- The walk to the door ---------------------------------------------------------
+//
+// Every frame of the character is a picture placed in the room beforehand; the
+// walk only shows one and hides another, one row per 150 ms tick of a chain
+// of one-shot timers. Nothing guards against a second click on the door: it
+// starts a second pass alongside the first.
+
+enum class WalkAct { none, show, hide, switch_off, switch_on };
+
+struct WalkStep {
+    WalkAct act = WalkAct::none;
+    std::string_view control{};
+};
+// A row's steps, done in this order; the unused ones stay `none`.
+using WalkRow = std::array<WalkStep, 5>;
+
+constexpr WalkRow stride(std::string_view shows, std::string_view hides, std::string_view own_timer,
+                         std::string_view next_timer) {
+    return {{{WalkAct::show, shows},
+             {WalkAct::hide, hides},
+             {WalkAct::switch_off, own_timer},
+             {WalkAct::switch_on, next_timer}}};
+}
+
+constexpr std::array<WalkRow, 12> walk_rows{{
+    {{{WalkAct::hide, "picStandStill"},
+      {WalkAct::show, "picWalk1"},
+      {WalkAct::switch_off, "timWalk"},
+      {WalkAct::switch_on, "timWalk2"}}},
+    stride("picWalk2", "picWalk1", "timWalk2", "timWalk3"),
+    stride("picWalk3", "picWalk2", "timWalk3", "timWalk4"),
+    stride("picWalk4", "picWalk3", "timWalk4", "timWalk5"),
+    // Row 4 once more: the half stride of picWalk4 stays for two ticks.
+    stride("picWalk4", "picWalk3", "timWalk5", "timWalk6"),
+    stride("picWalk5", "picWalk4", "timWalk6", "timWalk7"),
+    stride("picWalk6", "picWalk5", "timWalk7", "timWalk8"),
+    stride("picWalk7", "picWalk6", "timWalk8", "timWalk9"),
+    stride("picWalk8", "picWalk7", "timWalk9", "timWalk10"),
+    stride("picWalk9", "picWalk8", "timWalk10", "timWalk11"),
+    stride("picWalkUp", "picWalk9", "timWalk11", "timWalkUp"),
+    // At the door: he finds it locked, and from now on a click on the door
+    // reaches lblDoorOpener behind the trigger. The speech timer is never
+    // switched off again.
+    {{{WalkAct::show, "picWalkUp"},
+      {WalkAct::show, "lblDoorIsLocked"},
+      {WalkAct::switch_on, "speechDoorIsLocked"},
+      {WalkAct::hide, "lblDoorwayTrigger"},
+      {WalkAct::switch_off, "timWalkUp"}}},
+}};
+
+template <std::size_t Row> void walk_tick(Application& app) {
+    for (const WalkStep& step : walk_rows[Row]) {
+        switch (step.act) {
+        case WalkAct::none:
+            break;
+        case WalkAct::show:
+            room(app, step.control).set_visible(true);
+            break;
+        case WalkAct::hide:
+            room(app, step.control).set_visible(false);
+            break;
+        case WalkAct::switch_off:
+            room(app, step.control).set_enabled(false);
+            break;
+        case WalkAct::switch_on:
+            room(app, step.control).set_enabled(true);
+            break;
+        }
+    }
+}
+
+void walk_to_door(Application& app) {
+    room(app, "timWalk").set_enabled(true);
+}
+
+void hide_locked_speech(Application& app) {
+    room(app, "lblDoorIsLocked").set_visible(false);
+}
+
+// --- The doormat, the key and the door -----------------------------------------
+
+void say_door_is_locked(Application& app) {
+    room(app, "lblDoorIsLocked").set_visible(true);
+    // Usually running already since the walk: then the speech goes at its next tick.
+    room(app, "speechDoorIsLocked").set_enabled(true);
+}
+
+void take_doormat(Application& app) {
+    app.form("frmDemo1")["picDoormat"].set_visible(false);
+    app.form("frmInventory")["picDoormat"].set_visible(true);
+}
+
+void open_inventory(Application& app) {
+    app.show("frmInventory");
+}
+
+void hide_key_speech(Application& app) {
+    room(app, "lblKey").set_visible(false);
+}
+
+void open_door(Application& app) {
+    room(app, "shpDoor").set_visible(true);
+    room(app, "lblDoorwayTrigger").set_enabled(false);
+    room(app, "timOpenDoor").set_enabled(false);
+}
+
+// --- The finish ----------------------------------------------------------------
+
+void ShowVictoryMessage(Application& app) {
+    app.message_box("Congratulations - You've beaten the shortest demo since KVR!",
+                    "Skerry3D System Message");
+}
+
+void finish_demo(Application& app) {
+    // timFinish stays on while the box is up. No timer ticks while a modal box
+    // is open, so it cannot tick again underneath the congratulations and
+    // open a second box: the demo ends once, when the player dismisses it.
+    ShowVictoryMessage(app);
+    room(app, "timFinish").set_enabled(false);
+    app.unload("frmDemo1");
+    app.end();
+}
+
+// Closing the room from the desktop leaves as the finish does, without the message.
+void close_room(Application& app) {
+    app.unload("frmDemo1");
+    app.end();
+}
+
+// --- The room's description ------------------------------------------------------
+
+constexpr StoredColour black = stored_rgb(0, 0, 0);
+constexpr StoredColour magenta = stored_rgb(0xC0, 0x00, 0xC0);
+constexpr StoredColour light_grey = stored_rgb(0xC0, 0xC0, 0xC0);
+constexpr FontDescription speech_font{"Arial", 12.0f, 700};
+constexpr std::string_view door_tip = "Door to Governor's Mansion";
+
+constexpr ControlDescription timer(std::string_view name, int interval_ms, Handler on_timer) {
+    return {.name = name,
+            .kind = ControlKind::Timer,
+            .enabled = false,
+            .interval_ms = interval_ms,
+            .on_timer = on_timer};
+}
+
+constexpr ControlDescription walk_timer(std::string_view name, Handler on_timer) {
+    return timer(name, 150, on_timer);
+}
+
+// A frame of the character, hidden until the walk shows it; it takes the
+// size of its picture.
+constexpr ControlDescription sprite(std::string_view name, Twips left, Twips top, Twips width,
+                                    Twips height, bool visible = false) {
+    return {.name = name,
+            .kind = ControlKind::Image,
+            .left = left,
+            .top = top,
+            .width = width,
+            .height = height,
+            .visible = visible};
+}
+
+constexpr ControlDescription speech(std::string_view name, Twips left, Twips width,
+                                    std::string_view caption) {
+    return {.name = name,
+            .kind = ControlKind::Label,
+            .left = left,
+            .top = 4200,
+            .width = width,
+            .height = 285,
+            .visible = false,
+            .caption = caption,
+            .back_style = BackStyle::Transparent,
+            .fore_color = magenta,
+            .auto_size = true,
+            .font = speech_font};
+}
+
+// Front-most first: the character is drawn over the doormat and the open
+// doorway, and the trigger lies over the opener on the same rectangle.
+const ControlDescription controls[] = {
+    timer("timFinish", 1000, finish_demo),
+    timer("timKey", 5000, hide_key_speech),
+    timer("speechDoorIsLocked", 2000, hide_locked_speech),
+    timer("timOpenDoor", 150, open_door),
+    walk_timer("timWalkUp", walk_tick<11>),
+    walk_timer("timWalk11", walk_tick<10>),
+    walk_timer("timWalk10", walk_tick<9>),
+    walk_timer("timWalk9", walk_tick<8>),
+    walk_timer("timWalk8", walk_tick<7>),
+    walk_timer("timWalk7", walk_tick<6>),
+    walk_timer("timWalk6", walk_tick<5>),
+    walk_timer("timWalk5", walk_tick<4>),
+    walk_timer("timWalk4", walk_tick<3>),
+    walk_timer("timWalk3", walk_tick<2>),
+    walk_timer("timWalk2", walk_tick<1>),
+    walk_timer("timWalk", walk_tick<0>),
+    speech("lblKey", 120, 5355, "Hmm...A key!  Maybe this will work in the door..."),
+    sprite("picWalkUp", 2400, 4560, 750, 1410),
+    {.name = "lblDoorwayTrigger",
+     .kind = ControlKind::Label,
+     .left = 2265,
+     .top = 3495,
+     .width = 1095,
+     .height = 1860,
+     .tool_tip = door_tip,
+     .back_style = BackStyle::Transparent,
+     .on_click = walk_to_door},
+    {.name = "lblDoorOpener",
+     .kind = ControlKind::Label,
+     .left = 2265,
+     .top = 3495,
+     .width = 1095,
+     .height = 1860,
+     .tool_tip = door_tip,
+     .back_style = BackStyle::Transparent,
+     .back_color = magenta,
+     .fore_color = magenta,
+     .on_click = say_door_is_locked},
+    speech("lblDoorIsLocked", 1320, 2880, "Locked...What a surprise!"),
+    {.name = "lblInventory",
+     .kind = ControlKind::Label,
+     .left = 8280,
+     .top = 6720,
+     .width = 1215,
+     .height = 375,
+     .caption = "Inventory",
+     .back_style = BackStyle::Transparent,
+     .back_color = light_grey,
+     .fore_color = magenta,
+     .font = {"Arial", 14.25f, 400},
+     .on_click = open_inventory},
+    sprite("picStandStill", 120, 5160, 780, 1410, true),
+    sprite("picWalk9", 2385, 5160, 600, 1410),
+    sprite("picWalk8", 2145, 5160, 570, 1410),
+    sprite("picWalk7", 1785, 5190, 930, 1380),
+    sprite("picWalk6", 1665, 5160, 570, 1410),
+    sprite("picWalk5", 1320, 5160, 600, 1410),
+    sprite("picWalk4", 1080, 5160, 570, 1410),
+    sprite("picWalk3", 720, 5190, 930, 1380),
+    sprite("picWalk2", 600, 5160, 570, 1410),
+    sprite("picWalk1", 360, 5160, 600, 1410),
+    {.name = "shpDoor",
+     .kind = ControlKind::Shape,
+     .left = 2265,
+     .top = 3495,
+     .width = 1080,
+     .height = 1860,
+     .visible = false,
+     .back_style = BackStyle::Opaque,
+     .back_color = black,
+     .border_color = black},
+    // The picture is squashed to half its height so that the mat lies flat on the lawn.
+    {.name = "picDoormat",
+     .kind = ControlKind::Image,
+     .left = 1920,
+     .top = 5400,
+     .width = 1755,
+     .height = 405,
+     .tool_tip = "Doormat",
+     .stretch = true,
+     .on_click = take_doormat},
+};
+
+} // namespace
+
+const WindowDescription frmDemo1{
+    .name = "frmDemo1",
+    .caption = "DLN Demo",
+    .client_left = 1215,
+    .client_top = 960,
+    .client_width = 9600,
+    .client_height = 7200,
+    .border_style = BorderStyle::None,
+    .start_up_position = StartUpPosition::CenterScreen,
+    .scale_mode = 1,
+    .fore_color = black,
+    .mouse_pointer = MousePointer::Custom,
+    .visible = false,
+    .controls = controls,
+    .on_load = load_room,
+    .on_close_request = close_room,
+};
+
+} // namespace dl::scene
