@@ -1,13 +1,8 @@
 #include "tests/support/harness.h"
 
-#include "app/window_list.h"
-
 #include <stdexcept>
 
 namespace dl::testing {
-
-Harness::Harness(ui::PixelSize screen, int twips_per_pixel)
-    : Harness(app::window_list(), app::built_in_assets(), screen, twips_per_pixel) {}
 
 Harness::Harness(std::span<const ui::WindowDescription* const> windows, ui::AssetLookup assets,
                  ui::PixelSize screen, int twips_per_pixel)
@@ -28,11 +23,6 @@ void Harness::answer_box() {
         answer(*box);
     else
         platform.push({.type = ui::PlatformEvent::Type::key_ascii, .window = box->handle(), .key_ascii = '\r'});
-}
-
-void Harness::start() {
-    app->run_step([&] { app::start_up(*app); });
-    app->process_pending();
 }
 
 void Harness::act(const std::function<void()>& step) {

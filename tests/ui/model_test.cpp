@@ -68,7 +68,7 @@ TEST(HitTest, ClickGoesToTheFrontMostVisibleEnabledControlAlone) {
         {"back label where only it lies", 45, 15, "lblBack"},
         {"a disabled label passes the click to what lies beneath", 55, 15, ""},
         {"a label with no handler keeps the click from the frame beneath", 105, 15, ""},
-        {"a frame child takes the click within its frame", 105, 55, "lblChild"},
+        {"a frame child takes the click within its frame", 115, 65, "lblChild"},
         {"the frame clips its child: outside the frame the child is not there", 185, 60, ""},
         {"the frame itself where no child lies", 105, 85, "fraBox"},
         {"an image in front of another takes the click over its whole rectangle", 25, 65, "imgFront"},

@@ -1,0 +1,15 @@
+// The harness with the game's own windows and pictures.
+#include "app/window_list.h"
+#include "tests/support/harness.h"
+
+namespace dl::testing {
+
+Harness::Harness(ui::PixelSize screen, int twips_per_pixel)
+    : Harness(app::window_list(), app::built_in_assets(), screen, twips_per_pixel) {}
+
+void Harness::start() {
+    app->run_step([&] { app::start_up(*app); });
+    app->process_pending();
+}
+
+} // namespace dl::testing
