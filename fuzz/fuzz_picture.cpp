@@ -1,0 +1,42 @@
+// Feeds arbitrary bytes to the decoders of the picture kinds FUZZED_KINDS,
+// which the build sets per target. Anything but a DecodeError, or a picture that
+// breaks the promises of picture.h, is a crash.
+
+#include "assets/decode/picture.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+bool keeps_its_promises(const dl::assets::Picture& picture) {
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.argb.size() != std::size_t(picture.width) * std::size_t(picture.height)) {
+        return false;
+    }
+    for (const std::uint32_t pixel : picture.argb) {
+        const std::uint32_t alpha = pixel >> 24;
+        if (alpha != 0 && alpha != 0xFF) {
+            return false;
+        }
+    }
+    return picture.hotspot_x >= 0 && picture.hotspot_x < picture.width && picture.hotspot_y >= 0 &&
+           picture.hotspot_y < picture.height;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using enum dl::assets::AssetKind;
+    for (const dl::assets::AssetKind kind : {FUZZED_KINDS}) {
+        try {
+            const dl::assets::Picture picture =
+                dl::assets::decode_picture({data, size}, kind, "fuzzed input");
+            if (!keeps_its_promises(picture)) {
+                __builtin_trap();
+            }
+        } catch (const dl::assets::DecodeError&) {
+        }
+    }
+    return 0;
+}
