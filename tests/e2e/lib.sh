@@ -1,0 +1,71 @@
+# Helpers for driving the real game in a real X window (run under xvfb-run).
+# The caller sets GAME (the program) and SHOTS (where screenshots go).
+
+set -euo pipefail
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null
+    exit 1
+}
+
+start_game() {
+    mkdir -p "$SHOTS"
+    SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$GAME" >"$SHOTS/stdout.txt" 2>"$SHOTS/stderr.txt" &
+    game_pid=$!
+}
+
+# The id of the visible window whose title matches, waiting up to 10 s.
+window_named() {
+    local id
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) || true
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    fail "no window named '$1'"
+}
+
+# The game's visible windows (it names every one, some with an empty title).
+visible_game_windows() { xdotool search --onlyvisible --class driftlantern 2>/dev/null || true; }
+
+wait_gone() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    fail "window '$1' did not go away"
+}
+
+# "X Y" of a window's top-left corner on the screen.
+window_place() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    echo "$X $Y"
+}
+
+click_at() {
+    xdotool mousemove "$1" "$2"
+    sleep 0.2
+    xdotool click 1
+    sleep 0.3
+}
+
+press_key() {
+    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+    xdotool key "$2"
+    sleep 0.3
+}
+
+screenshot() { import -window root "$SHOTS/$1.png"; }
+
+# Waits for the game to end and checks its exit status.
+expect_exit_status() {
+    local status=0
+    for _ in $(seq 100); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$game_pid" 2>/dev/null && fail "the game did not end"
+    wait "$game_pid" || status=$?
+    [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
+}
