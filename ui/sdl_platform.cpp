@@ -27,7 +27,6 @@ int key_ascii_of(const char* utf8, std::size_t& at) {
 SdlPlatform::SdlPlatform() {
     // Only video (with its events): joysticks and sensors would make the
     // event wait poll instead of sleep.
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         throw PlatformError(SDL_GetError());
     if (SDL_GetNumVideoDisplays() < 1) {
@@ -87,8 +86,11 @@ void SdlPlatform::set_window_rect(WindowHandle window, PixelRect outer) {
 }
 
 void SdlPlatform::raise_window(WindowHandle window) {
-    if (SDL_Window* w = sdl_window(window))
+    if (SDL_Window* w = sdl_window(window)) {
         SDL_RaiseWindow(w);
+        // Without a window manager nobody else gives the new window the keys.
+        SDL_SetWindowInputFocus(w);
+    }
 }
 
 void SdlPlatform::present(WindowHandle window, SDL_Surface& picture) {
