@@ -1,0 +1,15 @@
+// The painted pictures of the game, drawn with cairo from code.
+#pragma once
+
+#include "tools/assettool/image.h"
+
+namespace dl::assettool {
+
+Image paint_menu_background(); // 640 x 480
+Image paint_room_background(); // 640 x 480
+Image paint_splash_logo();     // 406 x 117
+Image paint_icon();            // 32 x 32
+Image paint_flat_doormat();    // 70 x 38, for the inventory
+Image paint_lying_doormat();   // 117 x 51, alpha outside the trapezoid
+
+} // namespace dl::assettool

@@ -1,0 +1,103 @@
+// The doormat: a coir mat lettered WELCOME / TO THE / GOVERNOR'S, seen flat
+// in the inventory and lying in perspective in the room.
+#include "tools/assettool/art.h"
+#include "tools/assettool/paint.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dl::assettool {
+
+namespace {
+
+// The mat drawn flat at a size large enough to sample from.
+constexpr int flat_width = 420, flat_height = 228;
+
+Image paint_flat_mat() {
+    Image weave(flat_width, flat_height);
+    for (int y = 0; y < flat_height; ++y)
+        for (int x = 0; x < flat_width; ++x) {
+            // Basket weave: 6-pixel tufts alternating their fibre direction.
+            const int cell_x = x / 6, cell_y = y / 6;
+            const bool across = (cell_x + cell_y) % 2 == 0;
+            const double fibre =
+                across ? std::sin((y % 6) / 6.0 * M_PI) : std::sin((x % 6) / 6.0 * M_PI);
+            const double tuft = grain(cell_x, cell_y, 61);
+            Argb c =
+                mix(rgb(96, 56, 24), rgb(176, 118, 58), 0.35 + 0.45 * fibre * (0.7 + 0.3 * tuft));
+            c = mix(c, rgb(70, 40, 18), grain(x, y, 62) * 0.35);
+            // A darker bound border.
+            const int edge = std::min({x, y, flat_width - 1 - x, flat_height - 1 - y});
+            if (edge < 16)
+                c = mix(c, rgb(60, 32, 14), edge < 3 ? 0.75 : 0.45);
+            weave.at(x, y) = c;
+        }
+    Canvas canvas(flat_width, flat_height);
+    canvas.from_image(weave);
+    cairo_t* cr = canvas.cr();
+    const Font font{"DejaVu Sans Condensed", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD, 58};
+    const char* lines[] = {"WELCOME", "TO THE", "GOVERNOR'S"};
+    for (int i = 0; i < 3; ++i) {
+        const double centre_y = 50 + i * 64;
+        // Letters stretched tall so that they survive the room squashing the mat flat.
+        cairo_save(cr);
+        cairo_translate(cr, flat_width / 2.0, centre_y);
+        cairo_scale(cr, 1.0, 1.25);
+        centred_text_path(cr, font, lines[i], 0, 0, 2);
+        cairo_restore(cr);
+        cairo_set_line_width(cr, 4);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        set_colour(cr, rgb(14, 24, 70));
+        cairo_stroke_preserve(cr);
+        set_colour(cr, rgb(40, 80, 200));
+        cairo_fill(cr);
+    }
+    return canvas.to_image();
+}
+
+} // namespace
+
+Image paint_flat_doormat() {
+    return shrink(paint_flat_mat(), 70, 38);
+}
+
+Image paint_lying_doormat() {
+    constexpr int width = 117, height = 51;
+    constexpr double top = 2, bottom = 50; // rows of the far and near edges
+    constexpr double top_width = 82, bottom_width = 115;
+    constexpr double centre = width / 2.0;
+    const Image flat = paint_flat_mat();
+    Image out(width, height);
+    constexpr int samples = 4;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            int inside = 0, r = 0, g = 0, b = 0;
+            for (int sy = 0; sy < samples; ++sy)
+                for (int sx = 0; sx < samples; ++sx) {
+                    const double px = x + (sx + 0.5) / samples, py = y + (sy + 0.5) / samples;
+                    const double s = (py - top) / (bottom - top);
+                    if (s < 0 || s >= 1)
+                        continue;
+                    const double row_width = top_width + (bottom_width - top_width) * s;
+                    const double u = 0.5 + (px - centre) / row_width;
+                    if (u < 0 || u >= 1)
+                        continue;
+                    // Perspective: the far half of the mat takes less than half the rows.
+                    const double v = s * bottom_width / ((1 - s) * top_width + s * bottom_width);
+                    const Argb c = flat.at(int(u * flat_width),
+                                           std::min(flat_height - 1, int(v * flat_height)));
+                    ++inside;
+                    r += red(c);
+                    g += green(c);
+                    b += blue(c);
+                }
+            if (inside * 2 < samples * samples)
+                continue;
+            // The far end lies in the door's shadow.
+            const double shade = 0.25 * (1 - (y - top) / (bottom - top));
+            out.at(x, y) = mix(rgb(r / inside, g / inside, b / inside), rgb(20, 10, 6), shade);
+        }
+    return out;
+}
+
+} // namespace dl::assettool

@@ -1,0 +1,419 @@
+// The room: the front of the Governor's mansion at night. The door's left
+// leaf lies under the room's door hotspot (151, 233, 73 x 124).
+#include "tools/assettool/art.h"
+#include "tools/assettool/paint.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dl::assettool {
+
+namespace {
+
+constexpr int width = 640;
+constexpr int height = 480;
+constexpr int roof_top = 64, eaves = 122, facade_top = 130;
+constexpr int lawn_top = 357, flags_top = 390;
+constexpr int door_left = 151, door_split = 224, door_right = 293; // right edges exclusive
+constexpr int door_top = 233, door_bottom = 357;
+
+struct Box {
+    int left, top, right, bottom; // right and bottom exclusive
+};
+
+constexpr Box upper_windows[] = {{28, 146, 92, 214},
+                                 {188, 140, 256, 208},
+                                 {344, 146, 408, 214},
+                                 {456, 146, 520, 214},
+                                 {566, 146, 630, 214}};
+constexpr Box lower_windows[] = {
+    {28, 240, 92, 338}, {344, 240, 408, 338}, {456, 240, 520, 338}, {566, 240, 630, 338}};
+constexpr int lamp_window = 3; // the upper window with a lamp burning in it
+
+void fill_box(cairo_t* cr, const Box& b, Argb colour, double opacity = 1) {
+    cairo_rectangle(cr, b.left, b.top, b.right - b.left, b.bottom - b.top);
+    set_colour(cr, colour, opacity);
+    cairo_fill(cr);
+}
+
+void paint_sky(Canvas& canvas) {
+    cairo_t* cr = canvas.cr();
+    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, eaves);
+    cairo_pattern_add_color_stop_rgb(sky, 0, 0.07, 0.02, 0.16);
+    cairo_pattern_add_color_stop_rgb(sky, 1, 0.30, 0.14, 0.42);
+    cairo_rectangle(cr, 0, 0, width, eaves);
+    cairo_set_source(cr, sky);
+    cairo_fill(cr);
+    cairo_pattern_destroy(sky);
+    Random random(17);
+    for (int i = 0; i < 170; ++i) {
+        const double x = random.between(0, width), y = random.between(0, 100);
+        const double brightness = std::pow(random.uniform(), 2);
+        set_colour(cr, rgb(240, 228, 255), 0.3 + 0.7 * brightness);
+        cairo_rectangle(cr, std::floor(x), std::floor(y), 1, 1);
+        cairo_fill(cr);
+        if (brightness > 0.6) {
+            set_colour(cr, rgb(240, 228, 255), 0.3);
+            cairo_rectangle(cr, std::floor(x) - 1, std::floor(y), 3, 1);
+            cairo_rectangle(cr, std::floor(x), std::floor(y) - 1, 1, 3);
+            cairo_fill(cr);
+        }
+    }
+}
+
+// Rows of slates between `top` and `bottom`, clipped to the current path.
+void paint_slates(Canvas& canvas, int top, int bottom, std::uint32_t seed) {
+    Image pixels = canvas.to_image();
+    Image slates = pixels;
+    for (int y = top; y < bottom; ++y) {
+        const int row = (y - top) / 6;
+        const int in_row = (y - top) % 6;
+        for (int x = 0; x < width; ++x) {
+            const int column = (x + (row % 2) * 7) / 14;
+            const int in_column = (x + (row % 2) * 7) % 14;
+            const double tone = grain(column, row, seed);
+            Argb c = mix(rgb(44, 46, 66), rgb(70, 70, 96), tone);
+            c = mix(c, rgb(20, 20, 34), in_row == 5 || in_column == 0 ? 0.8 : 0.0);
+            c = mix(c, rgb(120, 116, 150), in_row == 0 ? 0.25 : 0.0); // moonlit lower edges
+            c = mix(c, rgb(16, 14, 28), 0.5 * (1.0 - double(y - top) / (bottom - top)) * 0.4);
+            slates.at(x, y) = mix(c, rgb(30, 30, 44), grain(x, y, seed + 1) * 0.25);
+        }
+    }
+    Canvas layer(width, height);
+    layer.from_image(slates);
+    cairo_t* cr = canvas.cr();
+    cairo_set_source_surface(cr, layer.surface(), 0, 0);
+    cairo_fill(cr);
+}
+
+void paint_roof(Canvas& canvas) {
+    cairo_t* cr = canvas.cr();
+    // Chimney behind the ridge, right of centre.
+    fill_box(cr, {470, 16, 506, 90}, rgb(150, 96, 104));
+    for (int y = 20; y < 90; y += 5)
+        for (int x = 470 + ((y / 5) % 2) * 6; x < 506; x += 12)
+            fill_box(cr, {x, y, x + 1, y + 5}, rgb(98, 58, 68));
+    for (int y = 20; y < 90; y += 5)
+        fill_box(cr, {470, y, 506, y + 1}, rgb(98, 58, 68));
+    fill_box(cr, {466, 10, 510, 18}, rgb(190, 150, 156));
+    fill_box(cr, {476, 2, 486, 10}, rgb(80, 50, 56));
+    fill_box(cr, {492, 4, 502, 10}, rgb(80, 50, 56));
+    fill_box(cr, {470, 16, 476, 90}, rgb(190, 140, 146), 0.5); // lit side
+
+    // Main roof, then the gable over the entrance.
+    cairo_move_to(cr, -4, eaves);
+    cairo_line_to(cr, 30, roof_top);
+    cairo_line_to(cr, 610, roof_top);
+    cairo_line_to(cr, 644, eaves);
+    cairo_close_path(cr);
+    paint_slates(canvas, roof_top, eaves, 3);
+    fill_box(cr, {24, roof_top - 3, 616, roof_top + 1}, rgb(34, 32, 48));
+
+    cairo_move_to(cr, 136, eaves);
+    cairo_line_to(cr, 222, 40);
+    cairo_line_to(cr, 308, eaves);
+    cairo_close_path(cr);
+    set_colour(cr, rgb(214, 170, 182));
+    cairo_fill(cr);
+    // Gable trim: the two raking boards.
+    cairo_move_to(cr, 128, eaves + 2);
+    cairo_line_to(cr, 222, 34);
+    cairo_line_to(cr, 316, eaves + 2);
+    cairo_set_line_width(cr, 6);
+    set_colour(cr, rgb(46, 44, 62));
+    cairo_stroke(cr);
+    cairo_move_to(cr, 131, eaves);
+    cairo_line_to(cr, 222, 37);
+    cairo_line_to(cr, 313, eaves);
+    cairo_set_line_width(cr, 2);
+    set_colour(cr, rgb(236, 214, 222));
+    cairo_stroke(cr);
+    // A round window in the gable.
+    cairo_arc(cr, 222, 88, 13, 0, 2 * M_PI);
+    set_colour(cr, rgb(236, 214, 222));
+    cairo_fill(cr);
+    cairo_pattern_t* glow = cairo_pattern_create_linear(0, 77, 0, 99);
+    cairo_pattern_add_color_stop_rgb(glow, 0, 0.55, 0.95, 1.0);
+    cairo_pattern_add_color_stop_rgb(glow, 1, 0.12, 0.28, 0.78);
+    cairo_arc(cr, 222, 88, 10, 0, 2 * M_PI);
+    cairo_set_source(cr, glow);
+    cairo_fill(cr);
+    cairo_pattern_destroy(glow);
+    fill_box(cr, {221, 78, 223, 98}, rgb(236, 214, 222));
+    fill_box(cr, {212, 87, 232, 89}, rgb(236, 214, 222));
+
+    // Cornice under the eaves.
+    fill_box(cr, {0, eaves, width, facade_top}, rgb(238, 218, 224));
+    fill_box(cr, {0, eaves + 6, width, facade_top}, rgb(160, 120, 136));
+    for (int x = 4; x < width; x += 12)
+        fill_box(cr, {x, eaves + 1, x + 5, eaves + 5}, rgb(170, 136, 150));
+}
+
+void paint_facade(Canvas& canvas) {
+    Image pixels = canvas.to_image();
+    for (int y = facade_top; y < lawn_top; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double stucco = fractal_noise(x / 9.0, y / 9.0, 4, 5);
+            Argb c = mix(rgb(232, 186, 198), rgb(196, 146, 164), stucco * 0.7);
+            // Shadow under the cornice, darker toward the corners.
+            c = mix(c, rgb(110, 70, 100),
+                    std::clamp(1.0 - (y - facade_top) / 40.0, 0.0, 1.0) * 0.45);
+            c = mix(c, rgb(90, 60, 96), std::abs(x - 320) / 320.0 * 0.25);
+            pixels.at(x, y) = mix(c, rgb(150, 110, 130), grain(x, y, 6) * 0.12);
+        }
+    Canvas& c = canvas;
+    c.from_image(pixels);
+    cairo_t* cr = c.cr();
+    // String course between the floors and the plinth.
+    fill_box(cr, {0, 224, width, 230}, rgb(244, 222, 228));
+    fill_box(cr, {0, 230, width, 232}, rgb(150, 104, 124));
+    fill_box(cr, {0, 342, width, lawn_top}, rgb(178, 134, 150));
+    fill_box(cr, {0, 342, width, 344}, rgb(236, 210, 218));
+    // Quoins at both corners.
+    for (int y = facade_top; y < 342; y += 16) {
+        const int reach = (y / 16) % 2 ? 14 : 22;
+        fill_box(cr, {0, y + 1, reach, y + 15}, rgb(240, 214, 222));
+        fill_box(cr, {width - reach, y + 1, width, y + 15}, rgb(240, 214, 222));
+    }
+}
+
+// A tall sash window glowing from the rooms behind it.
+void paint_window(Canvas& canvas, const Box& b, bool lamp) {
+    cairo_t* cr = canvas.cr();
+    // Light spilling onto the wall.
+    cairo_pattern_t* spill =
+        cairo_pattern_create_radial((b.left + b.right) / 2.0, (b.top + b.bottom) / 2.0, 10,
+                                    (b.left + b.right) / 2.0, (b.top + b.bottom) / 2.0, 70);
+    cairo_pattern_add_color_stop_rgba(spill, 0, 0.5, 0.9, 1.0, 0.22);
+    cairo_pattern_add_color_stop_rgba(spill, 1, 0.5, 0.9, 1.0, 0);
+    cairo_rectangle(cr, b.left - 60, b.top - 50, b.right - b.left + 120, b.bottom - b.top + 100);
+    cairo_set_source(cr, spill);
+    cairo_fill(cr);
+    cairo_pattern_destroy(spill);
+
+    fill_box(cr, {b.left - 6, b.top - 10, b.right + 6, b.top - 4}, rgb(246, 226, 232)); // lintel
+    fill_box(cr, {(b.left + b.right) / 2 - 5, b.top - 13, (b.left + b.right) / 2 + 5, b.top - 2},
+             rgb(250, 236, 240)); // keystone
+    fill_box(cr, {b.left - 4, b.top - 4, b.right + 4, b.bottom + 2}, rgb(250, 236, 240));
+    fill_box(cr, {b.left - 8, b.bottom + 2, b.right + 8, b.bottom + 7}, rgb(240, 220, 228)); // sill
+    fill_box(cr, {b.left - 8, b.bottom + 7, b.right + 8, b.bottom + 9}, rgb(120, 80, 100));
+    fill_box(cr, {b.left, b.top, b.right, b.bottom}, rgb(30, 30, 60));
+
+    cairo_pattern_t* glass = cairo_pattern_create_linear(0, b.top, 0, b.bottom);
+    cairo_pattern_add_color_stop_rgb(glass, 0, 0.58, 0.98, 1.0);
+    cairo_pattern_add_color_stop_rgb(glass, 0.45, 0.2, 0.66, 0.96);
+    cairo_pattern_add_color_stop_rgb(glass, 1, 0.08, 0.2, 0.7);
+    cairo_rectangle(cr, b.left + 2, b.top + 2, b.right - b.left - 4, b.bottom - b.top - 4);
+    cairo_set_source(cr, glass);
+    cairo_fill(cr);
+    cairo_pattern_destroy(glass);
+
+    // Curtains drawn back at the sides.
+    for (int side = 0; side < 2; ++side) {
+        const int x = side == 0 ? b.left + 2 : b.right - 9;
+        fill_box(cr, {x, b.top + 2, x + 7, b.bottom - 2}, rgb(20, 70, 150), 0.7);
+    }
+    if (lamp) {
+        const double cx = b.left + 22, cy = b.top + 26;
+        cairo_pattern_t* glare = cairo_pattern_create_radial(cx, cy, 0, cx, cy, 30);
+        cairo_pattern_add_color_stop_rgba(glare, 0, 1, 1, 0.95, 1);
+        cairo_pattern_add_color_stop_rgba(glare, 0.15, 1, 1, 0.8, 0.95);
+        cairo_pattern_add_color_stop_rgba(glare, 0.5, 0.7, 1, 1, 0.4);
+        cairo_pattern_add_color_stop_rgba(glare, 1, 0.6, 1, 1, 0);
+        cairo_arc(cr, cx, cy, 30, 0, 2 * M_PI);
+        cairo_set_source(cr, glare);
+        cairo_fill(cr);
+        cairo_pattern_destroy(glare);
+        // Rays of the glare across the panes.
+        for (int ray = 0; ray < 8; ++ray) {
+            const double angle = ray * M_PI / 4 + 0.2;
+            cairo_move_to(cr, cx, cy);
+            cairo_line_to(cr, cx + 26 * std::cos(angle), cy + 26 * std::sin(angle));
+        }
+        cairo_set_line_width(cr, 1);
+        cairo_set_source_rgba(cr, 1, 1, 0.9, 0.6);
+        cairo_stroke(cr);
+    }
+    // Glazing bars: a middle mullion, the meeting rail, and pane bars.
+    const Argb bar = rgb(240, 226, 234);
+    const int middle = (b.left + b.right) / 2;
+    fill_box(cr, {middle - 1, b.top, middle + 2, b.bottom}, bar);
+    const int rail = b.top + (b.bottom - b.top) / 2;
+    fill_box(cr, {b.left, rail - 2, b.right, rail + 2}, bar);
+    for (int y : {b.top + (rail - b.top) / 2, rail + (b.bottom - rail) / 2})
+        fill_box(cr, {b.left, y, b.right, y + 1}, bar, 0.9);
+    for (int x : {b.left + (middle - b.left) / 2, middle + (b.right - middle) / 2})
+        fill_box(cr, {x, b.top, x + 1, b.bottom}, bar, 0.9);
+}
+
+void paint_door(Canvas& canvas) {
+    cairo_t* cr = canvas.cr();
+    // Pilasters and the pediment of the doorway.
+    fill_box(cr, {door_left - 14, 214, door_left, door_bottom}, rgb(246, 228, 234));
+    fill_box(cr, {door_right, 214, door_right + 14, door_bottom}, rgb(246, 228, 234));
+    fill_box(cr, {door_left - 3, 214, door_left, door_bottom}, rgb(170, 128, 146));
+    fill_box(cr, {door_right + 11, 214, door_right + 14, door_bottom}, rgb(170, 128, 146));
+    fill_box(cr, {door_left - 20, 206, door_right + 20, 214}, rgb(250, 236, 240));
+    fill_box(cr, {door_left - 20, 212, door_right + 20, 214}, rgb(150, 110, 130));
+    // Transom light over the door.
+    const Box transom{door_left, 216, door_right, door_top - 2};
+    fill_box(cr, transom, rgb(60, 36, 34));
+    cairo_pattern_t* glass = cairo_pattern_create_linear(0, transom.top, 0, transom.bottom);
+    cairo_pattern_add_color_stop_rgb(glass, 0, 0.5, 0.95, 1.0);
+    cairo_pattern_add_color_stop_rgb(glass, 1, 0.2, 0.55, 0.95);
+    for (int x = door_left + 3; x < door_right - 3; x += 23) {
+        cairo_rectangle(cr, x, transom.top + 2, 20, transom.bottom - transom.top - 4);
+    }
+    cairo_set_source(cr, glass);
+    cairo_fill(cr);
+    cairo_pattern_destroy(glass);
+    fill_box(cr, {door_left, door_top - 2, door_right, door_top}, rgb(40, 22, 20));
+
+    // The two leaves: dark red-brown wood, each with six glazed panes.
+    auto leaf = [&](int left, int right, bool handle_on_right) {
+        const Box wood{left, door_top, right, door_bottom};
+        fill_box(cr, wood, rgb(92, 38, 30));
+        fill_box(cr, {left, door_top, left + 2, door_bottom}, rgb(140, 70, 54)); // lit edge
+        fill_box(cr, {right - 2, door_top, right, door_bottom}, rgb(48, 18, 14));
+        cairo_pattern_t* pane = cairo_pattern_create_linear(0, door_top, 0, door_bottom);
+        cairo_pattern_add_color_stop_rgb(pane, 0, 0.5, 0.92, 1.0);
+        cairo_pattern_add_color_stop_rgb(pane, 0.7, 0.14, 0.4, 0.88);
+        cairo_pattern_add_color_stop_rgb(pane, 1, 0.08, 0.16, 0.5);
+        const int inner_left = left + 8, inner_right = right - 8;
+        const int pane_width = (inner_right - inner_left - 4) / 2;
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 2; ++col) {
+                const int x = inner_left + col * (pane_width + 4);
+                const int y = door_top + 8 + row * 27;
+                cairo_rectangle(cr, x, y, pane_width, 23);
+            }
+        cairo_set_source(cr, pane);
+        cairo_fill(cr);
+        cairo_pattern_destroy(pane);
+        // Shadowed rebates around the panes and the bottom panel.
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 2; ++col) {
+                const int x = inner_left + col * (pane_width + 4);
+                const int y = door_top + 8 + row * 27;
+                fill_box(cr, {x, y, x + pane_width, y + 1}, rgb(40, 16, 12));
+                fill_box(cr, {x, y, x + 1, y + 23}, rgb(40, 16, 12));
+                fill_box(cr, {x + 2, y + 3, x + 4, y + 12}, rgb(230, 255, 255), 0.5); // reflection
+            }
+        const Box panel{inner_left, door_top + 92, inner_right, door_bottom - 8};
+        fill_box(cr, panel, rgb(72, 28, 22));
+        fill_box(cr, {panel.left, panel.top, panel.right, panel.top + 1}, rgb(36, 12, 10));
+        fill_box(cr, {panel.left, panel.bottom - 1, panel.right, panel.bottom}, rgb(130, 66, 52));
+        fill_box(cr, {panel.left + 4, panel.top + 4, panel.right - 4, panel.bottom - 4},
+                 rgb(100, 42, 32));
+        if (handle_on_right) {
+            // Brass handle and escutcheon near the meeting stile.
+            const double hx = right - 7, hy = door_top + 88;
+            fill_box(cr, {int(hx) - 2, int(hy) - 8, int(hx) + 3, int(hy) + 10}, rgb(150, 110, 30));
+            cairo_arc(cr, hx, hy, 4, 0, 2 * M_PI);
+            cairo_pattern_t* brass = cairo_pattern_create_radial(hx - 1.5, hy - 1.5, 0, hx, hy, 4);
+            cairo_pattern_add_color_stop_rgb(brass, 0, 1, 0.95, 0.6);
+            cairo_pattern_add_color_stop_rgb(brass, 0.6, 0.85, 0.65, 0.2);
+            cairo_pattern_add_color_stop_rgb(brass, 1, 0.45, 0.3, 0.05);
+            cairo_set_source(cr, brass);
+            cairo_fill(cr);
+            cairo_pattern_destroy(brass);
+            fill_box(cr, {int(hx), int(hy) + 5, int(hx) + 1, int(hy) + 8}, rgb(30, 20, 10));
+        }
+    };
+    leaf(door_left, door_split, true);
+    leaf(door_split, door_right, false);
+    fill_box(cr, {door_split - 1, door_top, door_split + 1, door_bottom}, rgb(30, 10, 8));
+    fill_box(cr, {door_left - 4, door_bottom - 3, door_right + 4, door_bottom},
+             rgb(150, 140, 150)); // sill
+}
+
+void paint_shrub(Canvas& canvas, double cx, double base, double radius, std::uint64_t seed) {
+    cairo_t* cr = canvas.cr();
+    Random random(seed);
+    for (int i = 0; i < 24; ++i) {
+        const double a = random.between(M_PI, 2 * M_PI);
+        const double d = radius * std::sqrt(random.uniform());
+        const double x = cx + std::cos(a) * d, y = base - 4 + std::sin(a) * d * 0.8;
+        const double r = random.between(radius * 0.25, radius * 0.45);
+        cairo_arc(cr, x, y, r, 0, 2 * M_PI);
+        const double light =
+            std::clamp(0.5 - (x - cx) / radius * 0.3 - (y - base) / radius * 0.4, 0.0, 1.0);
+        set_colour(cr, mix(rgb(14, 40, 26), rgb(60, 120, 70), light * random.between(0.6, 1.0)));
+        cairo_fill(cr);
+    }
+}
+
+void paint_ground(Canvas& canvas) {
+    Image pixels = canvas.to_image();
+    for (int y = lawn_top; y < flags_top; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double blade = grain(x, y / 2, 8);
+            Argb c = mix(rgb(36, 86, 44), rgb(70, 130, 60), fractal_noise(x / 12.0, y / 5.0, 3, 9));
+            c = mix(c, rgb(16, 44, 24), blade * 0.5);
+            c = mix(c, rgb(12, 28, 20), std::clamp(1.0 - (y - lawn_top) / 8.0, 0.0, 1.0) * 0.6);
+            pixels.at(x, y) = c;
+        }
+    // Flagstones in rows that deepen toward the viewer.
+    int row_top = flags_top;
+    Random random(23);
+    for (int row = 0; row_top < height; ++row) {
+        const int row_height = 12 + row * 5;
+        int x = -int(random.between(0, 40));
+        while (x < width) {
+            const int stone_width = int(random.between(34, 70)) + row * 6;
+            const double tone = random.uniform();
+            for (int y = row_top; y < std::min(height, row_top + row_height); ++y)
+                for (int sx = std::max(0, x); sx < std::min(width, x + stone_width); ++sx) {
+                    const bool joint = y == row_top || sx == x;
+                    Argb c = mix(rgb(118, 116, 128), rgb(156, 152, 164), tone);
+                    c = mix(c, rgb(84, 82, 96),
+                            fractal_noise(sx / 7.0, y / 7.0, 3, 24 + row) * 0.5);
+                    c = mix(c, rgb(190, 188, 200), y == row_top + 1 ? 0.4 : 0.0);
+                    c = mix(c, rgb(40, 38, 48), joint ? 0.85 : grain(sx, y, 25) * 0.15);
+                    pixels.at(sx, y) = c;
+                }
+            x += stone_width;
+        }
+        row_top += row_height;
+    }
+    // The edge of the lawn over the first row of stones.
+    for (int x = 0; x < width; ++x) {
+        const int tuft = int(grain(x, 0, 26) * 3);
+        for (int y = flags_top; y < flags_top + tuft; ++y)
+            pixels.at(x, y) = mix(rgb(36, 86, 44), rgb(20, 50, 30), grain(x, y, 27));
+    }
+    canvas.from_image(pixels);
+}
+
+void darken_edges(Canvas& canvas) {
+    Image pixels = canvas.to_image();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double dx = (x - width / 2.0) / (width / 2.0),
+                         dy = (y - height / 2.0) / (height / 2.0);
+            pixels.at(x, y) = mix(pixels.at(x, y), rgb(10, 4, 24),
+                                  0.35 * std::clamp(dx * dx + dy * dy - 0.5, 0.0, 1.0));
+        }
+    canvas.from_image(pixels);
+}
+
+} // namespace
+
+Image paint_room_background() {
+    Canvas canvas(width, height);
+    paint_sky(canvas);
+    paint_facade(canvas);
+    paint_roof(canvas);
+    for (std::size_t i = 0; i < std::size(upper_windows); ++i)
+        paint_window(canvas, upper_windows[i], i == lamp_window);
+    for (const Box& window : lower_windows)
+        paint_window(canvas, window, false);
+    paint_door(canvas);
+    paint_ground(canvas);
+    for (double x : {322.0, 432.0, 544.0})
+        paint_shrub(canvas, x, lawn_top + 2, 16, std::uint64_t(x));
+    darken_edges(canvas);
+    return canvas.to_image();
+}
+
+} // namespace dl::assettool

@@ -1,0 +1,13 @@
+// GIF89a stills with one transparent palette index, as the sprites use them.
+#pragma once
+
+#include "tools/assettool/image.h"
+#include "tools/assettool/jpeg_file.h"
+
+namespace dl::assettool {
+
+// A 256-entry global table, one graphic control extension naming the
+// transparent index, one full-size image; no other extension.
+Bytes encode_gif(const IndexedImage& image);
+
+} // namespace dl::assettool

@@ -1,0 +1,188 @@
+// assettool OUTDIR PREVIEWDIR: writes the game's picture, cursor and icon
+// files into OUTDIR and PNG views of them into PREVIEWDIR.
+#include "tools/assettool/art.h"
+#include "tools/assettool/gif_file.h"
+#include "tools/assettool/jpeg_file.h"
+#include "tools/assettool/pixel_map.h"
+#include "tools/assettool/preview.h"
+#include "tools/assettool/quantise.h"
+#include "tools/assettool/windows_bitmap_file.h"
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+#include <string>
+
+namespace dl::assettool {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path art_dir = DL_ART_DIR;
+
+void write_file(const fs::path& file, const Bytes& bytes) {
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + file.string());
+}
+
+struct Writer {
+    fs::path out_dir;
+    fs::path preview_dir;
+
+    void jpeg(const std::string& file, const Bytes& bytes) const {
+        write_file(out_dir / file, bytes);
+        write_previews(decode_jpeg(bytes), preview_dir, fs::path(file).stem().string());
+    }
+    void palette_picture(const std::string& file, const Bytes& bytes,
+                         const IndexedImage& image) const {
+        write_file(out_dir / file, bytes);
+        write_previews(image.to_image(), preview_dir, fs::path(file).stem().string());
+    }
+};
+
+// The white-blade sword is the grey-halves sword with both blade halves whitened.
+IndexedImage whiten_blade(IndexedImage sword) {
+    constexpr std::uint8_t light_grey = 7, dark_grey = 8, white = 15;
+    for (auto& index : sword.indices)
+        if (index == light_grey || index == dark_grey)
+            index = white;
+    sword.palette[white] = standard_16_colours[white];
+    return sword;
+}
+
+struct Sprite {
+    const char* file;
+    IndexedImage image;
+};
+
+struct Placement {
+    int sprite; // index into the sprite list
+    int left, top;
+};
+
+// Where the room shows each frame of the character, in walk order.
+constexpr int stand = 0, together = 1, half = 2, full = 3, facing_door = 4;
+constexpr Placement walk[] = {{stand, 8, 344},     {together, 24, 344},  {half, 40, 344},
+                              {full, 48, 346},     {half, 72, 344},      {half, 72, 344},
+                              {together, 88, 344}, {half, 111, 344},     {full, 119, 346},
+                              {half, 143, 344},    {together, 159, 344}, {facing_door, 160, 304}};
+
+void write_room_views(const Writer& writer, const Image& room, const std::vector<Sprite>& sprites,
+                      const Image& lying_mat) {
+    std::vector<Image> frames;
+    for (const Sprite& sprite : sprites)
+        frames.push_back(sprite.image.to_image());
+    auto scene_at = [&](const Placement& step) {
+        Image scene = room;
+        composite(scene, lying_mat, 128, 360, 117, 27);
+        const Image& frame = frames[std::size_t(step.sprite)];
+        composite(scene, frame, step.left, step.top, frame.width, frame.height);
+        return scene;
+    };
+    write_previews(scene_at(walk[0]), writer.preview_dir, "room_composite_start");
+    write_previews(scene_at(walk[11]), writer.preview_dir, "room_composite_at_door");
+
+    // The door hotspot and the two feet lines, to check that the art lines up with the room.
+    Image debug = scene_at(walk[0]);
+    const Image& at_door = frames[facing_door];
+    composite(debug, at_door, 160, 304, at_door.width, at_door.height);
+    for (int x = 151; x < 151 + 73; ++x)
+        debug.at(x, 233) = debug.at(x, 233 + 123) = rgb(255, 0, 255);
+    for (int y = 233; y < 233 + 124; ++y)
+        debug.at(151, y) = debug.at(151 + 72, y) = rgb(255, 0, 255);
+    for (int x = 0; x < room.width; x += 2) {
+        debug.at(x, 437) = rgb(255, 255, 0); // bottom row of the side-view frames
+        debug.at(x, 397) = rgb(0, 255, 0);   // bottom row of the frame at the door
+    }
+    write_previews(debug, writer.preview_dir, "room_composite_debug");
+
+    // The twelve walk steps side by side, cut to the walkway.
+    constexpr int cut_left = 0, cut_top = 290, cut_width = 230, cut_height = 160;
+    Image strip(cut_width * 12, cut_height);
+    for (int step = 0; step < 12; ++step) {
+        const Image scene = scene_at(walk[step]);
+        for (int y = 0; y < cut_height; ++y)
+            for (int x = 0; x < cut_width; ++x)
+                strip.at(step * cut_width + x, y) = scene.at(cut_left + x, cut_top + y);
+    }
+    write_png(strip, writer.preview_dir / "walk_sequence.png");
+
+    // Every pose on one grey line, feet aligned.
+    int total = 0;
+    for (const Image& frame : frames)
+        total += frame.width + 8;
+    Image poses(total, 100, rgb(82, 82, 82));
+    int x = 4;
+    for (const Image& frame : frames) {
+        composite(poses, frame, x, 98 - frame.height, frame.width, frame.height);
+        x += frame.width + 8;
+    }
+    write_previews(poses, writer.preview_dir, "poses");
+}
+
+void run(const fs::path& out_dir, const fs::path& preview_dir) {
+    fs::create_directories(out_dir);
+    fs::create_directories(preview_dir);
+    const Writer writer{out_dir, preview_dir};
+
+    const Image menu = paint_menu_background();
+    writer.jpeg("mainmenu_background.jpg", encode_editor_jpeg(menu, 96, 94'063));
+    writer.jpeg("splash_logo.jpg", encode_editor_jpeg(paint_splash_logo(), 72, 18'186));
+    writer.jpeg("inventory_doormat.jpg", encode_editor_jpeg(paint_flat_doormat(), 72, 7'299));
+    const Image room = paint_room_background();
+    const Bytes room_file = encode_camera_jpeg(room, 300, 203'200);
+    writer.jpeg("room_background.jpg", room_file);
+
+    std::vector<int> every_index(256);
+    std::iota(every_index.begin(), every_index.end(), 0);
+    const IndexedImage icon = quantise(paint_icon(), every_index);
+    writer.palette_picture("mainmenu_icon.ico", encode_icon(icon), icon);
+
+    const IndexedImage sword = load_pixel_map(art_dir / "sword_cursor.txt");
+    writer.palette_picture("mainmenu_cursor.cur", encode_cursor(sword, {0, 0, 16, false}), sword);
+    const IndexedImage white_sword = whiten_blade(sword);
+    writer.palette_picture("room_cursor.cur", encode_cursor(white_sword, {0, 0, 16, false}),
+                           white_sword);
+    const IndexedImage hand = load_pixel_map(art_dir / "hand_cursor.txt");
+    writer.palette_picture("inventory_cursor.cur", encode_cursor(hand, {12, 1, 0, true}), hand);
+
+    std::vector<Sprite> sprites;
+    for (const char* file : {"stand_still", "walk_together", "walk_half", "walk_full", "walk_up"}) {
+        Sprite sprite{file, load_pixel_map(art_dir / (std::string(file) + ".txt"))};
+        writer.palette_picture(std::string(file) + ".gif", encode_gif(sprite.image), sprite.image);
+        sprites.push_back(std::move(sprite));
+    }
+
+    // The mat's 213 drawn colours fill the table around its transparent green.
+    constexpr int mat_transparent = 149;
+    std::vector<int> mat_slots;
+    for (int i = 0; mat_slots.size() < 213; ++i)
+        if (i != mat_transparent)
+            mat_slots.push_back(i);
+    const IndexedImage mat =
+        quantise(paint_lying_doormat(), mat_slots, mat_transparent, rgb(0x00, 0x84, 0x42));
+    writer.palette_picture("room_doormat.gif", encode_gif(mat), mat);
+
+    write_room_views(writer, decode_jpeg(room_file), sprites, mat.to_image());
+}
+
+} // namespace
+} // namespace dl::assettool
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: assettool OUTDIR PREVIEWDIR\n");
+        return 2;
+    }
+    try {
+        dl::assettool::run(argv[1], argv[2]);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "assettool: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
