@@ -54,7 +54,7 @@ const ControlDescription controls[] = {
      .fore_color = magenta, .alignment = Alignment::Center, .font = {"Arial", 9.75f, 700}},
     // Lies wholly outside the client area: the music object is never seen.
     {.name = "oleMainMenu", .kind = ControlKind::ObjectContainer, .left = 9600, .top = 7200, .width = 1335,
-     .height = 855, .focus_order = 5, .create_object = create_main_menu_music_object},
+     .height = 855, .focus_order = 5, .create_object = music::create_main_menu_music_object},
 };
 
 } // namespace
