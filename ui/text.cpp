@@ -48,7 +48,8 @@ std::string find_font_file(std::string_view face, bool bold) {
 int font_pixels(float points) { return int(std::lround(points * 96.0f / 72.0f)); }
 
 Fonts::Fonts() {
-    if (!TTF_WasInit() && TTF_Init() != 0)
+    // Counted: each set of fonts keeps the renderer up while it lives.
+    if (TTF_Init() != 0)
         throw PlatformError(std::string("cannot start the text renderer: ") + TTF_GetError());
 }
 

@@ -15,9 +15,10 @@ void Harness::answer_box() {
     ui::Window* box = app->open_message_box();
     if (!box)
         return;
-    std::string text = box->control("lblText").caption();
-    if (message_boxes.empty() || message_boxes.back().text != text || message_boxes.back().at_ms != now())
-        message_boxes.push_back({box->caption(), text, now()});
+    if (box->handle() != last_box_) {
+        last_box_ = box->handle();
+        message_boxes.push_back({box->caption(), box->control("lblText").caption(), now()});
+    }
     platform.set_now(now() + message_box_delay_ms);
     if (answer)
         answer(*box);

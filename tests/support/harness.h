@@ -59,6 +59,7 @@ class Harness {
   private:
     void send(ui::PlatformEvent event);
     void answer_box();
+    ui::WindowHandle last_box_ = 0;
 };
 
 } // namespace dl::testing
