@@ -1,0 +1,44 @@
+// Feeds arbitrary bytes to the stored music object's readers: the container's
+// record, the compound file and the media player's native data. Any failure
+// other than a DamagedObject, or any read out of bounds, is a finding.
+#include "frontend/music/compound_file.h"
+#include "frontend/music/ole_native.h"
+#include "frontend/music/stored_object.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace {
+
+void read_as_compound_file(std::span<const std::uint8_t> bytes) {
+    try {
+        const dl::music::CompoundFile object(bytes);
+        for (auto name : {u"\x01Ole",
+                          u"\x01"
+                          u"CompObj",
+                          u"\x02OlePres000"})
+            try {
+                object.read_stream(name);
+            } catch (const dl::music::DamagedObject&) {
+            }
+        dl::music::parse_media_player_native_data(object.read_stream(u"\x01Ole10Native"));
+    } catch (const dl::music::DamagedObject&) {
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::span<const std::uint8_t> bytes(data, size);
+    read_as_compound_file(bytes);
+    try {
+        read_as_compound_file(dl::music::split_stored_object(bytes).compound_file);
+    } catch (const dl::music::DamagedObject&) {
+    }
+    try {
+        dl::music::parse_media_player_native_data(bytes);
+    } catch (const dl::music::DamagedObject&) {
+    }
+    return 0;
+}
