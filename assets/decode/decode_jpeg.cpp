@@ -94,8 +94,7 @@ Picture decode_jpeg(std::span<const std::uint8_t> bytes, std::string_view asset_
             out[x] = opaque(row[3 * x], row[3 * x + 1], row[3 * x + 2]);
         }
     }
-    // Reads on to the end-of-image marker, so a file cut after its last pixel
-    // is refused too.
+    // Reads on to the end-of-image marker, which a complete file must have.
     jpeg_finish_decompress(&cinfo);
     return picture;
 }

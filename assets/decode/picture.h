@@ -15,7 +15,8 @@ struct Picture {
     int width = 0;
     int height = 0;
     // Row-major, top row first, one 0xAARRGGBB value a pixel; alpha is 0
-    // (transparent) or 255 (opaque), nothing in between.
+    // (transparent) or 255 (opaque), nothing in between. Transparent pixels
+    // are 0 in all four bytes, whatever colour the file gave them.
     std::vector<std::uint32_t> argb;
     // Cursors only: the pixel that the pointer's position names.
     int hotspot_x = 0;

@@ -114,7 +114,7 @@ TEST(GifDecoder, RefusesInconsistentFiles) {
                           .width = 4,
                           .height = 4,
                           .colour_table = colour_table(256, {}),
-                          .indices = {0, 1, 3, 2, 9, 5, 6, 7, 8, 9, 0, 1, 2, 3, 4, 5},
+                          .indices = {0, 1, 2, 3, 9, 5, 6, 7, 8, 9, 0, 1, 2, 3, 4, 5},
                           .transparent_index = 0};
     const Bytes valid = encode_gif(base);
     const auto patched = [&](auto change) {
@@ -130,8 +130,8 @@ TEST(GifDecoder, RefusesInconsistentFiles) {
     } cases[] = {
         {"index 9 past a 4-entry table", shrink_global_colour_table(valid, 4),
          "pixel (0, 1) uses colour index 9 past the 4-entry colour table"},
-        {"index 3 past a 2-entry table", shrink_global_colour_table(valid, 2),
-         "pixel (2, 0) uses colour index 3 past the 2-entry colour table"},
+        {"index 2 past a 2-entry table", shrink_global_colour_table(valid, 2),
+         "pixel (2, 0) uses colour index 2 past the 2-entry colour table"},
         {"image pushed right off the screen",
          patched([&](Bytes& b) { put_le16(b, descriptor + 1, 1); }), "does not lie within"},
         {"image pushed below the screen",
