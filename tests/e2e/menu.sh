@@ -14,7 +14,7 @@ eval "$(xdotool getwindowgeometry --shell "$splash")"
 screenshot splash
 
 press_key "$splash" space
-menu=$(window_named "Driftlantern ß1")
+menu=$(window_named "Test of the Skerry3D Game Engine")
 [ -z "$(xdotool search --onlyvisible --class driftlantern | grep -vx "$menu")" ] || fail "the splash is still there"
 read -r x y <<<"$(window_place "$menu")"
 [ "$x" -eq 80 ] && [ "$y" -eq 60 ] || fail "menu at $x,$y, expected 80,60"
