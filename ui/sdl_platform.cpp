@@ -29,6 +29,14 @@ SdlPlatform::SdlPlatform() {
     // event wait poll instead of sleep.
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         throw PlatformError(SDL_GetError());
+    // SDL falls back to an invisible off-screen driver when no display can
+    // be had; a game nobody can see must say so instead of running on.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        SDL_Quit();
+        throw PlatformError("no display (is DISPLAY or WAYLAND_DISPLAY set?)");
+    }
     if (SDL_GetNumVideoDisplays() < 1) {
         std::string reason = SDL_GetError();
         SDL_Quit();
