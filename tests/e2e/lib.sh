@@ -56,7 +56,14 @@ press_key() {
     sleep 0.3
 }
 
-screenshot() { import -window root "$SHOTS/$1.png"; }
+# The whole screen, or with a geometry such as 640x480+80+60 just that part.
+screenshot() {
+    if [ $# -gt 1 ]; then
+        import -window root -crop "$2" +repage "$SHOTS/$1.png"
+    else
+        import -window root "$SHOTS/$1.png"
+    fi
+}
 
 # Waits for the game to end and checks its exit status.
 expect_exit_status() {
