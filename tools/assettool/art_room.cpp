@@ -251,7 +251,6 @@ void paint_door(Canvas& canvas) {
     // Pilasters and the pediment of the doorway.
     fill_box(cr, {door_left - 14, 214, door_left, door_bottom}, rgb(246, 228, 234));
     fill_box(cr, {door_right, 214, door_right + 14, door_bottom}, rgb(246, 228, 234));
-    fill_box(cr, {door_left - 3, 214, door_left, door_bottom}, rgb(170, 128, 146));
     fill_box(cr, {door_right + 11, 214, door_right + 14, door_bottom}, rgb(170, 128, 146));
     fill_box(cr, {door_left - 20, 206, door_right + 20, 214}, rgb(250, 236, 240));
     fill_box(cr, {door_left - 20, 212, door_right + 20, 214}, rgb(150, 110, 130));

@@ -8,6 +8,7 @@
 #include "tools/assettool/quantise.h"
 #include "tools/assettool/windows_bitmap_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -32,15 +33,46 @@ void write_file(const fs::path& file, const Bytes& bytes) {
 struct Writer {
     fs::path out_dir;
     fs::path preview_dir;
+    // Every small picture, gathered for one contact sheet.
+    mutable std::vector<Image> small_pictures;
 
     void jpeg(const std::string& file, const Bytes& bytes) const {
         write_file(out_dir / file, bytes);
-        write_previews(decode_jpeg(bytes), preview_dir, fs::path(file).stem().string());
+        const Image decoded = decode_jpeg(bytes);
+        write_previews(decoded, preview_dir, fs::path(file).stem().string());
+        gather(decoded);
     }
     void palette_picture(const std::string& file, const Bytes& bytes,
                          const IndexedImage& image) const {
         write_file(out_dir / file, bytes);
         write_previews(image.to_image(), preview_dir, fs::path(file).stem().string());
+        gather(image.to_image());
+    }
+    void gather(const Image& image) const {
+        if (image.width < 640)
+            small_pictures.push_back(image);
+    }
+    // The small pictures at 3x on one sheet, in the order they were written.
+    void write_contact_sheet() const {
+        constexpr int scale = 3, gap = 12, sheet_width = 1400;
+        int x = gap, y = gap, row_height = 0;
+        std::vector<std::pair<int, int>> places;
+        for (const Image& picture : small_pictures) {
+            if (x + picture.width * scale > sheet_width) {
+                x = gap;
+                y += row_height + gap;
+                row_height = 0;
+            }
+            places.emplace_back(x, y);
+            x += picture.width * scale + gap;
+            row_height = std::max(row_height, picture.height * scale);
+        }
+        Image sheet(sheet_width, y + row_height + gap, rgb(60, 60, 66));
+        for (std::size_t i = 0; i < small_pictures.size(); ++i) {
+            const Image shown = scale_nearest(over_checkerboard(small_pictures[i]), scale);
+            composite(sheet, shown, places[i].first, places[i].second, shown.width, shown.height);
+        }
+        write_png(sheet, preview_dir / "contact_sheet.png");
     }
 };
 
@@ -84,7 +116,14 @@ void write_room_views(const Writer& writer, const Image& room, const std::vector
         return scene;
     };
     write_previews(scene_at(walk[0]), writer.preview_dir, "room_composite_start");
-    write_previews(scene_at(walk[11]), writer.preview_dir, "room_composite_at_door");
+    const Image at_the_door = scene_at(walk[11]);
+    write_previews(at_the_door, writer.preview_dir, "room_composite_at_door");
+    // The doorway at 4x: door, mat squeezed onto the lawn, and the figure in front.
+    Image doorway(190, 190);
+    for (int y = 0; y < doorway.height; ++y)
+        for (int x = 0; x < doorway.width; ++x)
+            doorway.at(x, y) = at_the_door.at(100 + x, 220 + y);
+    write_png(scale_nearest(doorway, 4), writer.preview_dir / "room_doorway@4x.png");
 
     // The door hotspot and the two feet lines, to check that the art lines up with the room.
     Image debug = scene_at(walk[0]);
@@ -100,16 +139,17 @@ void write_room_views(const Writer& writer, const Image& room, const std::vector
     }
     write_previews(debug, writer.preview_dir, "room_composite_debug");
 
-    // The twelve walk steps side by side, cut to the walkway.
-    constexpr int cut_left = 0, cut_top = 290, cut_width = 230, cut_height = 160;
-    Image strip(cut_width * 12, cut_height);
+    // The twelve walk steps in reading order, six to a row, cut to the walkway.
+    constexpr int cut_top = 290, cut_width = 230, cut_height = 160, per_row = 6;
+    Image sheet(cut_width * per_row, cut_height * 2);
     for (int step = 0; step < 12; ++step) {
         const Image scene = scene_at(walk[step]);
+        const int left = step % per_row * cut_width, top = step / per_row * cut_height;
         for (int y = 0; y < cut_height; ++y)
             for (int x = 0; x < cut_width; ++x)
-                strip.at(step * cut_width + x, y) = scene.at(cut_left + x, cut_top + y);
+                sheet.at(left + x, top + y) = scene.at(x, cut_top + y);
     }
-    write_png(strip, writer.preview_dir / "walk_sequence.png");
+    write_png(sheet, writer.preview_dir / "walk_sequence.png");
 
     // Every pose on one grey line, feet aligned.
     int total = 0;
@@ -127,7 +167,7 @@ void write_room_views(const Writer& writer, const Image& room, const std::vector
 void run(const fs::path& out_dir, const fs::path& preview_dir) {
     fs::create_directories(out_dir);
     fs::create_directories(preview_dir);
-    const Writer writer{out_dir, preview_dir};
+    const Writer writer{out_dir, preview_dir, {}};
 
     const Image menu = paint_menu_background();
     writer.jpeg("mainmenu_background.jpg", encode_editor_jpeg(menu, 96, 94'063));
@@ -168,6 +208,7 @@ void run(const fs::path& out_dir, const fs::path& preview_dir) {
     writer.palette_picture("room_doormat.gif", encode_gif(mat), mat);
 
     write_room_views(writer, decode_jpeg(room_file), sprites, mat.to_image());
+    writer.write_contact_sheet();
 }
 
 } // namespace

@@ -1,0 +1,394 @@
+// The generated picture, cursor and icon files, read back and checked
+// against the game's asset catalogue.
+#include "tests/assetfiles/format_readers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <jpeglib.h>
+#include <set>
+#include <variant>
+
+namespace dl::assetfiles {
+namespace {
+
+struct JpegExpected {
+    int jfif_minor;
+    int dots_per_inch;
+    int luma_sampling; // 2 for 4:2:0, 1 for 4:4:4
+    int restart_interval;
+    bool standard_tables;
+    bool editor_segments; // APP13 metadata with a preview, and APP14 "Adobe"
+};
+
+struct GifExpected {
+    int transparent_index;
+    std::uint32_t transparent_colour;
+    int colours_in_use;
+};
+
+struct CursorExpected {
+    int hotspot_x, hotspot_y;
+    int colour_count;
+    std::uint32_t image_size_field;
+    std::set<std::uint32_t> colours;
+};
+
+struct IconExpected {};
+
+struct CatalogueEntry {
+    const char* asset; // the owner, as a test name
+    const char* file;
+    std::size_t bytes; // 0 where giflib's encoder decides the size
+    int width, height;
+    std::variant<JpegExpected, GifExpected, CursorExpected, IconExpected> format;
+};
+
+const std::set<std::uint32_t> grey_sword{0x000000, 0xC0C0C0, 0x808080, 0x808000};
+const std::set<std::uint32_t> white_sword{0x000000, 0xFFFFFF, 0x808000};
+const std::set<std::uint32_t> hand{0xFFFFFF, 0xC0C0C0, 0x808080, 0x000000, 0x000080, 0x0000FF};
+
+const GifExpected legs_together{14, 0xFFFFFF, 15};
+const GifExpected half_stride{16, 0xFFFFFF, 17};
+const GifExpected full_stride{13, 0xFFFFFF, 14};
+
+const CatalogueEntry catalogue[] = {
+    {"frmMainMenu_background", "mainmenu_background.jpg", 94'063, 640, 480,
+     JpegExpected{2, 96, 1, 80, false, true}},
+    {"frmMainMenu_icon", "mainmenu_icon.ico", 2'238, 32, 32, IconExpected{}},
+    {"frmMainMenu_cursor", "mainmenu_cursor.cur", 766, 32, 32,
+     CursorExpected{0, 0, 16, 0, grey_sword}},
+    {"frmSplash_logo", "splash_logo.jpg", 18'186, 406, 117,
+     JpegExpected{2, 72, 1, 51, false, true}},
+    {"frmDemo1_background", "room_background.jpg", 203'200, 640, 480,
+     JpegExpected{1, 300, 2, 0, true, false}},
+    {"frmDemo1_cursor", "room_cursor.cur", 766, 32, 32, CursorExpected{0, 0, 16, 0, white_sword}},
+    {"picWalkUp", "walk_up.gif", 0, 50, 94, GifExpected{14, 0xFFFFFF, 15}},
+    {"picStandStill", "stand_still.gif", 0, 52, 94, GifExpected{5, 0x525252, 15}},
+    {"picWalk9", "walk_together.gif", 0, 40, 94, legs_together},
+    {"picWalk8", "walk_half.gif", 0, 38, 94, half_stride},
+    {"picWalk7", "walk_full.gif", 0, 62, 92, full_stride},
+    {"picWalk6", "walk_half.gif", 0, 38, 94, half_stride},
+    {"picWalk5", "walk_together.gif", 0, 40, 94, legs_together},
+    {"picWalk4", "walk_half.gif", 0, 38, 94, half_stride},
+    {"picWalk3", "walk_full.gif", 0, 62, 92, full_stride},
+    {"picWalk2", "walk_half.gif", 0, 38, 94, half_stride},
+    {"picWalk1", "walk_together.gif", 0, 40, 94, legs_together},
+    {"frmDemo1_doormat", "room_doormat.gif", 0, 117, 51, GifExpected{149, 0x008442, 214}},
+    {"frmInventory_cursor", "inventory_cursor.cur", 766, 32, 32,
+     CursorExpected{12, 1, 0, 640, hand}},
+    {"frmInventory_doormat", "inventory_doormat.jpg", 7'299, 70, 38,
+     JpegExpected{2, 72, 1, 9, false, true}},
+};
+
+struct DecodedJpeg {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+
+DecodedJpeg decode_jpeg(const Bytes& bytes) {
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr error;
+    cinfo.err = jpeg_std_error(&error);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    DecodedJpeg out{int(cinfo.output_width), int(cinfo.output_height), {}};
+    out.rgb.resize(std::size_t(out.width) * std::size_t(out.height) * 3);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row =
+            out.rgb.data() + std::size_t(cinfo.output_scanline) * std::size_t(out.width) * 3;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return out;
+}
+
+void check_jpeg(const Bytes& bytes, const CatalogueEntry& entry, const JpegExpected& expected) {
+    const JpegLayout jpeg = read_jpeg_layout(bytes);
+    EXPECT_EQ(jpeg.markers.front(), 0xD8);
+    EXPECT_EQ(jpeg.markers.back(), 0xD9);
+    EXPECT_EQ(jpeg.markers.at(1), 0xE0) << "JFIF APP0 follows SOI";
+    EXPECT_EQ(jpeg.jfif_major, 1);
+    EXPECT_EQ(jpeg.jfif_minor, expected.jfif_minor);
+    EXPECT_EQ(jpeg.density_unit, 1) << "dots per inch";
+    EXPECT_EQ(jpeg.x_density, expected.dots_per_inch);
+    EXPECT_EQ(jpeg.y_density, expected.dots_per_inch);
+    EXPECT_EQ(jpeg.thumbnail_width, 0);
+    EXPECT_EQ(jpeg.thumbnail_height, 0);
+
+    EXPECT_EQ(std::count(jpeg.markers.begin(), jpeg.markers.end(), 0xC0), 1)
+        << "one baseline frame";
+    for (int other_frame : {0xC1, 0xC2, 0xC3, 0xC9, 0xCA})
+        EXPECT_EQ(std::count(jpeg.markers.begin(), jpeg.markers.end(), other_frame), 0);
+    EXPECT_EQ(jpeg.precision, 8);
+    EXPECT_EQ(jpeg.width, entry.width);
+    EXPECT_EQ(jpeg.height, entry.height);
+    ASSERT_EQ(jpeg.components.size(), 3u);
+    const int sampling[3] = {expected.luma_sampling, 1, 1};
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE("component " + std::to_string(c));
+        EXPECT_EQ(jpeg.components[std::size_t(c)].id, c + 1);
+        EXPECT_EQ(jpeg.components[std::size_t(c)].h_sampling, sampling[c]);
+        EXPECT_EQ(jpeg.components[std::size_t(c)].v_sampling, sampling[c]);
+        EXPECT_EQ(jpeg.components[std::size_t(c)].quant_table, c == 0 ? 0 : 1);
+    }
+    EXPECT_EQ(jpeg.quant_tables, 2);
+    EXPECT_EQ(jpeg.huffman_tables.size(), 4u);
+    EXPECT_EQ(uses_standard_huffman_tables(jpeg), expected.standard_tables);
+    EXPECT_EQ(jpeg.scans, 1);
+    EXPECT_EQ(jpeg.scan_components, 3) << "one interleaved scan";
+
+    EXPECT_EQ(jpeg.restart_interval, expected.restart_interval);
+    const int block_rows = (entry.height + 7) / 8;
+    EXPECT_EQ(jpeg.restart_markers, expected.restart_interval ? block_rows - 1 : 0)
+        << "a restart marker between every two rows of blocks";
+
+    EXPECT_EQ(jpeg.editor_metadata, expected.editor_segments);
+    EXPECT_EQ(jpeg.metadata_preview, expected.editor_segments);
+    EXPECT_EQ(jpeg.adobe, expected.editor_segments);
+    if (expected.editor_segments) {
+        EXPECT_EQ(jpeg.adobe_transform, 1) << "YCbCr";
+    }
+    EXPECT_EQ(jpeg.fill_bytes_before_end > 0, !expected.editor_segments)
+        << "only the room background is brought to size by fill bytes";
+
+    const DecodedJpeg pixels = decode_jpeg(bytes);
+    EXPECT_EQ(pixels.width, entry.width);
+    EXPECT_EQ(pixels.height, entry.height);
+}
+
+void check_gif(const Bytes& bytes, const CatalogueEntry& entry, const GifExpected& expected) {
+    const GifLayout gif = read_gif_layout(bytes);
+    EXPECT_EQ(gif.signature, "GIF89a");
+    EXPECT_EQ(gif.screen_width, entry.width);
+    EXPECT_EQ(gif.screen_height, entry.height);
+    EXPECT_TRUE(gif.global_table);
+    EXPECT_EQ(gif.global_table_entries, 256);
+    EXPECT_EQ(gif.colour_resolution, 8);
+    EXPECT_FALSE(gif.sorted);
+    EXPECT_EQ(gif.background, 0);
+    EXPECT_EQ(gif.aspect, 0);
+    EXPECT_EQ(gif.graphic_controls, 1);
+    EXPECT_EQ(gif.other_extensions, 0);
+    EXPECT_EQ(gif.disposal, 0);
+    EXPECT_FALSE(gif.user_input);
+    EXPECT_EQ(gif.delay, 0);
+    EXPECT_TRUE(gif.transparency);
+    EXPECT_EQ(gif.transparent_index, expected.transparent_index);
+    EXPECT_EQ(gif.palette[std::size_t(expected.transparent_index)], expected.transparent_colour);
+    EXPECT_EQ(gif.images, 1);
+    EXPECT_EQ(gif.left, 0);
+    EXPECT_EQ(gif.top, 0);
+    EXPECT_EQ(gif.width, entry.width);
+    EXPECT_EQ(gif.height, entry.height);
+    EXPECT_FALSE(gif.local_table);
+    EXPECT_FALSE(gif.interlaced);
+    EXPECT_EQ(gif.lzw_minimum_code_size, 8);
+    EXPECT_TRUE(gif.ends_with_trailer);
+
+    const std::vector<std::uint8_t> indices = read_gif_indices(bytes);
+    const std::set<int> in_use(indices.begin(), indices.end());
+    EXPECT_EQ(int(in_use.size()), expected.colours_in_use);
+    EXPECT_TRUE(in_use.contains(expected.transparent_index));
+}
+
+void check_cursor(const Bytes& bytes, const CursorExpected& expected) {
+    const WindowsIconFile cursor = read_windows_icon(bytes);
+    EXPECT_EQ(cursor.type, 2);
+    EXPECT_EQ(cursor.images, 1);
+    EXPECT_EQ(cursor.width, 32);
+    EXPECT_EQ(cursor.height, 32);
+    EXPECT_EQ(cursor.colour_count, expected.colour_count);
+    EXPECT_EQ(cursor.reserved, 0);
+    EXPECT_EQ(cursor.field4, expected.hotspot_x);
+    EXPECT_EQ(cursor.field6, expected.hotspot_y);
+    EXPECT_EQ(cursor.image_size, 744u);
+    EXPECT_EQ(cursor.image_offset, 22u);
+    EXPECT_EQ(cursor.header_size, 40);
+    EXPECT_EQ(cursor.bitmap_width, 32);
+    EXPECT_EQ(cursor.bitmap_height, 64);
+    EXPECT_EQ(cursor.planes, 1);
+    EXPECT_EQ(cursor.bits_per_pixel, 4);
+    EXPECT_EQ(cursor.compression, 0);
+    EXPECT_EQ(cursor.image_size_field, expected.image_size_field);
+    const std::vector<std::uint32_t> standard_16 = {
+        0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
+        0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    EXPECT_EQ(cursor.palette, standard_16);
+
+    std::set<std::uint32_t> opaque_colours;
+    for (std::size_t p = 0; p < cursor.colour_indices.size(); ++p) {
+        if (cursor.mask_set[p]) {
+            EXPECT_EQ(cursor.colour_indices[p], 0) << "pixel " << p << " would invert the screen";
+        } else {
+            opaque_colours.insert(cursor.palette[std::size_t(cursor.colour_indices[p])]);
+        }
+    }
+    EXPECT_EQ(opaque_colours, expected.colours);
+    EXPECT_FALSE(cursor.mask_set[std::size_t(expected.hotspot_y * 32 + expected.hotspot_x)])
+        << "the hotspot lies on the drawn pointer";
+}
+
+void check_icon(const Bytes& bytes) {
+    const WindowsIconFile icon = read_windows_icon(bytes);
+    EXPECT_EQ(icon.type, 1);
+    EXPECT_EQ(icon.images, 1);
+    EXPECT_EQ(icon.width, 32);
+    EXPECT_EQ(icon.height, 32);
+    EXPECT_EQ(icon.colour_count, 255);
+    EXPECT_EQ(icon.field4, 0) << "planes";
+    EXPECT_EQ(icon.field6, 0) << "bit count";
+    EXPECT_EQ(icon.image_size, 2'216u);
+    EXPECT_EQ(icon.image_offset, 22u);
+    EXPECT_EQ(icon.header_size, 40);
+    EXPECT_EQ(icon.bitmap_width, 32);
+    EXPECT_EQ(icon.bitmap_height, 64);
+    EXPECT_EQ(icon.planes, 1);
+    EXPECT_EQ(icon.bits_per_pixel, 8);
+    EXPECT_EQ(icon.compression, 0);
+    const std::set<int> in_use(icon.colour_indices.begin(), icon.colour_indices.end());
+    EXPECT_EQ(in_use.size(), 256u);
+    EXPECT_EQ(std::count(icon.mask_set.begin(), icon.mask_set.end(), true), 0) << "fully opaque";
+}
+
+void PrintTo(const CatalogueEntry& entry, std::ostream* out) {
+    *out << entry.asset << " in " << entry.file;
+}
+
+class CatalogueTest : public testing::TestWithParam<CatalogueEntry> {};
+
+TEST_P(CatalogueTest, FileFollowsItsFormat) {
+    const CatalogueEntry& entry = GetParam();
+    SCOPED_TRACE(entry.file);
+    const Bytes bytes = read_asset(entry.file);
+    if (entry.bytes) {
+        EXPECT_EQ(bytes.size(), entry.bytes);
+    }
+    std::visit(
+        [&](const auto& expected) {
+            using Kind = std::decay_t<decltype(expected)>;
+            if constexpr (std::is_same_v<Kind, JpegExpected>)
+                check_jpeg(bytes, entry, expected);
+            else if constexpr (std::is_same_v<Kind, GifExpected>)
+                check_gif(bytes, entry, expected);
+            else if constexpr (std::is_same_v<Kind, CursorExpected>)
+                check_cursor(bytes, expected);
+            else
+                check_icon(bytes);
+        },
+        entry.format);
+}
+
+INSTANTIATE_TEST_SUITE_P(Assets, CatalogueTest, testing::ValuesIn(catalogue),
+                         [](const testing::TestParamInfo<CatalogueEntry>& info) {
+                             return std::string(info.param.asset);
+                         });
+
+// Transparency goes by index: each picture's own index, whatever its colour.
+TEST(SpriteTransparency, StandingFrameKeepsItsWhiteShirtOpaque) {
+    const Bytes bytes = read_asset("stand_still.gif");
+    const GifLayout gif = read_gif_layout(bytes);
+    const std::vector<std::uint8_t> indices = read_gif_indices(bytes);
+    const long white_opaque = std::count_if(indices.begin(), indices.end(), [&](std::uint8_t i) {
+        return i != gif.transparent_index && gif.palette[i] == 0xFFFFFF;
+    });
+    EXPECT_EQ(white_opaque, 32);
+}
+
+TEST(SpriteTransparency, FramesWithWhiteGroundHoldOpaqueGreyAsTheStandingFrameCannot) {
+    for (const char* file : {"walk_up.gif", "walk_half.gif"}) {
+        SCOPED_TRACE(file);
+        const Bytes bytes = read_asset(file);
+        const GifLayout gif = read_gif_layout(bytes);
+        const std::vector<std::uint8_t> indices = read_gif_indices(bytes);
+        EXPECT_TRUE(std::any_of(indices.begin(), indices.end(), [&](std::uint8_t i) {
+            return i != gif.transparent_index && gif.palette[i] == 0x525252;
+        }));
+    }
+}
+
+TEST(SpriteTransparency, FeetStandOnTheBottomRowAndNothingTouchesTheTop) {
+    for (const char* file : {"stand_still.gif", "walk_together.gif", "walk_half.gif",
+                             "walk_full.gif", "walk_up.gif"}) {
+        SCOPED_TRACE(file);
+        const Bytes bytes = read_asset(file);
+        const GifLayout gif = read_gif_layout(bytes);
+        const std::vector<std::uint8_t> indices = read_gif_indices(bytes);
+        auto row_is_empty = [&](int y) {
+            return std::all_of(indices.begin() + long(y) * gif.width,
+                               indices.begin() + long(y + 1) * gif.width,
+                               [&](std::uint8_t i) { return i == gif.transparent_index; });
+        };
+        EXPECT_FALSE(row_is_empty(gif.height - 1));
+        EXPECT_TRUE(row_is_empty(0));
+    }
+}
+
+TEST(RoomDoormat, NarrowTopEdgeLeavesTheCornersTransparent) {
+    const Bytes bytes = read_asset("room_doormat.gif");
+    const GifLayout gif = read_gif_layout(bytes);
+    const std::vector<std::uint8_t> indices = read_gif_indices(bytes);
+    auto at = [&](int x, int y) { return indices[std::size_t(y * gif.width + x)]; };
+    // The room squeezes the mat to 27 rows; its top rows keep lawn on both sides.
+    for (int y = 0; y < 6; ++y) {
+        EXPECT_EQ(at(0, y), gif.transparent_index) << "row " << y;
+        EXPECT_EQ(at(gif.width - 1, y), gif.transparent_index) << "row " << y;
+    }
+    EXPECT_NE(at(gif.width / 2, gif.height / 2), gif.transparent_index);
+    EXPECT_NE(at(gif.width / 2, gif.height - 2), gif.transparent_index);
+}
+
+TEST(Cursors, BothSwordsShareOutlineAndMask) {
+    const WindowsIconFile grey = read_windows_icon(read_asset("mainmenu_cursor.cur"));
+    const WindowsIconFile white = read_windows_icon(read_asset("room_cursor.cur"));
+    EXPECT_EQ(grey.mask_set, white.mask_set);
+    for (std::size_t p = 0; p < grey.colour_indices.size(); ++p)
+        EXPECT_EQ(grey.colour_indices[p] == 0, white.colour_indices[p] == 0) << "pixel " << p;
+}
+
+TEST(Cursors, HotspotsSitOnTheSwordTipAndTheFingerTop) {
+    const WindowsIconFile sword = read_windows_icon(read_asset("mainmenu_cursor.cur"));
+    EXPECT_FALSE(sword.mask_set[0]) << "the blade's tip is the top-left pixel";
+    const WindowsIconFile hand = read_windows_icon(read_asset("inventory_cursor.cur"));
+    EXPECT_TRUE(std::all_of(hand.mask_set.begin(), hand.mask_set.begin() + 32, [](bool m) {
+        return m;
+    })) << "nothing above the finger top";
+    EXPECT_FALSE(hand.mask_set[1 * 32 + 12]);
+}
+
+TEST(RoomBackground, DoorLeafEdgesLieOnTheDoorHotspot) {
+    const DecodedJpeg room = decode_jpeg(read_asset("room_background.jpg"));
+    auto column_brightness = [&](int x) {
+        long sum = 0;
+        for (int y = 240; y < 350; ++y)
+            for (int c = 0; c < 3; ++c)
+                sum += room.rgb[(std::size_t(y) * std::size_t(room.width) + std::size_t(x)) * 3 +
+                                std::size_t(c)];
+        return double(sum);
+    };
+    // The sharpest change of brightness near each side of the hotspot
+    // (151, 233, 73 x 124) is where the surround meets the left leaf and where
+    // the two leaves meet.
+    auto sharpest_edge = [&](int from, int to) {
+        int edge = from;
+        double biggest = 0;
+        for (int x = from; x <= to; ++x) {
+            const double change = std::abs(column_brightness(x) - column_brightness(x - 1));
+            if (change > biggest) {
+                biggest = change;
+                edge = x;
+            }
+        }
+        return edge;
+    };
+    EXPECT_EQ(sharpest_edge(140, 160), 151);
+    EXPECT_NEAR(sharpest_edge(215, 232), 224, 1);
+}
+
+} // namespace
+} // namespace dl::assetfiles
