@@ -16,7 +16,7 @@ bool keeps_its_promises(const dl::assets::Picture& picture) {
     }
     for (const std::uint32_t pixel : picture.argb) {
         const std::uint32_t alpha = pixel >> 24;
-        if (alpha != 0 && alpha != 0xFF) {
+        if (alpha != 0xFF && pixel != 0) {
             return false;
         }
     }
