@@ -23,12 +23,12 @@ class ByteWindow {
     // `offset` and `size` come straight from the file: the check must not overflow.
     ByteWindow slice(std::uint64_t offset, std::uint64_t size, std::string_view what) const {
         if (offset > bytes_.size() || size > bytes_.size() - offset) {
-            fail(
-                asset_name_,
-                std::string(what) + " needs " + std::to_string(size) + " bytes at file offset " +
-                    std::to_string(start_in_file_ + offset) + ", but only " +
-                    std::to_string(bytes_.size() - std::min<std::uint64_t>(offset, bytes_.size())) +
-                    " are there");
+            const std::uint64_t available =
+                bytes_.size() - std::min<std::uint64_t>(offset, bytes_.size());
+            fail(asset_name_, std::string(what) + " needs " + std::to_string(size) +
+                                  " bytes at file offset " +
+                                  std::to_string(start_in_file_ + offset) + ", but only " +
+                                  std::to_string(available) + " are there");
         }
         return ByteWindow(bytes_.subspan(offset, size), start_in_file_ + offset, asset_name_);
     }
