@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -72,8 +73,13 @@ void check_standard_midi_file(const std::filesystem::path& midi_file) {
                        std::to_string(tracks_found));
 }
 
-bool readable(const std::string& path) {
-    return std::ifstream(path, std::ios::binary).good();
+// FluidSynth skips a soundfont it cannot parse and then plays silence, so a
+// candidate must at least be a readable SoundFont 2 (or 3) RIFF file.
+bool is_soundfont(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char header[12] = {};
+    return in.read(header, sizeof header) && std::string_view(header, 4) == "RIFF" &&
+           std::string_view(header + 8, 4) == "sfbk";
 }
 
 // The pieces opened so far, closed in reverse order when playback ends or
@@ -99,7 +105,8 @@ class SdlMixerPlayback final : public MusicPlayback {
         if (!soundfont)
             throw MusicUnavailable(
                 std::getenv("SDL_SOUNDFONTS")
-                    ? "no General MIDI soundfont: none named in SDL_SOUNDFONTS can be read"
+                    ? "no General MIDI soundfont: none named in SDL_SOUNDFONTS is a readable "
+                      "soundfont"
                     : "no General MIDI soundfont in /usr/share/sounds/sf2 or sf3 (the package "
                       "timgm6mb-soundfont or fluid-soundfont-gm provides one)");
         // Only FluidSynth may try: SDL_mixer's other MIDI players need patch
@@ -143,7 +150,7 @@ std::optional<std::string> find_general_midi_soundfont() {
         for (std::size_t from = 0; from < list.size();) {
             const std::size_t to = std::min(list.find_first_of(":;", from), list.size());
             if (const std::string path = list.substr(from, to - from);
-                !path.empty() && readable(path))
+                !path.empty() && is_soundfont(path))
                 return path;
             from = to + 1;
         }
@@ -156,7 +163,7 @@ std::optional<std::string> find_general_midi_soundfont() {
         "/usr/share/sounds/sf2/TimGM6mb.sf2",
     };
     for (const char* place : usual_places)
-        if (readable(place))
+        if (is_soundfont(place))
             return std::string(place);
     return std::nullopt;
 }

@@ -19,8 +19,8 @@ namespace dl::ui {
 std::unique_ptr<MusicPlayback>
 play_midi_looping_with_sdl_mixer(const std::filesystem::path& midi_file);
 
-// The General MIDI soundfont that playback would use: the first readable one
-// listed in SDL_SOUNDFONTS when that is set, else of the usual places.
+// The General MIDI soundfont that playback would use: the first readable
+// soundfont listed in SDL_SOUNDFONTS when that is set, else of the usual places.
 std::optional<std::string> find_general_midi_soundfont();
 
 } // namespace dl::ui

@@ -1,5 +1,7 @@
 #include "frontend/music/compound_file.h"
 
+#include "frontend/music/little_endian.h"
+
 #include <algorithm>
 #include <string>
 
@@ -13,19 +15,11 @@ constexpr std::uint32_t header_size = 512;
 constexpr std::uint32_t entry_size = 128;
 constexpr std::uint32_t header_fat_slots = 109;
 
-std::uint64_t read_le(std::span<const std::uint8_t> bytes, std::size_t offset, int count) {
-    if (offset + count > bytes.size())
-        throw DamagedObject("a field lies past the end of the compound file");
-    std::uint64_t value = 0;
-    for (int n = count - 1; n >= 0; --n)
-        value = value << 8 | bytes[offset + n];
-    return value;
-}
 std::uint16_t u16(std::span<const std::uint8_t> bytes, std::size_t offset) {
-    return static_cast<std::uint16_t>(read_le(bytes, offset, 2));
+    return static_cast<std::uint16_t>(read_little_endian(bytes, offset, 2));
 }
 std::uint32_t u32(std::span<const std::uint8_t> bytes, std::size_t offset) {
-    return static_cast<std::uint32_t>(read_le(bytes, offset, 4));
+    return static_cast<std::uint32_t>(read_little_endian(bytes, offset, 4));
 }
 
 std::string printable(std::u16string_view name) {
@@ -58,11 +52,11 @@ DirectoryEntry parse_entry(std::span<const std::uint8_t> bytes, bool version_3) 
     entry.right = u32(bytes, 72);
     entry.child = u32(bytes, 76);
     std::copy_n(bytes.begin() + 80, 16, entry.class_id.begin());
-    entry.created = read_le(bytes, 100, 8);
-    entry.modified = read_le(bytes, 108, 8);
+    entry.created = read_little_endian(bytes, 100, 8);
+    entry.modified = read_little_endian(bytes, 108, 8);
     entry.start = u32(bytes, 116);
     // Version 3 files keep only 32 bits of size; old writers left junk above.
-    entry.size = version_3 ? u32(bytes, 120) : read_le(bytes, 120, 8);
+    entry.size = version_3 ? u32(bytes, 120) : read_little_endian(bytes, 120, 8);
     return entry;
 }
 

@@ -48,7 +48,6 @@ class CompoundFile {
     explicit CompoundFile(std::vector<std::uint8_t>&&) = delete;
 
     const std::vector<DirectoryEntry>& entries() const { return entries_; }
-    std::uint32_t sector_size() const { return sector_size_; }
 
     // The stream called `name` among the root storage's children.
     std::vector<std::uint8_t> read_stream(std::u16string_view name) const;

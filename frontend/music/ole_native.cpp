@@ -1,6 +1,7 @@
 #include "frontend/music/ole_native.h"
 
 #include "frontend/music/compound_file.h"
+#include "frontend/music/little_endian.h"
 
 #include <algorithm>
 #include <charconv>
@@ -58,10 +59,7 @@ MediaPlayerOptions parse_options(std::string_view text) {
 } // namespace
 
 MediaPlayerNativeData parse_media_player_native_data(std::span<const std::uint8_t> stream) {
-    if (stream.size() < 4)
-        throw DamagedObject("the native data is too short to hold its length");
-    const std::uint32_t length =
-        stream[0] | stream[1] << 8 | stream[2] << 16 | static_cast<std::uint32_t>(stream[3]) << 24;
+    const std::uint64_t length = read_little_endian(stream, 0, 4);
     if (length > stream.size() - 4)
         throw DamagedObject("the native data claims " + std::to_string(length) +
                             " bytes but its stream holds " + std::to_string(stream.size() - 4));

@@ -1,6 +1,7 @@
 #include "frontend/music/stored_object.h"
 
 #include "frontend/music/compound_file.h"
+#include "frontend/music/little_endian.h"
 
 #include <string>
 
@@ -10,27 +11,20 @@ namespace {
 
 constexpr std::size_t record_size = 24;
 
-std::uint64_t read_le(std::span<const std::uint8_t> bytes, std::size_t offset, int count) {
-    std::uint64_t value = 0;
-    for (int n = count - 1; n >= 0; --n)
-        value = value << 8 | bytes[offset + n];
-    return value;
-}
-
 } // namespace
 
 StoredObject split_stored_object(std::span<const std::uint8_t> object_data) {
     if (object_data.size() < record_size)
         throw DamagedObject("the object data is shorter than its record");
-    if (read_le(object_data, 0, 2) != record_size)
+    if (read_little_endian(object_data, 0, 2) != record_size)
         throw DamagedObject("the object data's record is not " + std::to_string(record_size) +
                             " bytes long");
-    const std::uint64_t object_size = read_le(object_data, 2, 4);
+    const std::uint64_t object_size = read_little_endian(object_data, 2, 4);
     if (object_size > object_data.size() - record_size)
         throw DamagedObject("the object data claims a " + std::to_string(object_size) +
                             "-byte object but holds " +
                             std::to_string(object_data.size() - record_size) + " bytes");
-    return {read_le(object_data, 6, 8), read_le(object_data, 14, 8),
+    return {read_little_endian(object_data, 6, 8), read_little_endian(object_data, 14, 8),
             object_data.subspan(record_size, object_size)};
 }
 

@@ -39,7 +39,7 @@ class MusicOnlyPlatform final : public ui::Platform {
     [[noreturn]] static void not_needed() { throw std::logic_error("not needed by music"); }
     ui::PixelSize screen_size() override { not_needed(); }
     int twips_per_pixel() override { not_needed(); }
-    ui::WindowHandle create_window(const ui::NativeWindowSpec&) override { not_needed(); }
+    ui::WindowHandle create_window(const ui::NativeWindowRequest&) override { not_needed(); }
     void destroy_window(ui::WindowHandle) override { not_needed(); }
     void set_window_visible(ui::WindowHandle, bool) override { not_needed(); }
     void set_window_rect(ui::WindowHandle, ui::PixelRect) override { not_needed(); }

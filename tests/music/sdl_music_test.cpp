@@ -105,6 +105,24 @@ TEST_F(DiskAudio, BadFilesAreRefusedWithAReason) {
     EXPECT_FALSE(fs::exists(output)) << "no sound device was opened for a bad file";
 }
 
+TEST_F(DiskAudio, SoundfontThatIsNoneIsSaidPlainly) {
+    const char* before = std::getenv("SDL_SOUNDFONTS");
+    const std::string saved = before ? before : "";
+    const fs::path fake = write_file("fake.sf2", {'n', 'o', 't', ' ', 'a', ' ', 's', 'f', '2'});
+    setenv("SDL_SOUNDFONTS", fake.c_str(), 1);
+    try {
+        play_midi_looping_with_sdl_mixer(DL_MENU_MIDI_FILE);
+        ADD_FAILURE() << "played without a soundfont";
+    } catch (const MusicUnavailable& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("no General MIDI soundfont", 0), 0u)
+            << error.what();
+    }
+    if (before)
+        setenv("SDL_SOUNDFONTS", saved.c_str(), 1);
+    else
+        unsetenv("SDL_SOUNDFONTS");
+}
+
 TEST_F(DiskAudio, OversizedFileIsRefusedUnread) {
     const fs::path huge = dir / "huge.mid";
     write_file("huge.mid", {'M', 'T', 'h', 'd'});
