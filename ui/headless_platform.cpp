@@ -4,16 +4,16 @@
 
 namespace dl::ui {
 
-WindowHandle HeadlessPlatform::create_window(const NativeWindowSpec& spec) {
+WindowHandle HeadlessPlatform::create_window(const NativeWindowRequest& request) {
     WindowHandle handle = next_handle_++;
-    windows_[handle] = {spec, spec.outer, false, false, false, {}, 0, handle};
-    history_.push_back(spec.title);
+    windows_[handle] = {request, request.outer, false, false, false, {}, 0, handle};
+    history_.push_back(request.title);
     return handle;
 }
 
 WindowHandle HeadlessPlatform::find_window(std::string_view title) const {
     for (auto& [handle, window] : windows_)
-        if (window.spec.title == title)
+        if (window.request.title == title)
             return handle;
     return 0;
 }

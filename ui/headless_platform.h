@@ -18,7 +18,7 @@ class HeadlessPlatform : public Platform {
         : screen_(screen), twips_per_pixel_(twips_per_pixel) {}
 
     struct NativeWindow {
-        NativeWindowSpec spec;
+        NativeWindowRequest request;
         PixelRect rect;
         bool visible = false;
         bool has_icon = false;
@@ -52,7 +52,7 @@ class HeadlessPlatform : public Platform {
 
     PixelSize screen_size() override { return screen_; }
     int twips_per_pixel() override { return twips_per_pixel_; }
-    WindowHandle create_window(const NativeWindowSpec& spec) override;
+    WindowHandle create_window(const NativeWindowRequest& request) override;
     void destroy_window(WindowHandle window) override { windows_.erase(window); }
     void set_window_visible(WindowHandle window, bool visible) override { windows_.at(window).visible = visible; }
     void set_window_rect(WindowHandle window, PixelRect outer) override { windows_.at(window).rect = outer; }

@@ -43,7 +43,7 @@ using WindowHandle = std::uint32_t;
 // What the game asks of a new top-level window. Every window is borderless to
 // the window system: the game draws its own frames and title bars, so they
 // look the same everywhere and no window offers a box it does not have.
-struct NativeWindowSpec {
+struct NativeWindowRequest {
     std::string title;
     PixelRect outer;
     bool in_taskbar = true;
@@ -98,7 +98,7 @@ class Platform {
     virtual PixelSize screen_size() = 0;
     virtual int twips_per_pixel() = 0;
 
-    virtual WindowHandle create_window(const NativeWindowSpec& spec) = 0;
+    virtual WindowHandle create_window(const NativeWindowRequest& request) = 0;
     virtual void destroy_window(WindowHandle window) = 0;
     virtual void set_window_visible(WindowHandle window, bool visible) = 0;
     virtual void set_window_rect(WindowHandle window, PixelRect outer) = 0;

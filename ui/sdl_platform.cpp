@@ -57,14 +57,14 @@ PixelSize SdlPlatform::screen_size() {
     return {bounds.w, bounds.h};
 }
 
-WindowHandle SdlPlatform::create_window(const NativeWindowSpec& spec) {
+WindowHandle SdlPlatform::create_window(const NativeWindowRequest& request) {
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
-    if (!spec.in_taskbar)
+    if (!request.in_taskbar)
         flags |= SDL_WINDOW_SKIP_TASKBAR;
-    if (spec.utility)
+    if (request.utility)
         flags |= SDL_WINDOW_UTILITY;
-    SDL_Window* window = SDL_CreateWindow(spec.title.c_str(), spec.outer.x, spec.outer.y, spec.outer.width,
-                                          spec.outer.height, flags);
+    SDL_Window* window = SDL_CreateWindow(request.title.c_str(), request.outer.x, request.outer.y, request.outer.width,
+                                          request.outer.height, flags);
     if (!window)
         throw PlatformError(SDL_GetError());
     return SDL_GetWindowID(window);

@@ -21,7 +21,7 @@ class SdlPlatform : public Platform {
 
     PixelSize screen_size() override;
     int twips_per_pixel() override { return 15; }
-    WindowHandle create_window(const NativeWindowSpec& spec) override;
+    WindowHandle create_window(const NativeWindowRequest& request) override;
     void destroy_window(WindowHandle window) override;
     void set_window_visible(WindowHandle window, bool visible) override;
     void set_window_rect(WindowHandle window, PixelRect outer) override;
