@@ -82,8 +82,9 @@ Image paint_lying_doormat() {
                     const double u = 0.5 + (px - centre) / row_width;
                     if (u < 0 || u >= 1)
                         continue;
-                    // Perspective: the far half of the mat takes less than half the rows.
-                    const double v = s * bottom_width / ((1 - s) * top_width + s * bottom_width);
+                    // The rows keep the flat mat's proportions: the room squashes the
+                    // picture to half height, which foreshortens it enough.
+                    const double v = s;
                     const Argb c = flat.at(int(u * flat_width),
                                            std::min(flat_height - 1, int(v * flat_height)));
                     ++inside;

@@ -70,8 +70,8 @@ Image paint_splash_logo() {
     cairo_t* cr = canvas.cr();
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
-    chrome_line(canvas, "SKERRYMOOR", 50, 40, 2);
-    chrome_line(canvas, "DRIFTLANTERN", 30, 92, 7);
+    chrome_line(canvas, "SKERRYMOOR", 46, 40, 1);
+    chrome_line(canvas, "DRIFTLANTERN", 28, 92, 6);
     return canvas.to_image();
 }
 

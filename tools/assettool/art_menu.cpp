@@ -13,7 +13,7 @@ namespace {
 constexpr int width = 640;
 constexpr int height = 480;
 constexpr double horizon = 286;
-constexpr double moon_x = 96, moon_y = 92, moon_radius = 30;
+constexpr double moon_x = 78, moon_y = 52, moon_radius = 28;
 
 void paint_sky(Canvas& canvas) {
     cairo_t* cr = canvas.cr();
@@ -168,7 +168,7 @@ void paint_wooded_land(Canvas& canvas, double x0, double x1, double bottom,
             cairo_pattern_t* shine =
                 cairo_pattern_create_radial(x - r * 0.45, cy - r * 0.45, 0, x, cy, r);
             cairo_pattern_add_color_stop_rgba(shine, 0, red(lit) / 255.0, green(lit) / 255.0,
-                                              blue(lit) / 255.0, 0.7);
+                                              blue(lit) / 255.0, 0.5);
             cairo_pattern_add_color_stop_rgba(shine, 1, red(lit) / 255.0, green(lit) / 255.0,
                                               blue(lit) / 255.0, 0);
             cairo_arc(cr, x, cy, r, 0, 2 * M_PI);
@@ -181,11 +181,18 @@ void paint_wooded_land(Canvas& canvas, double x0, double x1, double bottom,
 
 void paint_land(Canvas& canvas) {
     auto hills = [](double x) {
-        return horizon - 14 - 22 * fractal_noise(x / 120.0, 0.5, 4, 31) -
-               30 * std::exp(-std::pow((x - 470) / 110, 2));
+        return horizon - 8 - 16 * fractal_noise(x / 120.0, 0.5, 4, 31) -
+               38 * std::exp(-std::pow((x - 480) / 90, 2)) -
+               24 * std::exp(-std::pow((x - 150) / 70, 2));
     };
-    paint_wooded_land(canvas, -10, width + 10, horizon + 1, hills, 5, rgb(10, 28, 36),
-                      rgb(40, 84, 80), 41, false);
+    auto far_ridge = [](double x) {
+        return horizon - 30 - 26 * fractal_noise(x / 70.0, 3.5, 4, 33) -
+               20 * std::exp(-std::pow((x - 330) / 120, 2));
+    };
+    paint_wooded_land(canvas, -10, width + 10, horizon + 1, far_ridge, 4, rgb(14, 30, 52),
+                      rgb(50, 80, 110), 43, false);
+    paint_wooded_land(canvas, -10, width + 10, horizon + 1, hills, 5, rgb(10, 34, 36),
+                      rgb(60, 120, 96), 41, false);
     struct Island {
         double centre, half_width, top, bottom, crown;
     };
@@ -209,13 +216,13 @@ void paint_land(Canvas& canvas) {
     auto left_shore = [](double x) {
         return 330 + 0.004 * x * x + 10 * fractal_noise(x / 30.0, 1, 3, 71);
     };
-    paint_wooded_land(canvas, -10, 230, 482, left_shore, 12, rgb(6, 22, 14), rgb(56, 110, 62), 81,
+    paint_wooded_land(canvas, -10, 230, 482, left_shore, 9, rgb(6, 22, 14), rgb(56, 110, 62), 81,
                       false);
     auto right_shore = [](double x) {
         const double t = width - x;
         return 342 + 0.006 * t * t + 10 * fractal_noise(x / 30.0, 2, 3, 72);
     };
-    paint_wooded_land(canvas, 460, width + 10, 482, right_shore, 12, rgb(6, 22, 14),
+    paint_wooded_land(canvas, 460, width + 10, 482, right_shore, 9, rgb(6, 22, 14),
                       rgb(56, 110, 62), 82, false);
 }
 
@@ -223,7 +230,7 @@ void paint_land(Canvas& canvas) {
 void paint_carved_title(Canvas& canvas) {
     cairo_t* cr = canvas.cr();
     const Font font{"Linux Libertine O", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD, 84};
-    auto title_path = [&] { centred_text_path(cr, font, "SKERRYMOOR", 320, 92, 3); };
+    auto title_path = [&] { centred_text_path(cr, font, "SKERRYMOOR", 320, 124, 3); };
 
     cairo_save(cr);
     for (int blur = 6; blur >= 1; --blur) {
@@ -240,11 +247,11 @@ void paint_carved_title(Canvas& canvas) {
 
     Canvas stone(width, height);
     Image texture(width, height);
-    for (int y = 0; y < 180; ++y)
+    for (int y = 0; y < 200; ++y)
         for (int x = 0; x < width; ++x) {
             const double rock = fractal_noise(x / 14.0, y / 14.0, 5, 91);
             const double speck = grain(x, y, 92);
-            const double band = (y - 40) / 110.0;
+            const double band = (y - 80) / 90.0;
             Argb c = mix(rgb(104, 196, 186), rgb(22, 92, 92), std::clamp(band, 0.0, 1.0));
             c = mix(c, rgb(10, 50, 54), std::clamp((rock - 0.5) * 1.6, 0.0, 0.6));
             c = mix(c, rgb(170, 220, 210), speck > 0.93 ? 0.35 : 0.0);
@@ -281,7 +288,7 @@ void paint_carved_title(Canvas& canvas) {
 void paint_script_title(Canvas& canvas) {
     cairo_t* cr = canvas.cr();
     const Font font{"Z003", CAIRO_FONT_SLANT_ITALIC, CAIRO_FONT_WEIGHT_NORMAL, 104};
-    auto script_path = [&] { centred_text_path(cr, font, "Driftlantern", 330, 228, 0); };
+    auto script_path = [&] { centred_text_path(cr, font, "Driftlantern", 330, 236, 0); };
     script_path();
     cairo_set_line_width(cr, 9);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -292,7 +299,7 @@ void paint_script_title(Canvas& canvas) {
     cairo_set_source_rgba(cr, 0.16, 0.08, 0.0, 0.9);
     cairo_stroke(cr);
 
-    cairo_pattern_t* gold = cairo_pattern_create_linear(0, 175, 0, 275);
+    cairo_pattern_t* gold = cairo_pattern_create_linear(0, 183, 0, 283);
     cairo_pattern_add_color_stop_rgb(gold, 0.0, 1.0, 0.96, 0.7);
     cairo_pattern_add_color_stop_rgb(gold, 0.35, 0.96, 0.76, 0.28);
     cairo_pattern_add_color_stop_rgb(gold, 0.55, 0.66, 0.42, 0.08);

@@ -15,6 +15,7 @@ namespace {
 
 struct CompressSettings {
     int quality_scale = 50; // libjpeg's linear scale: smaller is finer
+    int chroma_scale = 0;   // 0: the same as quality_scale
     int dots_per_inch = 72;
     bool jfif_1_02 = false;
     bool full_chroma = false; // 4:4:4 instead of 4:2:0
@@ -38,6 +39,14 @@ Bytes compress(const Image& image, const CompressSettings& settings) {
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_linear_quality(&cinfo, settings.quality_scale, TRUE);
+    if (settings.chroma_scale) {
+        // The chrominance example table of the JPEG standard (Annex K), in natural order.
+        static const unsigned int chroma_table[64] = {
+            17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99, 24, 26, 56, 99, 99, 99,
+            99, 99, 47, 66, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
+            99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
+        jpeg_add_quant_table(&cinfo, 1, chroma_table, settings.chroma_scale, TRUE);
+    }
     cinfo.dct_method = JDCT_ISLOW;
     cinfo.JFIF_major_version = 1;
     cinfo.JFIF_minor_version = settings.jfif_1_02 ? 2 : 1;
@@ -80,15 +89,29 @@ Bytes compress(const Image& image, const CompressSettings& settings) {
     return out;
 }
 
-// The coarsest-to-finest search: the finest quality scale whose file is
-// accepted by `fits` (sizes grow as the scale falls).
+// The finest quality scale whose file `fits` accepts, tried from finest to
+// coarsest (files shrink as the scale grows).
 template <typename Fits>
-Bytes finest_that_fits(const Image& image, CompressSettings settings, Fits fits) {
+EncodedJpeg finest_that_fits(const Image& image, CompressSettings settings, Fits fits) {
     for (int scale = 1; scale <= 400; ++scale) {
         settings.quality_scale = scale;
         Bytes candidate = compress(image, settings);
-        if (fits(candidate))
-            return candidate;
+        if (!fits(candidate))
+            continue;
+        EncodedJpeg best{std::move(candidate), scale, scale, 0};
+        // One step finer in brightness with a coarser colour table often lands
+        // nearer the target than the whole step does.
+        for (int chroma = scale; scale > 1 && chroma <= 4 * scale + 20; ++chroma) {
+            settings.quality_scale = scale - 1;
+            settings.chroma_scale = chroma;
+            Bytes finer = compress(image, settings);
+            if (!fits(finer))
+                continue;
+            if (finer.size() > best.bytes.size())
+                best = {std::move(finer), scale - 1, chroma, 0};
+            break;
+        }
+        return best;
     }
     throw std::runtime_error("no JPEG quality fits the target size");
 }
@@ -182,17 +205,18 @@ Bytes editor_metadata(const Image& image, int dots_per_inch, std::size_t xmp_pad
 
 } // namespace
 
-Bytes encode_camera_jpeg(const Image& image, int dots_per_inch, std::size_t target_size) {
+EncodedJpeg encode_camera_jpeg(const Image& image, int dots_per_inch, std::size_t target_size) {
     CompressSettings settings;
     settings.dots_per_inch = dots_per_inch;
-    Bytes out = finest_that_fits(
+    EncodedJpeg out = finest_that_fits(
         image, settings, [&](const Bytes& candidate) { return candidate.size() <= target_size; });
     // A marker may be preceded by any number of 0xFF fill bytes.
-    out.insert(out.end() - 2, target_size - out.size(), 0xFF);
+    out.padding = target_size - out.bytes.size();
+    out.bytes.insert(out.bytes.end() - 2, out.padding, 0xFF);
     return out;
 }
 
-Bytes encode_editor_jpeg(const Image& image, int dots_per_inch, std::size_t target_size) {
+EncodedJpeg encode_editor_jpeg(const Image& image, int dots_per_inch, std::size_t target_size) {
     CompressSettings settings;
     settings.dots_per_inch = dots_per_inch;
     settings.jfif_1_02 = true;
@@ -202,16 +226,17 @@ Bytes encode_editor_jpeg(const Image& image, int dots_per_inch, std::size_t targ
     settings.adobe_marker = true;
     const std::size_t bare_metadata = editor_metadata(image, dots_per_inch, 0).size();
     // Resource blocks are padded to even lengths, so only an even gap can be filled exactly.
-    Bytes out = finest_that_fits(image, settings, [&](const Bytes& candidate) {
+    EncodedJpeg out = finest_that_fits(image, settings, [&](const Bytes& candidate) {
         const std::size_t used = candidate.size() + bare_metadata;
         return used <= target_size && (target_size - used) % 2 == 0;
     });
-    const std::size_t padding = target_size - out.size() - bare_metadata;
-    const Bytes metadata = editor_metadata(image, dots_per_inch, padding);
+    out.padding = target_size - out.bytes.size() - bare_metadata;
+    const Bytes metadata = editor_metadata(image, dots_per_inch, out.padding);
     // After SOI (2 bytes) and the JFIF APP0 segment (18 bytes).
-    out.insert(out.begin() + 20, metadata.begin(), metadata.end());
-    if (out.size() != target_size)
-        throw std::runtime_error("editor JPEG came out " + std::to_string(out.size()) + " bytes");
+    out.bytes.insert(out.bytes.begin() + 20, metadata.begin(), metadata.end());
+    if (out.bytes.size() != target_size)
+        throw std::runtime_error("editor JPEG came out " + std::to_string(out.bytes.size()) +
+                                 " bytes");
     return out;
 }
 

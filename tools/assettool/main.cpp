@@ -36,15 +36,19 @@ struct Writer {
     // Every small picture, gathered for one contact sheet.
     mutable std::vector<Image> small_pictures;
 
-    void jpeg(const std::string& file, const Bytes& bytes) const {
-        write_file(out_dir / file, bytes);
-        const Image decoded = decode_jpeg(bytes);
+    void jpeg(const std::string& file, const EncodedJpeg& encoded) const {
+        write_file(out_dir / file, encoded.bytes);
+        std::printf("%s: %zu bytes at quality scales %d/%d, %zu of them padding\n", file.c_str(),
+                    encoded.bytes.size(), encoded.quality_scale, encoded.chroma_scale,
+                    encoded.padding);
+        const Image decoded = decode_jpeg(encoded.bytes);
         write_previews(decoded, preview_dir, fs::path(file).stem().string());
         gather(decoded);
     }
     void palette_picture(const std::string& file, const Bytes& bytes,
                          const IndexedImage& image) const {
         write_file(out_dir / file, bytes);
+        std::printf("%s: %zu bytes\n", file.c_str(), bytes.size());
         write_previews(image.to_image(), preview_dir, fs::path(file).stem().string());
         gather(image.to_image());
     }
@@ -174,7 +178,7 @@ void run(const fs::path& out_dir, const fs::path& preview_dir) {
     writer.jpeg("splash_logo.jpg", encode_editor_jpeg(paint_splash_logo(), 72, 18'186));
     writer.jpeg("inventory_doormat.jpg", encode_editor_jpeg(paint_flat_doormat(), 72, 7'299));
     const Image room = paint_room_background();
-    const Bytes room_file = encode_camera_jpeg(room, 300, 203'200);
+    const EncodedJpeg room_file = encode_camera_jpeg(room, 300, 203'200);
     writer.jpeg("room_background.jpg", room_file);
 
     std::vector<int> every_index(256);
@@ -207,7 +211,7 @@ void run(const fs::path& out_dir, const fs::path& preview_dir) {
         quantise(paint_lying_doormat(), mat_slots, mat_transparent, rgb(0x00, 0x84, 0x42));
     writer.palette_picture("room_doormat.gif", encode_gif(mat), mat);
 
-    write_room_views(writer, decode_jpeg(room_file), sprites, mat.to_image());
+    write_room_views(writer, decode_jpeg(room_file.bytes), sprites, mat.to_image());
     writer.write_contact_sheet();
 }
 
