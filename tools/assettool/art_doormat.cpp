@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace dl::assettool {
 
@@ -13,7 +16,7 @@ namespace {
 // The mat drawn flat at a size large enough to sample from.
 constexpr int flat_width = 420, flat_height = 228;
 
-Image paint_flat_mat() {
+Image paint_flat_mat(bool lettered) {
     Image weave(flat_width, flat_height);
     for (int y = 0; y < flat_height; ++y)
         for (int x = 0; x < flat_width; ++x) {
@@ -32,6 +35,8 @@ Image paint_flat_mat() {
                 c = mix(c, rgb(60, 32, 14), edge < 3 ? 0.75 : 0.45);
             weave.at(x, y) = c;
         }
+    if (!lettered)
+        return weave;
     Canvas canvas(flat_width, flat_height);
     canvas.from_image(weave);
     cairo_t* cr = canvas.cr();
@@ -55,10 +60,67 @@ Image paint_flat_mat() {
     return canvas.to_image();
 }
 
+// Capitals five pixels wide and seven high, drawn for the lying mat: scaled
+// fonts blur away when the room squashes the mat to 27 rows.
+struct Glyph {
+    char letter;
+    const char* rows[7];
+};
+constexpr Glyph glyphs[] = {
+    {'W', {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"}},
+    {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
+    {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
+    {'C', {".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."}},
+    {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'M', {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"}},
+    {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
+    {'H', {"#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
+    {'G', {".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".###."}},
+    {'V', {"#...#", "#...#", "#...#", "#...#", ".#.#.", ".#.#.", "..#.."}},
+    {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
+    {'N', {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"}},
+    {'S', {".###.", "#...#", "#....", ".###.", "....#", "#...#", ".###."}},
+    {'\'', {"#", "#", ".", ".", ".", ".", "."}},
+    {' ', {"..", "..", "..", "..", "..", "..", ".."}},
+};
+
+const Glyph& glyph_for(char letter) {
+    for (const Glyph& glyph : glyphs)
+        if (glyph.letter == letter)
+            return glyph;
+    throw std::runtime_error(std::string("no mat lettering for '") + letter + "'");
+}
+
+// One line of lettering centred on `centre_x`, each glyph row two pixels high
+// so that every row survives the squash; a dark edge on the right lifts the
+// blue off the weave.
+void letter_line(Image& mat, std::string_view text, double centre_x, int top) {
+    int line_width = -1;
+    for (char letter : text)
+        line_width += int(std::string_view(glyph_for(letter).rows[0]).size()) + 1;
+    int x = int(std::lround(centre_x - line_width / 2.0));
+    for (char letter : text) {
+        const Glyph& glyph = glyph_for(letter);
+        const int glyph_width = int(std::string_view(glyph.rows[0]).size());
+        for (int row = 0; row < 7; ++row)
+            for (int column = 0; column < glyph_width; ++column) {
+                if (glyph.rows[row][column] != '#')
+                    continue;
+                for (int half = 0; half < 2; ++half) {
+                    const int y = top + row * 2 + half;
+                    mat.at(x + column, y) = mix(rgb(70, 120, 250), rgb(40, 80, 210), half * 0.6);
+                    if (column + 1 == glyph_width || glyph.rows[row][column + 1] != '#')
+                        mat.at(x + column + 1, y) = rgb(16, 22, 64);
+                }
+            }
+        x += glyph_width + 1;
+    }
+}
+
 } // namespace
 
 Image paint_flat_doormat() {
-    return shrink(paint_flat_mat(), 70, 38);
+    return shrink(paint_flat_mat(true), 70, 38);
 }
 
 Image paint_lying_doormat() {
@@ -66,7 +128,7 @@ Image paint_lying_doormat() {
     constexpr double top = 2, bottom = 50; // rows of the far and near edges
     constexpr double top_width = 82, bottom_width = 115;
     constexpr double centre = width / 2.0;
-    const Image flat = paint_flat_mat();
+    const Image flat = paint_flat_mat(false);
     Image out(width, height);
     constexpr int samples = 4;
     for (int y = 0; y < height; ++y)
@@ -98,6 +160,9 @@ Image paint_lying_doormat() {
             const double shade = 0.25 * (1 - (y - top) / (bottom - top));
             out.at(x, y) = mix(rgb(r / inside, g / inside, b / inside), rgb(20, 10, 6), shade);
         }
+    letter_line(out, "WELCOME", centre, 5);
+    letter_line(out, "TO THE", centre, 20);
+    letter_line(out, "GOVERNOR'S", centre, 35);
     return out;
 }
 
