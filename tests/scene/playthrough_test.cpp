@@ -9,6 +9,7 @@ namespace {
 using testing::Harness;
 
 TEST(PlayThrough, FromTheSplashThroughTheDoorAndTheKeyToTheEnd) {
+    // Not a RoomGame: the way to the room is part of what is checked here.
     Harness game;
     game.platform.program_dir = DL_BUILD_DIR;
     game.start();
@@ -34,22 +35,22 @@ TEST(PlayThrough, FromTheSplashThroughTheDoorAndTheKeyToTheEnd) {
             EXPECT_FALSE(control->enabled()) << control->name() << " runs at load";
         }
 
-    game.click("frmDemo1", 187, 250);
+    game.click("frmDemo1", place::door_upper.x, place::door_upper.y);
     game.advance(1800);
     EXPECT_EQ(game.visible_controls("frmDemo1"),
               (std::vector<std::string>{"picWalkUp", "lblDoorOpener", "lblDoorIsLocked",
                                         "lblInventory", "picDoormat"}));
 
-    game.click("frmDemo1", 235, 375);
+    game.click("frmDemo1", place::doormat.x, place::doormat.y);
     EXPECT_FALSE(game.control("frmDemo1", "picDoormat").visible());
     EXPECT_TRUE(game.control("frmInventory", "picDoormat").visible());
     EXPECT_FALSE(game.shown("frmInventory"));
 
-    game.click("frmDemo1", 590, 460);
+    game.click("frmDemo1", place::inventory_label.x, place::inventory_label.y);
     EXPECT_TRUE(game.shown("frmInventory"));
     EXPECT_TRUE(game.shown("frmDemo1"));
 
-    game.click("frmInventory", 40, 28);
+    game.click("frmInventory", place::inventory_doormat.x, place::inventory_doormat.y);
     const std::uint64_t key_found = game.now();
     EXPECT_TRUE(game.control("frmDemo1", "lblKey").visible());
     EXPECT_EQ(game.control("frmDemo1", "lblKey").caption(),
