@@ -2,7 +2,7 @@
 // followed by the compound file that holds the media player's "MIDI Sequence"
 // object, laid out sector by sector as the original container saved it. Also
 // writes a PNG of the object's picture to look at.
-//   menu_object OBJECT.bin PREVIEW.png
+//   menu_object OBJECT.bin PREVIEW.png PREVIEW_4X.png
 #include "tools/music/byte_writer.h"
 
 #include <cairo.h>
@@ -466,11 +466,31 @@ std::vector<std::uint8_t> object_data(const std::vector<std::uint8_t>& compound)
     return out.data();
 }
 
+// The picture as the player sees it, and four times larger with its pixels
+// kept square, to judge it by.
+void write_previews(cairo_surface_t* picture, const std::string& natural,
+                    const std::string& large) {
+    cairo_surface_t* scaled =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, 4 * picture_width, 4 * picture_height);
+    cairo_t* cr = cairo_create(scaled);
+    cairo_scale(cr, 4, 4);
+    cairo_set_source_surface(cr, picture, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    const bool written =
+        cairo_surface_write_to_png(picture, natural.c_str()) == CAIRO_STATUS_SUCCESS &&
+        cairo_surface_write_to_png(scaled, large.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(scaled);
+    if (!written)
+        throw std::runtime_error("cannot write " + natural + " or " + large);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: menu_object OBJECT.bin PREVIEW.png\n";
+    if (argc != 4) {
+        std::cerr << "usage: menu_object OBJECT.bin PREVIEW.png PREVIEW_4X.png\n";
         return 2;
     }
     try {
@@ -479,11 +499,8 @@ int main(int argc, char** argv) {
         if (wmf.size() != 17112)
             throw std::logic_error("the metafile came out at " + std::to_string(wmf.size()));
         dl::tools::write_file(argv[1], object_data(compound_file(presentation_stream(wmf))));
-        const bool preview_written =
-            cairo_surface_write_to_png(picture, argv[2]) == CAIRO_STATUS_SUCCESS;
+        write_previews(picture, argv[2], argv[3]);
         cairo_surface_destroy(picture);
-        if (!preview_written)
-            throw std::runtime_error(std::string("cannot write ") + argv[2]);
     } catch (const std::exception& error) {
         std::cerr << "menu_object: " << error.what() << "\n";
         return 1;
