@@ -20,15 +20,20 @@ Image paint_flat_mat(bool lettered) {
     Image weave(flat_width, flat_height);
     for (int y = 0; y < flat_height; ++y)
         for (int x = 0; x < flat_width; ++x) {
-            // Basket weave: 6-pixel tufts alternating their fibre direction.
-            const int cell_x = x / 6, cell_y = y / 6;
+            // Basket weave: square tufts alternating their fibre direction, each
+            // tuft three strands of coir; coarse enough to show at 70 pixels wide.
+            constexpr int tuft_size = 18, strand = tuft_size / 3;
+            const int cell_x = x / tuft_size, cell_y = y / tuft_size;
             const bool across = (cell_x + cell_y) % 2 == 0;
-            const double fibre =
-                across ? std::sin((y % 6) / 6.0 * M_PI) : std::sin((x % 6) / 6.0 * M_PI);
+            const int along_strand = across ? y % strand : x % strand;
+            const double fibre = std::sin((along_strand + 0.5) / strand * M_PI);
             const double tuft = grain(cell_x, cell_y, 61);
+            const int in_tuft = across ? x % tuft_size : y % tuft_size;
+            const double tuft_edge = std::min(in_tuft, tuft_size - 1 - in_tuft) < 2 ? 0.35 : 0.0;
             Argb c =
-                mix(rgb(96, 56, 24), rgb(176, 118, 58), 0.35 + 0.45 * fibre * (0.7 + 0.3 * tuft));
-            c = mix(c, rgb(70, 40, 18), grain(x, y, 62) * 0.35);
+                mix(rgb(96, 56, 24), rgb(186, 128, 64), 0.3 + 0.55 * fibre * (0.7 + 0.3 * tuft));
+            c = mix(c, rgb(60, 32, 14), tuft_edge);
+            c = mix(c, rgb(70, 40, 18), grain(x, y, 62) * 0.3);
             // A darker bound border.
             const int edge = std::min({x, y, flat_width - 1 - x, flat_height - 1 - y});
             if (edge < 16)

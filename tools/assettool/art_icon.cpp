@@ -26,7 +26,7 @@ Image paint_icon() {
     Canvas canvas(side, side);
     canvas.from_image(metal);
     cairo_t* cr = canvas.cr();
-    const Font font{"DejaVu Sans Condensed", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD, 15.5};
+    const Font font{"DejaVu Sans Condensed", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD, 14};
     // A light shadow below the letters makes them look stamped into the metal.
     centred_text_path(cr, font, "DLN", 16.6, 16.8, -0.2);
     cairo_set_source_rgba(cr, 0.9, 0.94, 1.0, 0.7);
