@@ -34,9 +34,9 @@ struct Writer {
     fs::path out_dir;
     fs::path preview_dir;
     // Every small picture, gathered for one contact sheet.
-    mutable std::vector<Image> small_pictures;
+    std::vector<Image> small_pictures;
 
-    void jpeg(const std::string& file, const EncodedJpeg& encoded) const {
+    void jpeg(const std::string& file, const EncodedJpeg& encoded) {
         write_file(out_dir / file, encoded.bytes);
         std::printf("%s: %zu bytes at quality scales %d/%d, %zu of them padding\n", file.c_str(),
                     encoded.bytes.size(), encoded.quality_scale, encoded.chroma_scale,
@@ -45,14 +45,13 @@ struct Writer {
         write_previews(decoded, preview_dir, fs::path(file).stem().string());
         gather(decoded);
     }
-    void palette_picture(const std::string& file, const Bytes& bytes,
-                         const IndexedImage& image) const {
+    void palette_picture(const std::string& file, const Bytes& bytes, const IndexedImage& image) {
         write_file(out_dir / file, bytes);
         std::printf("%s: %zu bytes\n", file.c_str(), bytes.size());
         write_previews(image.to_image(), preview_dir, fs::path(file).stem().string());
         gather(image.to_image());
     }
-    void gather(const Image& image) const {
+    void gather(const Image& image) {
         if (image.width < 640)
             small_pictures.push_back(image);
     }
@@ -90,32 +89,25 @@ IndexedImage whiten_blade(IndexedImage sword) {
     return sword;
 }
 
-struct Sprite {
-    const char* file;
-    IndexedImage image;
-};
-
 struct Placement {
-    int sprite; // index into the sprite list
+    int pose; // index into the list of poses
     int left, top;
 };
 
-// Where the room shows each frame of the character, in walk order.
+// Where the room shows each frame of the character, in walk order; the poses
+// in the order their files are written.
 constexpr int stand = 0, together = 1, half = 2, full = 3, facing_door = 4;
 constexpr Placement walk[] = {{stand, 8, 344},     {together, 24, 344},  {half, 40, 344},
                               {full, 48, 346},     {half, 72, 344},      {half, 72, 344},
                               {together, 88, 344}, {half, 111, 344},     {full, 119, 346},
                               {half, 143, 344},    {together, 159, 344}, {facing_door, 160, 304}};
 
-void write_room_views(const Writer& writer, const Image& room, const std::vector<Sprite>& sprites,
+void write_room_views(const Writer& writer, const Image& room, const std::vector<Image>& frames,
                       const Image& lying_mat) {
-    std::vector<Image> frames;
-    for (const Sprite& sprite : sprites)
-        frames.push_back(sprite.image.to_image());
     auto scene_at = [&](const Placement& step) {
         Image scene = room;
         composite(scene, lying_mat, 128, 360, 117, 27);
-        const Image& frame = frames[std::size_t(step.sprite)];
+        const Image& frame = frames[std::size_t(step.pose)];
         composite(scene, frame, step.left, step.top, frame.width, frame.height);
         return scene;
     };
@@ -171,7 +163,7 @@ void write_room_views(const Writer& writer, const Image& room, const std::vector
 void run(const fs::path& out_dir, const fs::path& preview_dir) {
     fs::create_directories(out_dir);
     fs::create_directories(preview_dir);
-    const Writer writer{out_dir, preview_dir, {}};
+    Writer writer{out_dir, preview_dir, {}};
 
     const Image menu = paint_menu_background();
     writer.jpeg("mainmenu_background.jpg", encode_editor_jpeg(menu, 96, 94'063));
@@ -194,11 +186,11 @@ void run(const fs::path& out_dir, const fs::path& preview_dir) {
     const IndexedImage hand = load_pixel_map(art_dir / "hand_cursor.txt");
     writer.palette_picture("inventory_cursor.cur", encode_cursor(hand, {12, 1, 0, true}), hand);
 
-    std::vector<Sprite> sprites;
-    for (const char* file : {"stand_still", "walk_together", "walk_half", "walk_full", "walk_up"}) {
-        Sprite sprite{file, load_pixel_map(art_dir / (std::string(file) + ".txt"))};
-        writer.palette_picture(std::string(file) + ".gif", encode_gif(sprite.image), sprite.image);
-        sprites.push_back(std::move(sprite));
+    std::vector<Image> poses;
+    for (const char* name : {"stand_still", "walk_together", "walk_half", "walk_full", "walk_up"}) {
+        const IndexedImage pose = load_pixel_map(art_dir / (std::string(name) + ".txt"));
+        writer.palette_picture(std::string(name) + ".gif", encode_gif(pose), pose);
+        poses.push_back(pose.to_image());
     }
 
     // The mat's 213 drawn colours fill the table around its transparent green.
@@ -211,7 +203,7 @@ void run(const fs::path& out_dir, const fs::path& preview_dir) {
         quantise(paint_lying_doormat(), mat_slots, mat_transparent, rgb(0x00, 0x84, 0x42));
     writer.palette_picture("room_doormat.gif", encode_gif(mat), mat);
 
-    write_room_views(writer, decode_jpeg(room_file.bytes), sprites, mat.to_image());
+    write_room_views(writer, decode_jpeg(room_file.bytes), poses, mat.to_image());
     writer.write_contact_sheet();
 }
 
