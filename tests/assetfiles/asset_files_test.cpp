@@ -197,12 +197,12 @@ void check_gif(const Bytes& bytes, const CatalogueEntry& entry, const GifExpecte
     EXPECT_TRUE(in_use.contains(expected.transparent_index));
 }
 
-void check_cursor(const Bytes& bytes, const CursorExpected& expected) {
+void check_cursor(const Bytes& bytes, const CatalogueEntry& entry, const CursorExpected& expected) {
     const WindowsIconFile cursor = read_windows_icon(bytes);
     EXPECT_EQ(cursor.type, 2);
     EXPECT_EQ(cursor.images, 1);
-    EXPECT_EQ(cursor.width, 32);
-    EXPECT_EQ(cursor.height, 32);
+    EXPECT_EQ(cursor.width, entry.width);
+    EXPECT_EQ(cursor.height, entry.height);
     EXPECT_EQ(cursor.colour_count, expected.colour_count);
     EXPECT_EQ(cursor.reserved, 0);
     EXPECT_EQ(cursor.field4, expected.hotspot_x);
@@ -234,12 +234,12 @@ void check_cursor(const Bytes& bytes, const CursorExpected& expected) {
         << "the hotspot lies on the drawn pointer";
 }
 
-void check_icon(const Bytes& bytes) {
+void check_icon(const Bytes& bytes, const CatalogueEntry& entry) {
     const WindowsIconFile icon = read_windows_icon(bytes);
     EXPECT_EQ(icon.type, 1);
     EXPECT_EQ(icon.images, 1);
-    EXPECT_EQ(icon.width, 32);
-    EXPECT_EQ(icon.height, 32);
+    EXPECT_EQ(icon.width, entry.width);
+    EXPECT_EQ(icon.height, entry.height);
     EXPECT_EQ(icon.colour_count, 255);
     EXPECT_EQ(icon.field4, 0) << "planes";
     EXPECT_EQ(icon.field6, 0) << "bit count";
@@ -277,9 +277,9 @@ TEST_P(CatalogueTest, FileFollowsItsFormat) {
             else if constexpr (std::is_same_v<Kind, GifExpected>)
                 check_gif(bytes, entry, expected);
             else if constexpr (std::is_same_v<Kind, CursorExpected>)
-                check_cursor(bytes, expected);
+                check_cursor(bytes, entry, expected);
             else
-                check_icon(bytes);
+                check_icon(bytes, entry);
         },
         entry.format);
 }

@@ -4,10 +4,16 @@
 #include "tools/assettool/image.h"
 #include "tools/assettool/jpeg_file.h"
 
+#include <vector>
+
 namespace dl::assettool {
 
 // A 256-entry global table, one graphic control extension naming the
 // transparent index, one full-size image; no other extension.
 Bytes encode_gif(const IndexedImage& image);
+
+// A looping animation, each frame with its own colour table; for previews.
+Bytes encode_animation(const std::vector<IndexedImage>& frames,
+                       const std::vector<int>& delays_centiseconds);
 
 } // namespace dl::assettool

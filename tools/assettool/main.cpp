@@ -146,6 +146,22 @@ void write_room_views(const Writer& writer, const Image& room, const std::vector
                 sheet.at(left + x, top + y) = scene.at(x, cut_top + y);
     }
     write_png(sheet, writer.preview_dir / "walk_sequence.png");
+    // The same steps as the room plays them, one every 150 ms, held two
+    // seconds at each end before it starts again.
+    std::vector<IndexedImage> animation;
+    std::vector<int> delays;
+    std::vector<int> every_index(256);
+    std::iota(every_index.begin(), every_index.end(), 0);
+    for (int step = 0; step < 12; ++step) {
+        const Image scene = scene_at(walk[step]);
+        Image cut(cut_width + 40, cut_height);
+        for (int y = 0; y < cut.height; ++y)
+            for (int x = 0; x < cut.width; ++x)
+                cut.at(x, y) = scene.at(x, cut_top + y);
+        animation.push_back(quantise(cut, every_index));
+        delays.push_back(step == 0 || step == 11 ? 200 : 15);
+    }
+    write_file(writer.preview_dir / "walk_animation.gif", encode_animation(animation, delays));
 
     // Every pose on one grey line, feet aligned.
     int total = 0;
