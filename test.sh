@@ -12,9 +12,14 @@ options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if [ "${SANITIZE:-0}" = 1 ]; then
     build_dir=build-sanitize
     options=(-DCMAKE_BUILD_TYPE=Debug -DDRIFTLANTERN_SANITIZE=ON)
-    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 fi
 cmake -S . -B "$build_dir" "${options[@]}" >/dev/null
-cmake --build "$build_dir" -j"$(nproc)"
+# The build-time tools run sanitized too, but what they leak before they exit
+# is not the game's concern.
+ASAN_OPTIONS=detect_leaks=0 cmake --build "$build_dir" -j"$(nproc)"
+if [ "${SANITIZE:-0}" = 1 ]; then
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+fi
 ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" --timeout 600

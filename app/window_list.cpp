@@ -26,6 +26,8 @@ ui::AssetLookup built_in_assets() {
     };
 }
 
-void start_up(ui::Application& app) { app.show("frmSplash"); }
+void start_up(ui::Application& app) {
+    app.show("frmSplash");
+}
 
 } // namespace dl::app

@@ -5,9 +5,10 @@
 namespace dl::assets {
 
 namespace embedded {
-extern const std::span<const std::uint8_t> mainmenu_background_jpg, mainmenu_icon_ico, mainmenu_cursor_cur,
-    splash_logo_jpg, room_background_jpg, room_cursor_cur, walk_up_gif, stand_still_gif, walk_together_gif,
-    walk_half_gif, walk_full_gif, room_doormat_gif, inventory_cursor_cur, inventory_doormat_jpg;
+extern const std::span<const std::uint8_t> mainmenu_background_jpg, mainmenu_icon_ico,
+    mainmenu_cursor_cur, splash_logo_jpg, room_background_jpg, room_cursor_cur, walk_up_gif,
+    stand_still_gif, walk_together_gif, walk_half_gif, walk_full_gif, room_doormat_gif,
+    inventory_cursor_cur, inventory_doormat_jpg;
 }
 
 std::span<const CatalogueEntry> catalogue() {
@@ -34,7 +35,8 @@ std::span<const CatalogueEntry> catalogue() {
         {"picWalk1 frame", "frmDemo1", "picWalk1", "Picture", gif, walk_together_gif},
         {"frmDemo1 doormat", "frmDemo1", "picDoormat", "Picture", gif, room_doormat_gif},
         {"frmInventory cursor", "frmInventory", "", "MouseIcon", cursor, inventory_cursor_cur},
-        {"frmInventory doormat", "frmInventory", "picDoormat", "Picture", jpeg, inventory_doormat_jpg},
+        {"frmInventory doormat", "frmInventory", "picDoormat", "Picture", jpeg,
+         inventory_doormat_jpg},
     }};
     return entries;
 }

@@ -15,7 +15,7 @@ namespace dl::assets {
 struct CatalogueEntry {
     std::string_view name; // "frmDemo1 background"
     std::string_view window;
-    std::string_view control; // empty for the window's own pictures
+    std::string_view control;  // empty for the window's own pictures
     std::string_view property; // "Picture", "Icon" or "MouseIcon"
     AssetKind kind;
     std::span<const std::uint8_t> bytes;

@@ -35,11 +35,18 @@ void exit_game(Application& app) {
 constexpr StoredColour magenta = stored_rgb(0xC0, 0x00, 0xC0);
 
 // A button of the bottom row; they stand 1920 twips apart.
-constexpr ControlDescription menu_button(std::string_view name, std::string_view caption, Twips left,
-                                         int focus_order, Handler on_click) {
-    return {.name = name, .kind = ControlKind::CommandButton, .left = left, .top = 6480, .width = 1695,
-            .height = 495, .focus_order = focus_order, .caption = caption,
-            .mouse_pointer = MousePointer::Custom, .on_click = on_click};
+constexpr ControlDescription menu_button(std::string_view name, std::string_view caption,
+                                         Twips left, int focus_order, Handler on_click) {
+    return {.name = name,
+            .kind = ControlKind::CommandButton,
+            .left = left,
+            .top = 6480,
+            .width = 1695,
+            .height = 495,
+            .focus_order = focus_order,
+            .caption = caption,
+            .mouse_pointer = MousePointer::Custom,
+            .on_click = on_click};
 }
 
 const ControlDescription controls[] = {
@@ -49,19 +56,35 @@ const ControlDescription controls[] = {
     menu_button("cmdNewGame", "Begin a New Game", 2040, 1, begin_new_game),
     menu_button("cmdIntro", "Introduction", 120, 0, say_unavailable),
     // One pixel wider than the window: its text is centred on its own width.
-    {.name = "Label1", .kind = ControlKind::Label, .left = 0, .top = 6000, .width = 9615, .height = 255,
-     .focus_order = 6, .caption = "Skerrymoor: Driftlantern - Main Menu", .back_style = BackStyle::Transparent,
-     .fore_color = magenta, .alignment = Alignment::Center, .font = {"Arial", 9.75f, 700}},
+    {.name = "Label1",
+     .kind = ControlKind::Label,
+     .left = 0,
+     .top = 6000,
+     .width = 9615,
+     .height = 255,
+     .focus_order = 6,
+     .caption = "Skerrymoor: Driftlantern - Main Menu",
+     .back_style = BackStyle::Transparent,
+     .fore_color = magenta,
+     .alignment = Alignment::Center,
+     .font = {"Arial", 9.75f, 700}},
     // Lies wholly outside the client area: the music object is never seen.
-    {.name = "oleMainMenu", .kind = ControlKind::ObjectContainer, .left = 9600, .top = 7200, .width = 1335,
-     .height = 855, .focus_order = 5, .create_object = music::create_main_menu_music_object},
+    {.name = "oleMainMenu",
+     .kind = ControlKind::ObjectContainer,
+     .left = 9600,
+     .top = 7200,
+     .width = 1335,
+     .height = 855,
+     .focus_order = 5,
+     .create_object = music::create_main_menu_music_object},
 };
 
 } // namespace
 
 const WindowDescription frmMainMenu{
     .name = "frmMainMenu",
-    .caption = "Driftlantern \u00DF" "1 (Test of the Skerry3D Game Engine by Quennick)",
+    .caption = "Driftlantern \u00DF"
+               "1 (Test of the Skerry3D Game Engine by Quennick)",
     .client_width = 9600,
     .client_height = 7200,
     .border_style = BorderStyle::None,

@@ -64,14 +64,29 @@ void Application::message_box(std::string_view text, std::string_view title) {
     int button_top = margin + std::max(icon, text_height_px) + margin;
     int client_height = button_top + button_height + margin;
     box->controls = {{
-        {.name = "cmdOK", .kind = ControlKind::CommandButton, .left = (client_width - button_width) / 2 * tpp,
-         .top = button_top * tpp, .width = button_width * tpp, .height = button_height * tpp,
-         .focus_order = 0, .caption = "OK", .on_click = [](Application& app) { app.dismiss_message_box(); }},
-        {.name = "lblText", .kind = ControlKind::Label, .left = text_left * tpp,
-         .top = (margin + (icon - text_height_px) / 2) * tpp, .width = text_width_px * tpp,
-         .height = text_height_px * tpp, .caption = box->text, .back_style = BackStyle::Transparent},
-        {.name = "imgInformation", .kind = ControlKind::Image, .left = margin * tpp, .top = margin * tpp,
-         .width = icon * tpp, .height = icon * tpp},
+        {.name = "cmdOK",
+         .kind = ControlKind::CommandButton,
+         .left = (client_width - button_width) / 2 * tpp,
+         .top = button_top * tpp,
+         .width = button_width * tpp,
+         .height = button_height * tpp,
+         .focus_order = 0,
+         .caption = "OK",
+         .on_click = [](Application& app) { app.dismiss_message_box(); }},
+        {.name = "lblText",
+         .kind = ControlKind::Label,
+         .left = text_left * tpp,
+         .top = (margin + (icon - text_height_px) / 2) * tpp,
+         .width = text_width_px * tpp,
+         .height = text_height_px * tpp,
+         .caption = box->text,
+         .back_style = BackStyle::Transparent},
+        {.name = "imgInformation",
+         .kind = ControlKind::Image,
+         .left = margin * tpp,
+         .top = margin * tpp,
+         .width = icon * tpp,
+         .height = icon * tpp},
     }};
     box->description = {.name = message_box_name,
                         .caption = box->title,
@@ -106,8 +121,9 @@ void Application::dismiss_message_box() {
 
 Application::Application(Platform& platform, std::span<const WindowDescription* const> window_list,
                          AssetLookup assets)
-    : platform_(platform), window_list_(window_list.begin(), window_list.end()), assets_(std::move(assets)),
-      screen_(platform.screen_size()), twips_per_pixel_(platform.twips_per_pixel()) {
+    : platform_(platform), window_list_(window_list.begin(), window_list.end()),
+      assets_(std::move(assets)), screen_(platform.screen_size()),
+      twips_per_pixel_(platform.twips_per_pixel()) {
     slots_.resize(window_list_.size());
 }
 
@@ -136,7 +152,9 @@ Form* Application::existing_form(std::string_view name) {
     return nullptr;
 }
 
-void Application::end() { throw ProgramEnded{}; }
+void Application::end() {
+    throw ProgramEnded{};
+}
 
 void Application::finish_program() {
     ended_ = true;
@@ -224,7 +242,8 @@ void Application::fire_due_timers() {
                 if (!deadline || *deadline > now)
                     continue;
                 if (!due || *deadline < *due->timer_deadline() ||
-                    (*deadline == *due->timer_deadline() && control->timer_sequence() < due->timer_sequence()))
+                    (*deadline == *due->timer_deadline() &&
+                     control->timer_sequence() < due->timer_sequence()))
                     due = control.get();
             }
         if (!due)
@@ -265,10 +284,15 @@ void Application::forget_window(const Window& window) {
     }
 }
 
-float Application::screen_width() const { return float(platform_.screen_size().width * twips_per_pixel_); }
-float Application::screen_height() const { return float(platform_.screen_size().height * twips_per_pixel_); }
+float Application::screen_width() const {
+    return float(platform_.screen_size().width * twips_per_pixel_);
+}
+float Application::screen_height() const {
+    return float(platform_.screen_size().height * twips_per_pixel_);
+}
 
-std::shared_ptr<const assets::Picture> Application::decoded_for(std::string_view window, std::string_view control,
+std::shared_ptr<const assets::Picture> Application::decoded_for(std::string_view window,
+                                                                std::string_view control,
                                                                 std::string_view property) {
     if (window == message_box_name && control == "imgInformation")
         return information_icon();
@@ -284,14 +308,15 @@ std::shared_ptr<const assets::Picture> Application::decoded_for(std::string_view
         if (cached_key == key)
             if (auto alive = cached.lock())
                 return alive;
-    auto decoded =
-        std::make_shared<const assets::Picture>(assets::decode_picture(asset->bytes, asset->kind, asset->name));
+    auto decoded = std::make_shared<const assets::Picture>(
+        assets::decode_picture(asset->bytes, asset->kind, asset->name));
     std::erase_if(decoded_cache_, [&](auto& entry) { return entry.first == key; });
     decoded_cache_.emplace_back(key, decoded);
     return decoded;
 }
 
-std::shared_ptr<const Surface> Application::picture_for(std::string_view window, std::string_view control,
+std::shared_ptr<const Surface> Application::picture_for(std::string_view window,
+                                                        std::string_view control,
                                                         std::string_view property) {
     auto decoded = decoded_for(window, control, property);
     return decoded ? std::make_shared<const Surface>(*decoded) : nullptr;
@@ -311,9 +336,14 @@ void Application::handle(const PlatformEvent& event) {
         return;
     using Type = PlatformEvent::Type;
     switch (event.type) {
-    case Type::quit: return;
-    case Type::expose: window->invalidate(); return;
-    case Type::close_request: handle_close_request(*window); return;
+    case Type::quit:
+        return;
+    case Type::expose:
+        window->invalidate();
+        return;
+    case Type::close_request:
+        handle_close_request(*window);
+        return;
     case Type::mouse_leave:
         window->set_tool_tip(std::nullopt);
         if (pointer_.window == window->handle()) {
@@ -321,7 +351,8 @@ void Application::handle(const PlatformEvent& event) {
             pointer_.tip_pending = false;
         }
         return;
-    default: break;
+    default:
+        break;
     }
     if (!takes_input(*window)) {
         if (event.type == Type::mouse_down)
@@ -337,10 +368,15 @@ void Application::handle(const PlatformEvent& event) {
         if (event.left_button)
             handle_mouse_up(*window, event.point);
         return;
-    case Type::mouse_move: handle_mouse_move(*window, event.point); return;
+    case Type::mouse_move:
+        handle_mouse_move(*window, event.point);
+        return;
     case Type::key_ascii:
-    case Type::key_tab: handle_key(*window, event); return;
-    default: return;
+    case Type::key_tab:
+        handle_key(*window, event);
+        return;
+    default:
+        return;
     }
 }
 
@@ -377,7 +413,8 @@ void Application::handle_mouse_down(Window& window, PixelPoint point) {
         bool on_title_bar = point.y >= frame.left && point.y < frame.top && frame.title_bar > 0;
         if (on_title_bar && window.description().control_box && close_box(window).contains(point)) {
             pointer_.press_on_close_box = true;
-        } else if (on_title_bar && window.description().border_style == BorderStyle::FixedToolWindow) {
+        } else if (on_title_bar &&
+                   window.description().border_style == BorderStyle::FixedToolWindow) {
             // Moved by hand, so that the tool window moves under any window
             // manager and under none.
             PixelRect outer = window.outer_rect();
@@ -422,8 +459,10 @@ void Application::handle_mouse_move(Window& window, PixelPoint point) {
     if (pointer_.dragging) {
         PixelPoint now = platform_.global_pointer();
         int tpp = twips_per_pixel_;
-        window.set_left(float((pointer_.drag_start_window.x + now.x - pointer_.drag_start_pointer.x) * tpp));
-        window.set_top(float((pointer_.drag_start_window.y + now.y - pointer_.drag_start_pointer.y) * tpp));
+        window.set_left(
+            float((pointer_.drag_start_window.x + now.x - pointer_.drag_start_pointer.x) * tpp));
+        window.set_top(
+            float((pointer_.drag_start_window.y + now.y - pointer_.drag_start_pointer.y) * tpp));
         return;
     }
     if (pointer_.window != window.handle()) {
@@ -433,10 +472,12 @@ void Application::handle_mouse_move(Window& window, PixelPoint point) {
         pointer_.resting_on = nullptr;
     }
     PixelPoint client = to_client(window, point);
-    const Control* receiver = window.client_rect().contains(point) ? window.receiver_at(client) : nullptr;
+    const Control* receiver =
+        window.client_rect().contains(point) ? window.receiver_at(client) : nullptr;
     if (pointer_.pressed && pointer_.press_window == window.handle() && pointer_.press_receiver &&
         pointer_.press_receiver->kind() == ControlKind::CommandButton)
-        window.set_pressed(receiver == pointer_.press_receiver ? window.find_control(receiver->name()) : nullptr);
+        window.set_pressed(
+            receiver == pointer_.press_receiver ? window.find_control(receiver->name()) : nullptr);
     pointer_.client = client;
     if (receiver != pointer_.resting_on) {
         window.set_tool_tip(std::nullopt);

@@ -28,15 +28,15 @@ struct AssetBytes {
 };
 // window name, control name (empty for the window's own), property name
 // ("Picture", "Icon", "MouseIcon"); nothing when the property is empty.
-using AssetLookup = std::function<std::optional<AssetBytes>(std::string_view window,
-                                                            std::string_view control,
-                                                            std::string_view property)>;
+using AssetLookup = std::function<std::optional<AssetBytes>(
+    std::string_view window, std::string_view control, std::string_view property)>;
 
 // One window of the window list: its slot holds the single instance, made on
 // first reference; the window inside is loaded and unloaded over the run.
 class Form {
   public:
-    Form(Application& app, const WindowDescription& description) : app_(app), description_(description) {}
+    Form(Application& app, const WindowDescription& description)
+        : app_(app), description_(description) {}
 
     std::string_view name() const { return description_.name; }
     const WindowDescription& description() const { return description_; }
@@ -109,9 +109,8 @@ class Application {
     Fonts& fonts() { return fonts_; }
     std::shared_ptr<const Surface> picture_for(std::string_view window, std::string_view control,
                                                std::string_view property);
-    std::shared_ptr<const assets::Picture> decoded_for(std::string_view window,
-                                                       std::string_view control,
-                                                       std::string_view property);
+    std::shared_ptr<const assets::Picture>
+    decoded_for(std::string_view window, std::string_view control, std::string_view property);
     std::uint64_t next_timer_sequence() { return ++timer_sequence_; }
     std::uint64_t now() { return platform_.now_ms(); }
 
@@ -151,7 +150,8 @@ class Application {
     std::uint64_t timer_sequence_ = 0;
     bool ended_ = false;
     std::vector<std::unique_ptr<MessageBox>> message_boxes_;
-    std::vector<std::pair<const std::uint8_t*, std::weak_ptr<const assets::Picture>>> decoded_cache_;
+    std::vector<std::pair<const std::uint8_t*, std::weak_ptr<const assets::Picture>>>
+        decoded_cache_;
 
     // The pointer: which window it is over, where it rests and since when.
     struct Pointer {

@@ -26,7 +26,16 @@ inline constexpr StoredColour stored_rgb(std::uint8_t r, std::uint8_t g, std::ui
     return StoredColour(r) | StoredColour(g) << 8 | StoredColour(b) << 16;
 }
 
-enum class ControlKind { Timer, Label, Image, Shape, CommandButton, Frame, PictureBox, ObjectContainer };
+enum class ControlKind {
+    Timer,
+    Label,
+    Image,
+    Shape,
+    CommandButton,
+    Frame,
+    PictureBox,
+    ObjectContainer
+};
 enum class BackStyle { Transparent = 0, Opaque = 1 };
 enum class Alignment { Left = 0, Center = 2 };
 enum class BorderStyle { None = 0, FixedDialog = 3, FixedToolWindow = 4 };

@@ -54,17 +54,24 @@ class HeadlessPlatform : public Platform {
     int twips_per_pixel() override { return twips_per_pixel_; }
     WindowHandle create_window(const NativeWindowRequest& request) override;
     void destroy_window(WindowHandle window) override { windows_.erase(window); }
-    void set_window_visible(WindowHandle window, bool visible) override { windows_.at(window).visible = visible; }
-    void set_window_rect(WindowHandle window, PixelRect outer) override { windows_.at(window).rect = outer; }
+    void set_window_visible(WindowHandle window, bool visible) override {
+        windows_.at(window).visible = visible;
+    }
+    void set_window_rect(WindowHandle window, PixelRect outer) override {
+        windows_.at(window).rect = outer;
+    }
     void raise_window(WindowHandle) override {}
     void present(WindowHandle window, SDL_Surface&) override { ++windows_.at(window).presented; }
-    void set_window_icon(WindowHandle window, SDL_Surface&) override { windows_.at(window).has_icon = true; }
+    void set_window_icon(WindowHandle window, SDL_Surface&) override {
+        windows_.at(window).has_icon = true;
+    }
     void set_window_cursor(WindowHandle window, SDL_Surface* cursor, PixelPoint hotspot) override;
     PixelPoint global_pointer() override { return pointer_; }
     void set_global_pointer(PixelPoint at) { pointer_ = at; }
     std::uint64_t now_ms() override { return now_; }
     std::optional<PlatformEvent> wait_event(std::optional<std::uint64_t> deadline_ms) override;
-    std::unique_ptr<MusicPlayback> play_music_looping(const std::filesystem::path& midi_file) override;
+    std::unique_ptr<MusicPlayback>
+    play_music_looping(const std::filesystem::path& midi_file) override;
     std::filesystem::path program_directory() override { return program_dir; }
 
   private:
@@ -76,6 +83,7 @@ class HeadlessPlatform : public Platform {
     std::vector<std::string> history_;
     std::deque<PlatformEvent> events_;
     PixelPoint pointer_{};
+    int idle_waits_ = 0;
 };
 
 } // namespace dl::ui

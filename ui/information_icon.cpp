@@ -10,7 +10,9 @@ std::shared_ptr<const assets::Picture> information_icon() {
         auto picture = std::make_shared<assets::Picture>();
         picture->width = picture->height = 32;
         picture->argb.assign(32 * 32, 0);
-        auto set = [&](int x, int y, std::uint32_t rgb) { picture->argb[y * 32 + x] = 0xFF000000u | rgb; };
+        auto set = [&](int x, int y, std::uint32_t rgb) {
+            picture->argb[y * 32 + x] = 0xFF000000u | rgb;
+        };
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x) {
                 float distance = std::hypot(x - 15.5f, y - 15.5f);

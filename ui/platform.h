@@ -107,7 +107,8 @@ class Platform {
     virtual void present(WindowHandle window, SDL_Surface& picture) = 0;
     virtual void set_window_icon(WindowHandle window, SDL_Surface& icon) = 0;
     // The pointer shown while over `window`; null: the standard arrow.
-    virtual void set_window_cursor(WindowHandle window, SDL_Surface* cursor, PixelPoint hotspot) = 0;
+    virtual void set_window_cursor(WindowHandle window, SDL_Surface* cursor,
+                                   PixelPoint hotspot) = 0;
     virtual PixelPoint global_pointer() = 0;
 
     // Milliseconds on the clock that timers count by.
@@ -119,7 +120,8 @@ class Platform {
     // Starts `midi_file` playing from its beginning, over and over, returning
     // at once. Throws MusicUnavailable when no synthesiser or sound device can
     // be had.
-    virtual std::unique_ptr<MusicPlayback> play_music_looping(const std::filesystem::path& midi_file) = 0;
+    virtual std::unique_ptr<MusicPlayback>
+    play_music_looping(const std::filesystem::path& midi_file) = 0;
     // The directory that holds the running program.
     virtual std::filesystem::path program_directory() = 0;
 };

@@ -9,7 +9,9 @@
 namespace dl::ui {
 
 namespace {
-SDL_Window* sdl_window(WindowHandle window) { return SDL_GetWindowFromID(window); }
+SDL_Window* sdl_window(WindowHandle window) {
+    return SDL_GetWindowFromID(window);
+}
 
 // The code of a typed character in the Western code page; others give '?'.
 int key_ascii_of(const char* utf8, std::size_t& at) {
@@ -63,8 +65,8 @@ WindowHandle SdlPlatform::create_window(const NativeWindowRequest& request) {
         flags |= SDL_WINDOW_SKIP_TASKBAR;
     if (request.utility)
         flags |= SDL_WINDOW_UTILITY;
-    SDL_Window* window = SDL_CreateWindow(request.title.c_str(), request.outer.x, request.outer.y, request.outer.width,
-                                          request.outer.height, flags);
+    SDL_Window* window = SDL_CreateWindow(request.title.c_str(), request.outer.x, request.outer.y,
+                                          request.outer.width, request.outer.height, flags);
     if (!window)
         throw PlatformError(SDL_GetError());
     return SDL_GetWindowID(window);
@@ -142,7 +144,9 @@ PixelPoint SdlPlatform::global_pointer() {
     return {x, y};
 }
 
-std::uint64_t SdlPlatform::now_ms() { return SDL_GetTicks64(); }
+std::uint64_t SdlPlatform::now_ms() {
+    return SDL_GetTicks64();
+}
 
 std::optional<PlatformEvent> SdlPlatform::wait_event(std::optional<std::uint64_t> deadline_ms) {
     while (pending_.empty()) {
@@ -171,21 +175,30 @@ std::optional<PlatformEvent> SdlPlatform::wait_event(std::optional<std::uint64_t
 void SdlPlatform::translate(const SDL_Event& e) {
     using Type = PlatformEvent::Type;
     switch (e.type) {
-    case SDL_QUIT: pending_.push_back({.type = Type::quit}); return;
+    case SDL_QUIT:
+        pending_.push_back({.type = Type::quit});
+        return;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        pending_.push_back({.type = e.type == SDL_MOUSEBUTTONDOWN ? Type::mouse_down : Type::mouse_up,
-                            .window = e.button.windowID,
-                            .point = {e.button.x, e.button.y},
-                            .left_button = e.button.button == SDL_BUTTON_LEFT});
+        pending_.push_back(
+            {.type = e.type == SDL_MOUSEBUTTONDOWN ? Type::mouse_down : Type::mouse_up,
+             .window = e.button.windowID,
+             .point = {e.button.x, e.button.y},
+             .left_button = e.button.button == SDL_BUTTON_LEFT});
         return;
     case SDL_MOUSEMOTION:
-        pending_.push_back({.type = Type::mouse_move, .window = e.motion.windowID, .point = {e.motion.x, e.motion.y}});
+        pending_.push_back({.type = Type::mouse_move,
+                            .window = e.motion.windowID,
+                            .point = {e.motion.x, e.motion.y}});
         return;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_ENTER: show_cursor_of(e.window.windowID); return;
-        case SDL_WINDOWEVENT_LEAVE: pending_.push_back({.type = Type::mouse_leave, .window = e.window.windowID}); return;
+        case SDL_WINDOWEVENT_ENTER:
+            show_cursor_of(e.window.windowID);
+            return;
+        case SDL_WINDOWEVENT_LEAVE:
+            pending_.push_back({.type = Type::mouse_leave, .window = e.window.windowID});
+            return;
         case SDL_WINDOWEVENT_CLOSE:
             pending_.push_back({.type = Type::close_request, .window = e.window.windowID});
             return;
@@ -193,11 +206,13 @@ void SdlPlatform::translate(const SDL_Event& e) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             pending_.push_back({.type = Type::expose, .window = e.window.windowID});
             return;
-        default: return;
+        default:
+            return;
         }
     case SDL_TEXTINPUT:
         for (std::size_t at = 0; e.text.text[at];)
-            pending_.push_back({.type = Type::key_ascii, .window = e.text.windowID,
+            pending_.push_back({.type = Type::key_ascii,
+                                .window = e.text.windowID,
                                 .key_ascii = key_ascii_of(e.text.text, at)});
         return;
     case SDL_KEYDOWN: {
@@ -206,23 +221,33 @@ void SdlPlatform::translate(const SDL_Event& e) {
         int code = 0;
         switch (e.key.keysym.sym) {
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: code = 13; break;
-        case SDLK_ESCAPE: code = 27; break;
-        case SDLK_BACKSPACE: code = 8; break;
+        case SDLK_KP_ENTER:
+            code = 13;
+            break;
+        case SDLK_ESCAPE:
+            code = 27;
+            break;
+        case SDLK_BACKSPACE:
+            code = 8;
+            break;
         case SDLK_TAB:
-            pending_.push_back({.type = Type::key_tab, .window = e.key.windowID,
+            pending_.push_back({.type = Type::key_tab,
+                                .window = e.key.windowID,
                                 .shift = (e.key.keysym.mod & KMOD_SHIFT) != 0});
             return;
-        default: return;
+        default:
+            return;
         }
         pending_.push_back({.type = Type::key_ascii, .window = e.key.windowID, .key_ascii = code});
         return;
     }
-    default: return;
+    default:
+        return;
     }
 }
 
-std::unique_ptr<MusicPlayback> SdlPlatform::play_music_looping(const std::filesystem::path& midi_file) {
+std::unique_ptr<MusicPlayback>
+SdlPlatform::play_music_looping(const std::filesystem::path& midi_file) {
     return play_midi_looping_with_sdl_mixer(midi_file);
 }
 

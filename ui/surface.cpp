@@ -11,9 +11,12 @@ namespace dl::ui {
 Rgb resolve_colour(StoredColour stored) {
     if (stored & 0x80000000u) {
         switch (stored) {
-        case system_window_text: return {0, 0, 0};
-        case system_button_face: return {0xC0, 0xC0, 0xC0};
-        default: return {0, 0, 0};
+        case system_window_text:
+            return {0, 0, 0};
+        case system_button_face:
+            return {0xC0, 0xC0, 0xC0};
+        default:
+            return {0, 0, 0};
         }
     }
     return {std::uint8_t(stored & 0xFF), std::uint8_t(stored >> 8 & 0xFF),
@@ -48,14 +51,20 @@ Surface::Surface(const assets::Picture& picture) : Surface(picture.width, pictur
     SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_BLEND);
 }
 
-Surface::~Surface() { SDL_FreeSurface(surface_); }
+Surface::~Surface() {
+    SDL_FreeSurface(surface_);
+}
 
-int Surface::width() const { return surface_->w; }
-int Surface::height() const { return surface_->h; }
+int Surface::width() const {
+    return surface_->w;
+}
+int Surface::height() const {
+    return surface_->h;
+}
 
 std::uint32_t Surface::pixel(int x, int y) const {
-    return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface_->pixels) +
-                                                  y * surface_->pitch)[x];
+    return reinterpret_cast<const std::uint32_t*>(
+        static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch)[x];
 }
 
 Rgb Surface::rgb(int x, int y) const {
@@ -64,7 +73,9 @@ Rgb Surface::rgb(int x, int y) const {
 }
 
 namespace {
-SDL_Rect sdl_rect(PixelRect r) { return {r.x, r.y, r.width, r.height}; }
+SDL_Rect sdl_rect(PixelRect r) {
+    return {r.x, r.y, r.width, r.height};
+}
 
 std::uint32_t map(const Surface& target, Rgb colour) {
     return SDL_MapRGBA(target.sdl().format, colour.r, colour.g, colour.b, 255);
@@ -101,8 +112,8 @@ void draw_text(Surface& target, TTF_Font& font, std::string_view text, PixelPoin
                PixelRect clip) {
     if (text.empty())
         return;
-    SDL_Surface* rendered =
-        TTF_RenderUTF8_Blended(&font, std::string(text).c_str(), SDL_Color{colour.r, colour.g, colour.b, 255});
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(&font, std::string(text).c_str(),
+                                                   SDL_Color{colour.r, colour.g, colour.b, 255});
     if (!rendered)
         return;
     SDL_Rect clip_rect = sdl_rect(intersect(clip, target.bounds()));

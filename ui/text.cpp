@@ -19,7 +19,8 @@ bool acceptable_family(std::string_view requested, std::string_view found) {
 
 std::string find_font_file(std::string_view face, bool bold) {
     FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(std::string(face).c_str()));
+    FcPatternAddString(pattern, FC_FAMILY,
+                       reinterpret_cast<const FcChar8*>(std::string(face).c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -45,7 +46,9 @@ std::string find_font_file(std::string_view face, bool bold) {
 
 } // namespace
 
-int font_pixels(float points) { return int(std::lround(points * 96.0f / 72.0f)); }
+int font_pixels(float points) {
+    return int(std::lround(points * 96.0f / 72.0f));
+}
 
 Fonts::Fonts() {
     // Counted: each set of fonts keeps the renderer up while it lives.
@@ -89,7 +92,9 @@ TTF_Font& Fonts::font(const FontDescription& description) {
     return open(description.face, font_pixels(description.points), description.weight >= 700);
 }
 
-TTF_Font& Fonts::default_font() { return open(default_font_face, default_font_pixels, false); }
+TTF_Font& Fonts::default_font() {
+    return open(default_font_face, default_font_pixels, false);
+}
 
 int text_width(TTF_Font& font, std::string_view text) {
     int width = 0, height = 0;
@@ -99,15 +104,17 @@ int text_width(TTF_Font& font, std::string_view text) {
     return width;
 }
 
-int line_height(TTF_Font& font) { return TTF_FontHeight(&font); }
+int line_height(TTF_Font& font) {
+    return TTF_FontHeight(&font);
+}
 
 std::vector<std::string> layout_lines(TTF_Font& font, std::string_view caption, int width) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (true) {
         std::size_t end = caption.find('\n', start);
-        std::string_view paragraph =
-            caption.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view paragraph = caption.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
         // Wrap the paragraph at the last space that still fits.
         while (text_width(font, paragraph) > width) {
             std::size_t cut = std::string_view::npos;

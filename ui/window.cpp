@@ -22,7 +22,9 @@ constexpr int frame_width = 3;
 constexpr int dialog_title_bar = 18;
 constexpr int tool_title_bar = 15;
 
-int to_pixels(float twips, int twips_per_pixel) { return int(std::lround(twips / twips_per_pixel)); }
+int to_pixels(float twips, int twips_per_pixel) {
+    return int(std::lround(twips / twips_per_pixel));
+}
 
 // A raised or sunken edge, two pixels deep, in the classic desktop look.
 void bevel(Surface& target, PixelRect r, bool raised, PixelRect clip) {
@@ -51,9 +53,12 @@ void dotted_outline(Surface& target, PixelRect r, PixelRect clip) {
 
 bool has_title_bar(const WindowDescription& d) {
     switch (d.border_style) {
-    case BorderStyle::None: return false;
-    case BorderStyle::FixedDialog: return !d.caption.empty() || d.control_box;
-    case BorderStyle::FixedToolWindow: return true;
+    case BorderStyle::None:
+        return false;
+    case BorderStyle::FixedDialog:
+        return !d.caption.empty() || d.control_box;
+    case BorderStyle::FixedToolWindow:
+        return true;
     }
     return false;
 }
@@ -65,7 +70,8 @@ FrameInsets frame_insets(const WindowDescription& d) {
         return {};
     FrameInsets insets{frame_width, frame_width, frame_width, frame_width, 0};
     if (has_title_bar(d))
-        insets.title_bar = d.border_style == BorderStyle::FixedToolWindow ? tool_title_bar : dialog_title_bar;
+        insets.title_bar =
+            d.border_style == BorderStyle::FixedToolWindow ? tool_title_bar : dialog_title_bar;
     insets.top += insets.title_bar;
     return insets;
 }
@@ -76,13 +82,15 @@ Control::Control(Window& window, const ControlDescription& description, Control*
     : window_(window), description_(description), container_(container),
       visible_(description.visible), enabled_(description.enabled), caption_(description.caption) {
     int tpp = window.application().twips_per_pixel();
-    PixelPoint origin = container ? PixelPoint{container->rect_.x, container->rect_.y} : PixelPoint{};
-    rect_ = {origin.x + description.left / tpp, origin.y + description.top / tpp, description.width / tpp,
-             description.height / tpp};
+    PixelPoint origin =
+        container ? PixelPoint{container->rect_.x, container->rect_.y} : PixelPoint{};
+    rect_ = {origin.x + description.left / tpp, origin.y + description.top / tpp,
+             description.width / tpp, description.height / tpp};
     Application& app = window.application();
     if (description.kind == ControlKind::Image || description.kind == ControlKind::PictureBox) {
         picture_ = app.picture_for(window.name(), description.name, "Picture");
-        bool natural_size = description.kind == ControlKind::PictureBox ? description.auto_size : !description.stretch;
+        bool natural_size = description.kind == ControlKind::PictureBox ? description.auto_size
+                                                                        : !description.stretch;
         if (picture_ && natural_size) {
             rect_.width = picture_->width();
             rect_.height = picture_->height();
@@ -211,7 +219,8 @@ Control* Window::find_control(std::string_view control_name) {
 Control& Window::control(std::string_view control_name) {
     if (Control* found = find_control(control_name))
         return *found;
-    throw std::logic_error(std::string(name()) + " has no control named " + std::string(control_name));
+    throw std::logic_error(std::string(name()) + " has no control named " +
+                           std::string(control_name));
 }
 
 void Window::set_visible(bool visible) {
@@ -232,7 +241,8 @@ PixelRect Window::outer_rect() const {
     if (window_state_ == 2)
         return {0, 0, app_.screen_size().width, app_.screen_size().height};
     int tpp = app_.twips_per_pixel();
-    return {to_pixels(left_, tpp), to_pixels(top_, tpp), to_pixels(width_, tpp), to_pixels(height_, tpp)};
+    return {to_pixels(left_, tpp), to_pixels(top_, tpp), to_pixels(width_, tpp),
+            to_pixels(height_, tpp)};
 }
 
 PixelRect Window::client_rect() const {
@@ -247,11 +257,26 @@ void Window::apply_geometry() {
     invalidate();
 }
 
-void Window::set_width(float twips) { width_ = twips; apply_geometry(); }
-void Window::set_height(float twips) { height_ = twips; apply_geometry(); }
-void Window::set_left(float twips) { left_ = twips; apply_geometry(); }
-void Window::set_top(float twips) { top_ = twips; apply_geometry(); }
-void Window::set_window_state(int state) { window_state_ = state; apply_geometry(); }
+void Window::set_width(float twips) {
+    width_ = twips;
+    apply_geometry();
+}
+void Window::set_height(float twips) {
+    height_ = twips;
+    apply_geometry();
+}
+void Window::set_left(float twips) {
+    left_ = twips;
+    apply_geometry();
+}
+void Window::set_top(float twips) {
+    top_ = twips;
+    apply_geometry();
+}
+void Window::set_window_state(int state) {
+    window_state_ = state;
+    apply_geometry();
+}
 
 Control* Window::receiver_at(PixelPoint point) {
     Control* receiver = nullptr;
@@ -280,12 +305,14 @@ Control* Window::receiver_at(PixelPoint point) {
 }
 
 bool Window::focusable(const Control& c) const {
-    bool kind_takes_focus = c.kind() == ControlKind::CommandButton || c.kind() == ControlKind::PictureBox ||
+    bool kind_takes_focus = c.kind() == ControlKind::CommandButton ||
+                            c.kind() == ControlKind::PictureBox ||
                             c.kind() == ControlKind::ObjectContainer;
     // A control wholly outside the client area can never be seen, so the
     // focus does not stop at it.
     bool on_screen = intersect(c.rect(), c.clip()).width > 0;
-    return kind_takes_focus && c.visible() && c.enabled() && on_screen && c.description().focus_order >= 0;
+    return kind_takes_focus && c.visible() && c.enabled() && on_screen &&
+           c.description().focus_order >= 0;
 }
 
 void Window::focus_first() {
@@ -367,14 +394,17 @@ Surface& Window::composed() {
         fill(target, whole, light_grey, whole);
         bevel(target, whole, true, whole);
         if (frame.title_bar > 0) {
-            PixelRect bar{frame.left, frame.left, whole.width - frame.left - frame.right, frame.title_bar - 1};
+            PixelRect bar{frame.left, frame.left, whole.width - frame.left - frame.right,
+                          frame.title_bar - 1};
             fill(target, bar, title_navy, whole);
             TTF_Font& font = app_.fonts().default_font();
             TTF_SetFontStyle(&font, TTF_STYLE_BOLD);
-            draw_text(target, font, caption_, {bar.x + 3, bar.y + (bar.height - line_height(font)) / 2}, white, bar);
+            draw_text(target, font, caption_,
+                      {bar.x + 3, bar.y + (bar.height - line_height(font)) / 2}, white, bar);
             TTF_SetFontStyle(&font, TTF_STYLE_NORMAL);
             if (description_.control_box) {
-                PixelRect box{bar.x + bar.width - bar.height, bar.y + 2, bar.height - 2, bar.height - 4};
+                PixelRect box{bar.x + bar.width - bar.height, bar.y + 2, bar.height - 2,
+                              bar.height - 4};
                 fill(target, box, light_grey, whole);
                 bevel(target, box, true, whole);
                 for (int i = 0; i < box.height - 6; ++i) {
@@ -392,7 +422,8 @@ Surface& Window::composed() {
     PixelRect area = client_view.bounds();
     fill(client_view, area, resolve_colour(description_.back_color), area);
     if (background_)
-        draw_picture(client_view, *background_, {0, 0, background_->width(), background_->height()}, area);
+        draw_picture(client_view, *background_, {0, 0, background_->width(), background_->height()},
+                     area);
     draw_controls_of(client_view, nullptr);
     if (tool_tip_) {
         TTF_Font& font = app_.fonts().default_font();
@@ -425,14 +456,16 @@ void Window::draw_control(Surface& target, const Control& c) {
     PixelRect clip = c.clip();
     switch (c.kind()) {
     case ControlKind::Timer:
-    case ControlKind::ObjectContainer: return;
+    case ControlKind::ObjectContainer:
+        return;
     case ControlKind::Label: {
         if (d.back_style == BackStyle::Opaque)
             fill(target, r, resolve_colour(d.back_color), clip);
         TTF_Font& font = app_.fonts().font(d.font);
         int y = r.y;
         for (const std::string& line : layout_lines(font, c.caption(), r.width)) {
-            int x = d.alignment == Alignment::Center ? r.x + (r.width - text_width(font, line)) / 2 : r.x;
+            int x = d.alignment == Alignment::Center ? r.x + (r.width - text_width(font, line)) / 2
+                                                     : r.x;
             draw_text(target, font, line, {x, y}, resolve_colour(d.fore_color), intersect(r, clip));
             y += line_height(font);
         }
@@ -477,7 +510,8 @@ void Window::draw_control(Surface& target, const Control& c) {
     case ControlKind::PictureBox:
         fill(target, r, resolve_colour(d.back_color), clip);
         if (c.picture())
-            draw_picture(target, *c.picture(), {r.x, r.y, c.picture()->width(), c.picture()->height()},
+            draw_picture(target, *c.picture(),
+                         {r.x, r.y, c.picture()->width(), c.picture()->height()},
                          intersect(r, clip));
         return;
     }

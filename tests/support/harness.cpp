@@ -23,7 +23,9 @@ void Harness::answer_box() {
     if (answer)
         answer(*box);
     else
-        platform.push({.type = ui::PlatformEvent::Type::key_ascii, .window = box->handle(), .key_ascii = '\r'});
+        platform.push({.type = ui::PlatformEvent::Type::key_ascii,
+                       .window = box->handle(),
+                       .key_ascii = '\r'});
 }
 
 void Harness::act(const std::function<void()>& step) {
@@ -65,7 +67,9 @@ bool Harness::loaded(std::string_view name) {
     return form && form->loaded();
 }
 
-bool Harness::shown(std::string_view name) { return loaded(name) && window(name).visible(); }
+bool Harness::shown(std::string_view name) {
+    return loaded(name) && window(name).visible();
+}
 
 void Harness::click(std::string_view window_name, int x, int y) {
     ui::Window& target = window(window_name);
@@ -80,17 +84,21 @@ void Harness::click(std::string_view window_name, int x, int y) {
 void Harness::move_pointer(std::string_view window_name, int x, int y) {
     ui::Window& target = window(window_name);
     ui::PixelRect client = target.client_rect();
-    send({.type = ui::PlatformEvent::Type::mouse_move, .window = target.handle(),
+    send({.type = ui::PlatformEvent::Type::mouse_move,
+          .window = target.handle(),
           .point = {client.x + x, client.y + y}});
 }
 
 void Harness::key(std::string_view window_name, int key_ascii) {
-    send({.type = ui::PlatformEvent::Type::key_ascii, .window = window(window_name).handle(),
+    send({.type = ui::PlatformEvent::Type::key_ascii,
+          .window = window(window_name).handle(),
           .key_ascii = key_ascii});
 }
 
 void Harness::tab(std::string_view window_name, bool shift) {
-    send({.type = ui::PlatformEvent::Type::key_tab, .window = window(window_name).handle(), .shift = shift});
+    send({.type = ui::PlatformEvent::Type::key_tab,
+          .window = window(window_name).handle(),
+          .shift = shift});
 }
 
 void Harness::close_request(std::string_view window_name) {

@@ -9,9 +9,12 @@ namespace {
 
 using testing::Harness;
 
-constexpr ui::PixelPoint button_centre(int left) { return {left + 56, 432 + 16}; }
-constexpr ui::PixelPoint intro = button_centre(8), new_game = button_centre(136), load_game = button_centre(264),
-                         credits = button_centre(392), exit_button = button_centre(520);
+constexpr ui::PixelPoint button_centre(int left) {
+    return {left + 56, 432 + 16};
+}
+constexpr ui::PixelPoint intro = button_centre(8), new_game = button_centre(136),
+                         load_game = button_centre(264), credits = button_centre(392),
+                         exit_button = button_centre(520);
 
 struct Game : Harness {
     explicit Game(ui::PixelSize screen = {800, 600}) : Harness(screen) {
@@ -49,11 +52,13 @@ TEST(StartUp, SplashLeadsToTheMenuOnACharacterKeyOrAClickOnItsFrame) {
     const Case cases[] = {
         {"a letter", [](Game& g) { g.key("frmSplash", 'q'); }, true},
         {"Escape", [](Game& g) { g.key("frmSplash", 27); }, true},
-        {"a click on Frame1 where no child lies", [](Game& g) { g.click("frmSplash", 20, 250); }, true},
+        {"a click on Frame1 where no child lies", [](Game& g) { g.click("frmSplash", 20, 250); },
+         true},
         {"a click on the logo", [](Game& g) { g.click("frmSplash", 100, 60); }, false},
         {"a click on the version text", [](Game& g) { g.click("frmSplash", 240, 200); }, false},
         {"a click on the prompt", [](Game& g) { g.click("frmSplash", 400, 262); }, false},
-        {"a click on the black margin outside Frame1", [](Game& g) { g.click("frmSplash", 4, 100); }, false},
+        {"a click on the black margin outside Frame1",
+         [](Game& g) { g.click("frmSplash", 4, 100); }, false},
         {"Tab, which gives no key press", [](Game& g) { g.tab("frmSplash"); }, false},
     };
     for (const Case& c : cases) {
@@ -101,10 +106,13 @@ TEST(MainMenu, TakesNoClicksOrKeysWhileTheBoxIsOpen) {
             using Type = ui::PlatformEvent::Type;
             game.platform.push({.type = Type::mouse_down, .window = menu.handle(), .point = at});
             game.platform.push({.type = Type::mouse_up, .window = menu.handle(), .point = at});
-            game.platform.push({.type = Type::key_ascii, .window = menu.handle(), .key_ascii = ' '});
+            game.platform.push(
+                {.type = Type::key_ascii, .window = menu.handle(), .key_ascii = ' '});
             game.platform.push({.type = Type::close_request, .window = menu.handle()});
         } else {
-            game.platform.push({.type = ui::PlatformEvent::Type::key_ascii, .window = box.handle(), .key_ascii = 27});
+            game.platform.push({.type = ui::PlatformEvent::Type::key_ascii,
+                                .window = box.handle(),
+                                .key_ascii = 27});
         }
     };
     game.click_menu(credits);
@@ -121,7 +129,8 @@ TEST(MainMenu, BoxIsDismissedByEnterSpaceEscapeOrAClickOnOk) {
     using Type = ui::PlatformEvent::Type;
     auto key = [](int ascii) {
         return [ascii](ui::Window& box) {
-            return ui::PlatformEvent{.type = Type::key_ascii, .window = box.handle(), .key_ascii = ascii};
+            return ui::PlatformEvent{
+                .type = Type::key_ascii, .window = box.handle(), .key_ascii = ascii};
         };
     };
     const Case cases[] = {{"Enter", key('\r')}, {"Space", key(' ')}, {"Escape", key(27)}};
@@ -171,7 +180,8 @@ TEST(MainMenu, TabMovesTheFocusAlongTheButtonsAndEnterClicksIt) {
         game.tab("frmMainMenu");
         forward.push_back(focused());
     }
-    EXPECT_EQ(forward, (std::vector<std::string>{"cmdNewGame", "cmdLoad", "cmdCredits", "cmdExit", "cmdIntro"}));
+    EXPECT_EQ(forward, (std::vector<std::string>{"cmdNewGame", "cmdLoad", "cmdCredits", "cmdExit",
+                                                 "cmdIntro"}));
     game.tab("frmMainMenu", true);
     EXPECT_EQ(focused(), "cmdExit");
     game.tab("frmMainMenu", true);
@@ -195,9 +205,12 @@ TEST(MainMenu, TitleLineIsMagentaAndCentredAndButtonsAreRaised) {
     // Centred on the label's own 641 pixels.
     EXPECT_NEAR((left + right + 1) / 2.0, 320.5, 1.5) << left << ".." << right;
     for (int button_left : {136, 264, 392, 520}) {
-        EXPECT_EQ(menu.rgb(button_left, 432), (ui::Rgb{0xFF, 0xFF, 0xFF})) << "highlight of the button at " << button_left;
-        EXPECT_EQ(menu.rgb(button_left + 112, 464), (ui::Rgb{0, 0, 0})) << "shadow of the button at " << button_left;
-        EXPECT_EQ(menu.rgb(button_left + 3, 440), (ui::Rgb{0xC0, 0xC0, 0xC0})) << "face of the button at " << button_left;
+        EXPECT_EQ(menu.rgb(button_left, 432), (ui::Rgb{0xFF, 0xFF, 0xFF}))
+            << "highlight of the button at " << button_left;
+        EXPECT_EQ(menu.rgb(button_left + 112, 464), (ui::Rgb{0, 0, 0}))
+            << "shadow of the button at " << button_left;
+        EXPECT_EQ(menu.rgb(button_left + 3, 440), (ui::Rgb{0xC0, 0xC0, 0xC0}))
+            << "face of the button at " << button_left;
     }
     EXPECT_EQ(menu.rgb(8, 432), (ui::Rgb{0, 0, 0})) << "the focused button wears a dark rim";
 }

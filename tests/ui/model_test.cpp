@@ -15,38 +15,86 @@ using testing::Harness;
 // Every handler of the test windows writes what it saw here.
 std::vector<std::string> journal;
 
-void note(std::string line) { journal.push_back(std::move(line)); }
+void note(std::string line) {
+    journal.push_back(std::move(line));
+}
 
-constexpr ControlDescription label(std::string_view name, Twips left, Twips top, Twips width, Twips height,
-                                   Handler on_click, bool visible = true, bool enabled = true) {
-    return {.name = name, .kind = ControlKind::Label, .left = left, .top = top, .width = width, .height = height,
-            .visible = visible, .enabled = enabled, .back_style = BackStyle::Transparent, .on_click = on_click};
+constexpr ControlDescription label(std::string_view name, Twips left, Twips top, Twips width,
+                                   Twips height, Handler on_click, bool visible = true,
+                                   bool enabled = true) {
+    return {.name = name,
+            .kind = ControlKind::Label,
+            .left = left,
+            .top = top,
+            .width = width,
+            .height = height,
+            .visible = visible,
+            .enabled = enabled,
+            .back_style = BackStyle::Transparent,
+            .on_click = on_click};
 }
 
 // A 200 x 100 px borderless window, its controls stacked front-most first.
 const ControlDescription stack_controls[] = {
-    {.name = "timTick", .kind = ControlKind::Timer, .left = 0, .top = 0, .width = 3000, .height = 1500,
-     .interval_ms = 100, .on_timer = [](Application&) { note("tick"); }},
-    {.name = "shpCover", .kind = ControlKind::Shape, .left = 0, .top = 0, .width = 3000, .height = 1500},
-    label("lblHidden", 150, 150, 300, 300, [](Application&) { note("lblHidden"); }, false),
-    label("lblDisabled", 600, 150, 300, 300, [](Application&) { note("lblDisabled"); }, true, false),
+    {.name = "timTick",
+     .kind = ControlKind::Timer,
+     .left = 0,
+     .top = 0,
+     .width = 3000,
+     .height = 1500,
+     .interval_ms = 100,
+     .on_timer = [](Application&) { note("tick"); }},
+    {.name = "shpCover",
+     .kind = ControlKind::Shape,
+     .left = 0,
+     .top = 0,
+     .width = 3000,
+     .height = 1500},
+    label(
+        "lblHidden", 150, 150, 300, 300, [](Application&) { note("lblHidden"); }, false),
+    label(
+        "lblDisabled", 600, 150, 300, 300, [](Application&) { note("lblDisabled"); }, true, false),
     label("lblFront", 150, 150, 300, 300, [](Application&) { note("lblFront"); }),
     label("lblBack", 150, 150, 600, 300, [](Application&) { note("lblBack"); }),
     label("lblSilent", 1500, 150, 300, 300, nullptr),
-    {.name = "fraBox", .kind = ControlKind::Frame, .left = 1500, .top = 750, .width = 1200, .height = 600,
+    {.name = "fraBox",
+     .kind = ControlKind::Frame,
+     .left = 1500,
+     .top = 750,
+     .width = 1200,
+     .height = 600,
      .on_click = [](Application&) { note("fraBox"); }},
-    {.name = "lblChild", .kind = ControlKind::Label, .container = "fraBox", .left = 150, .top = 150,
-     .width = 2000, .height = 150, .back_style = BackStyle::Transparent,
+    {.name = "lblChild",
+     .kind = ControlKind::Label,
+     .container = "fraBox",
+     .left = 150,
+     .top = 150,
+     .width = 2000,
+     .height = 150,
+     .back_style = BackStyle::Transparent,
      .on_click = [](Application&) { note("lblChild"); }},
-    {.name = "imgFront", .kind = ControlKind::Image, .left = 150, .top = 900, .width = 450, .height = 450,
+    {.name = "imgFront",
+     .kind = ControlKind::Image,
+     .left = 150,
+     .top = 900,
+     .width = 450,
+     .height = 450,
      .on_click = [](Application&) { note("imgFront"); }},
-    {.name = "imgBack", .kind = ControlKind::Image, .left = 300, .top = 900, .width = 450, .height = 450,
+    {.name = "imgBack",
+     .kind = ControlKind::Image,
+     .left = 300,
+     .top = 900,
+     .width = 450,
+     .height = 450,
      .on_click = [](Application&) { note("imgBack"); }},
     label("lblOutside", 3000, 1500, 300, 300, [](Application&) { note("lblOutside"); }),
 };
 
-const WindowDescription frmStack{.name = "frmStack", .caption = "Stack", .client_width = 3000,
-                                 .client_height = 1500, .controls = stack_controls};
+const WindowDescription frmStack{.name = "frmStack",
+                                 .caption = "Stack",
+                                 .client_width = 3000,
+                                 .client_height = 1500,
+                                 .controls = stack_controls};
 
 const std::array<const WindowDescription*, 1> stack_list{&frmStack};
 
@@ -71,7 +119,8 @@ TEST(HitTest, ClickGoesToTheFrontMostVisibleEnabledControlAlone) {
         {"a frame child takes the click within its frame", 115, 65, "lblChild"},
         {"the frame clips its child: outside the frame the child is not there", 185, 60, ""},
         {"the frame itself where no child lies", 105, 85, "fraBox"},
-        {"an image in front of another takes the click over its whole rectangle", 25, 65, "imgFront"},
+        {"an image in front of another takes the click over its whole rectangle", 25, 65,
+         "imgFront"},
         {"the image behind it where the front one does not reach", 45, 65, "imgBack"},
         {"timers and shapes never take a click", 190, 5, ""},
     };
@@ -104,9 +153,11 @@ TEST(HitTest, ReleaseOverAnotherReceiverIsNoClick) {
     HarnessWithStack game;
     Window& window = game.window("frmStack");
     PixelRect client = window.client_rect();
-    game.platform.push({.type = PlatformEvent::Type::mouse_down, .window = window.handle(),
+    game.platform.push({.type = PlatformEvent::Type::mouse_down,
+                        .window = window.handle(),
                         .point = {client.x + 15, client.y + 15}});
-    game.platform.push({.type = PlatformEvent::Type::mouse_up, .window = window.handle(),
+    game.platform.push({.type = PlatformEvent::Type::mouse_up,
+                        .window = window.handle(),
                         .point = {client.x + 45, client.y + 15}});
     game.app->process_pending();
     EXPECT_TRUE(journal.empty());
@@ -115,21 +166,29 @@ TEST(HitTest, ReleaseOverAnotherReceiverIsNoClick) {
 // --- Timers ------------------------------------------------------------------------
 
 const ControlDescription timer_controls[] = {
-    {.name = "timOnce", .kind = ControlKind::Timer, .interval_ms = 150,
-     .on_timer = [](Application& app) {
-         note("once");
-         app.form("frmTimers")["timOnce"].set_enabled(false);
-     }},
-    {.name = "timEvery", .kind = ControlKind::Timer, .interval_ms = 2000,
+    {.name = "timOnce",
+     .kind = ControlKind::Timer,
+     .interval_ms = 150,
+     .on_timer =
+         [](Application& app) {
+             note("once");
+             app.form("frmTimers")["timOnce"].set_enabled(false);
+         }},
+    {.name = "timEvery",
+     .kind = ControlKind::Timer,
+     .interval_ms = 2000,
      .on_timer = [](Application&) { note("every"); }},
-    {.name = "timBusy", .kind = ControlKind::Timer, .interval_ms = 100,
-     .on_timer = [](Application& app) {
-         note("busy");
-         app.form("frmTimers")["timBusy"].set_enabled(false);
-     }},
+    {.name = "timBusy",
+     .kind = ControlKind::Timer,
+     .interval_ms = 100,
+     .on_timer =
+         [](Application& app) {
+             note("busy");
+             app.form("frmTimers")["timBusy"].set_enabled(false);
+         }},
 };
-const WindowDescription frmTimers{.name = "frmTimers", .client_width = 1500, .client_height = 1500,
-                                  .controls = timer_controls};
+const WindowDescription frmTimers{
+    .name = "frmTimers", .client_width = 1500, .client_height = 1500, .controls = timer_controls};
 const std::array<const WindowDescription*, 1> timer_list{&frmTimers};
 
 struct TimerGame : Harness {
@@ -161,17 +220,23 @@ TEST(Timers, FollowTheFiveRules) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"switching on starts a countdown; a handler that switches its timer off makes it fire once",
-         [](TimerGame& g) { g.enable("timOnce"); }, 1000, {"once@150"}},
+        {"switching on starts a countdown; a handler that switches its timer off makes it fire "
+         "once",
+         [](TimerGame& g) { g.enable("timOnce"); },
+         1000,
+         {"once@150"}},
         {"a timer left on ticks every interval",
-         [](TimerGame& g) { g.enable("timEvery"); }, 6500, {"every@2000", "every@4000", "every@6000"}},
+         [](TimerGame& g) { g.enable("timEvery"); },
+         6500,
+         {"every@2000", "every@4000", "every@6000"}},
         {"switching on a running timer leaves its countdown alone",
          [](TimerGame& g) {
              g.enable("timEvery");
              g.advance(1500);
              g.enable("timEvery");
          },
-         2500, {"every@2000"}},
+         2500,
+         {"every@2000"}},
         {"switching off drops the countdown under way; on again starts afresh",
          [](TimerGame& g) {
              g.enable("timEvery");
@@ -179,7 +244,8 @@ TEST(Timers, FollowTheFiveRules) {
              g.enable("timEvery", false);
              g.enable("timEvery");
          },
-         4000, {"every@3500"}},
+         4000,
+         {"every@3500"}},
     };
     for (const Case& c : cases) {
         TimerGame game;
@@ -220,10 +286,18 @@ TEST(LabelLayout, BreaksAtLineFeedsAndWrapsAtTheLastSpaceThatFits) {
     };
     const Case cases[] = {
         {"line feeds start new lines", "one\ntwo\nthree", 1000, {"one", "two", "three"}},
-        {"a line that fits stays whole", "Locked...What a surprise!", 1000, {"Locked...What a surprise!"}},
-        {"a wider line wraps at the last space that fits", "Locked...What a surprise!", two_words + 2,
+        {"a line that fits stays whole",
+         "Locked...What a surprise!",
+         1000,
+         {"Locked...What a surprise!"}},
+        {"a wider line wraps at the last space that fits",
+         "Locked...What a surprise!",
+         two_words + 2,
          {"Locked...What a", "surprise!"}},
-        {"a single word wider than the label stays whole", "Congratulations", 10, {"Congratulations"}},
+        {"a single word wider than the label stays whole",
+         "Congratulations",
+         10,
+         {"Congratulations"}},
         {"an empty caption is one empty line", "", 50, {""}},
     };
     for (const Case& c : cases)
@@ -231,11 +305,18 @@ TEST(LabelLayout, BreaksAtLineFeedsAndWrapsAtTheLastSpaceThatFits) {
 }
 
 const ControlDescription label_controls[] = {
-    {.name = "lblFitted", .kind = ControlKind::Label, .left = 1500, .top = 750, .width = 150, .height = 150,
-     .caption = "Hmm...A key!", .auto_size = true, .font = {"Arial", 12, 700}},
+    {.name = "lblFitted",
+     .kind = ControlKind::Label,
+     .left = 1500,
+     .top = 750,
+     .width = 150,
+     .height = 150,
+     .caption = "Hmm...A key!",
+     .auto_size = true,
+     .font = {"Arial", 12, 700}},
 };
-const WindowDescription frmLabels{.name = "frmLabels", .client_width = 6000, .client_height = 3000,
-                                  .controls = label_controls};
+const WindowDescription frmLabels{
+    .name = "frmLabels", .client_width = 6000, .client_height = 3000, .controls = label_controls};
 const std::array<const WindowDescription*, 1> label_list{&frmLabels};
 
 TEST(LabelLayout, AutoSizeKeepsLeftAndTopAndFitsOneLineOfItsCaption) {
@@ -243,7 +324,8 @@ TEST(LabelLayout, AutoSizeKeepsLeftAndTopAndFitsOneLineOfItsCaption) {
     game.act([&] { game.app->load("frmLabels"); });
     Control& fitted = game.control("frmLabels", "lblFitted");
     TTF_Font& font = game.app->fonts().font({"Arial", 12, 700});
-    EXPECT_EQ(fitted.rect(), (PixelRect{100, 50, text_width(font, "Hmm...A key!"), line_height(font)}));
+    EXPECT_EQ(fitted.rect(),
+              (PixelRect{100, 50, text_width(font, "Hmm...A key!"), line_height(font)}));
     game.act([&] { fitted.set_caption("Locked...What a surprise!"); });
     EXPECT_EQ(fitted.rect().x, 100);
     EXPECT_EQ(fitted.rect().y, 50);

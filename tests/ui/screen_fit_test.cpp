@@ -15,8 +15,12 @@ void fit_and_centre(ui::Application& app) {
 }
 
 // Stored elsewhere on purpose: the steps must not depend on where it was.
-const ui::WindowDescription frmFull{.name = "frmFull", .client_left = 1215, .client_top = 960,
-                                    .client_width = 9600, .client_height = 7200, .visible = false,
+const ui::WindowDescription frmFull{.name = "frmFull",
+                                    .client_left = 1215,
+                                    .client_top = 960,
+                                    .client_width = 9600,
+                                    .client_height = 7200,
+                                    .visible = false,
                                     .on_load = fit_and_centre};
 const std::array<const ui::WindowDescription*, 1> full_list{&frmFull};
 
@@ -32,7 +36,14 @@ TEST(ScreenFit, FitsAndCentresADesignSizedWindow) {
         {"640 x 480", {640, 480}, 15, 2, 9600, 7200, 0, 0},
         {"800 x 600", {800, 600}, 15, 0, 9600, 7200, 60 * 15, 80 * 15},
         {"1024 x 768", {1024, 768}, 15, 0, 9600, 7200, 144 * 15, 192 * 15},
-        {"640 x 400: the width matches, the height does not", {640, 400}, 15, 0, 9600, 7200, -40 * 15, 0},
+        {"640 x 400: the width matches, the height does not",
+         {640, 400},
+         15,
+         0,
+         9600,
+         7200,
+         -40 * 15,
+         0},
         {"640 x 480 at 12 twips per pixel", {640, 480}, 12, 0, 9600, 7200, -60 * 12, -80 * 12},
         {"15 twips taller than the window: 15 / 2 is 7", {640, 481}, 15, 0, 9600, 7200, 7, 0},
         {"15 twips shorter: -15 / 2 is -7, not -8", {640, 479}, 15, 0, 9600, 7200, -7, 0},
