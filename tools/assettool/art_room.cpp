@@ -326,6 +326,31 @@ void paint_door(Canvas& canvas) {
              rgb(150, 140, 150)); // sill
 }
 
+// A brass wall lantern with a warm flame, its light pooling on the wall.
+void paint_lantern(Canvas& canvas, double cx, double top) {
+    cairo_t* cr = canvas.cr();
+    cairo_pattern_t* pool = cairo_pattern_create_radial(cx, top + 12, 2, cx, top + 12, 34);
+    cairo_pattern_add_color_stop_rgba(pool, 0, 1, 0.85, 0.5, 0.5);
+    cairo_pattern_add_color_stop_rgba(pool, 1, 1, 0.8, 0.5, 0);
+    cairo_arc(cr, cx, top + 12, 34, 0, 2 * M_PI);
+    cairo_set_source(cr, pool);
+    cairo_fill(cr);
+    cairo_pattern_destroy(pool);
+    fill_box(cr, {int(cx) - 1, int(top) - 6, int(cx) + 1, int(top)}, rgb(60, 44, 20)); // bracket
+    fill_box(cr, {int(cx) - 5, int(top) - 1, int(cx) + 5, int(top) + 2}, rgb(120, 90, 30)); // cap
+    fill_box(cr, {int(cx) - 4, int(top) + 2, int(cx) + 4, int(top) + 18}, rgb(70, 50, 20));
+    cairo_pattern_t* glass = cairo_pattern_create_linear(0, top + 3, 0, top + 17);
+    cairo_pattern_add_color_stop_rgb(glass, 0, 1, 0.95, 0.7);
+    cairo_pattern_add_color_stop_rgb(glass, 1, 0.95, 0.6, 0.2);
+    cairo_rectangle(cr, cx - 3, top + 3, 6, 14);
+    cairo_set_source(cr, glass);
+    cairo_fill(cr);
+    cairo_pattern_destroy(glass);
+    fill_box(cr, {int(cx), int(top) + 3, int(cx) + 1, int(top) + 17},
+             rgb(110, 80, 30)); // glazing bar
+    fill_box(cr, {int(cx) - 5, int(top) + 18, int(cx) + 5, int(top) + 20}, rgb(120, 90, 30));
+}
+
 void paint_shrub(Canvas& canvas, double cx, double base, double radius, std::uint64_t seed) {
     cairo_t* cr = canvas.cr();
     Random random(seed);
@@ -408,6 +433,8 @@ Image paint_room_background() {
     for (const Box& window : lower_windows)
         paint_window(canvas, window, false);
     paint_door(canvas);
+    paint_lantern(canvas, door_left - 26, 238);
+    paint_lantern(canvas, door_right + 26, 238);
     paint_ground(canvas);
     for (double x : {322.0, 432.0, 544.0})
         paint_shrub(canvas, x, lawn_top + 2, 16, std::uint64_t(x));
