@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fontconfig/fontconfig.h>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -121,8 +123,36 @@ void set_colour(cairo_t* cr, Argb colour, double opacity) {
                           opacity);
 }
 
+namespace {
+
+// cairo quietly substitutes another font for a missing one, which would
+// change the pictures; the build should stop instead.
+void require_installed(const char* family) {
+    static std::set<std::string> checked;
+    if (checked.contains(family))
+        return;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    bool installed = false;
+    FcChar8* name = nullptr;
+    for (int i = 0; match && FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+        installed = installed || std::string(reinterpret_cast<const char*>(name)) == family;
+    if (match)
+        FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    if (!installed)
+        throw std::runtime_error(std::string("the font \"") + family + "\" is not installed");
+    checked.insert(family);
+}
+
+} // namespace
+
 double centred_text_path(cairo_t* cr, const Font& font, std::string_view text, double centre_x,
                          double centre_y, double tracking) {
+    require_installed(font.family);
     cairo_select_font_face(cr, font.family, font.slant, font.weight);
     cairo_set_font_size(cr, font.size);
     const std::string letters(text);
