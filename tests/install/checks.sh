@@ -22,7 +22,7 @@ check_installed() {
     local icon_png=$prefix/share/icons/hicolor/32x32/apps/driftlantern.png
     local icon_ico=$prefix/share/driftlantern/driftlantern.ico
 
-    [ -f "$prefix/bin/driftlantern" ] && [ -x "$prefix/bin/driftlantern" ] ||
+    [[ -f $prefix/bin/driftlantern && -x $prefix/bin/driftlantern ]] ||
         fail "no executable bin/driftlantern"
     cmp -s "$prefix/share/driftlantern/mainmenu.mid" "$build/mainmenu.mid" ||
         fail "share/driftlantern/mainmenu.mid is missing or not the build's"

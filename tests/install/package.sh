@@ -22,10 +22,10 @@ mkdir -p "$WORK"
 step configure cmake -S "$SOURCE" -B "$build" -DCMAKE_INSTALL_PREFIX=/usr \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON
 step build cmake --build "$build" --target driftlantern -j"$(nproc)"
-step cpack bash -c 'cd "$1" && cpack -G DEB' cpack "$build"
+step cpack cpack -G DEB --config "$build/CPackConfig.cmake" -B "$build"
 
 debs=("$build"/driftlantern_0.01_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no driftlantern_0.01_*.deb"
+[[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "cpack made no driftlantern_0.01_*.deb"
 deb=${debs[0]}
 dpkg-deb -I "$deb" >"$WORK/control.txt"
 

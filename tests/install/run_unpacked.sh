@@ -24,7 +24,7 @@ menu=$(window_named 'Test of the Skerry3D Game Engine by Quennick')
 [ "$(xdotool getwindowname "$menu")" = "$menu_title" ] ||
     fail "the menu is titled '$(xdotool getwindowname "$menu")'"
 read -r x y <<<"$(window_place "$menu")"
-[ "$x" -eq 80 ] && [ "$y" -eq 60 ] || fail "menu at $x,$y, expected 80,60"
+[[ $x -eq 80 && $y -eq 60 ]] || fail "menu at $x,$y, expected 80,60"
 screenshot menu
 
 click_at $((80 + 576)) $((60 + 448)) # Exit Driftlantern
