@@ -12,7 +12,7 @@ namespace {
 constexpr int width = 406;
 constexpr int height = 117;
 
-// One line of chrome capitals whose ink spans top..bottom.
+// One line of chrome capitals centred on the picture at `centre_y`.
 void chrome_line(Canvas& canvas, const char* text, double size, double centre_y, double tracking) {
     cairo_t* cr = canvas.cr();
     const Font font{"DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD, size};

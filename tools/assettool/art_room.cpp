@@ -63,8 +63,7 @@ void paint_sky(Canvas& canvas) {
 
 // Rows of slates between `top` and `bottom`, clipped to the current path.
 void paint_slates(Canvas& canvas, int top, int bottom, std::uint32_t seed) {
-    Image pixels = canvas.to_image();
-    Image slates = pixels;
+    Image slates(width, height);
     for (int y = top; y < bottom; ++y) {
         const int row = (y - top) / 6;
         const int in_row = (y - top) % 6;
@@ -74,7 +73,7 @@ void paint_slates(Canvas& canvas, int top, int bottom, std::uint32_t seed) {
             const double tone = grain(column, row, seed);
             Argb c = mix(rgb(44, 46, 66), rgb(70, 70, 96), tone);
             c = mix(c, rgb(20, 20, 34), in_row == 5 || in_column == 0 ? 0.8 : 0.0);
-            c = mix(c, rgb(120, 116, 150), in_row == 0 ? 0.25 : 0.0); // moonlit lower edges
+            c = mix(c, rgb(120, 116, 150), in_row == 0 ? 0.25 : 0.0); // moonlit edge of each course
             c = mix(c, rgb(16, 14, 28), 0.5 * (1.0 - double(y - top) / (bottom - top)) * 0.4);
             slates.at(x, y) = mix(c, rgb(30, 30, 44), grain(x, y, seed + 1) * 0.25);
         }
@@ -161,9 +160,8 @@ void paint_facade(Canvas& canvas) {
             c = mix(c, rgb(90, 60, 96), std::abs(x - 320) / 320.0 * 0.25);
             pixels.at(x, y) = mix(c, rgb(150, 110, 130), grain(x, y, 6) * 0.12);
         }
-    Canvas& c = canvas;
-    c.from_image(pixels);
-    cairo_t* cr = c.cr();
+    canvas.from_image(pixels);
+    cairo_t* cr = canvas.cr();
     // String course between the floors and the plinth.
     fill_box(cr, {0, 224, width, 230}, rgb(244, 222, 228));
     fill_box(cr, {0, 230, width, 232}, rgb(150, 104, 124));

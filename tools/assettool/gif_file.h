@@ -2,7 +2,6 @@
 #pragma once
 
 #include "tools/assettool/image.h"
-#include "tools/assettool/jpeg_file.h"
 
 #include <vector>
 

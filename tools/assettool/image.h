@@ -3,10 +3,12 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace dl::assettool {
+
+// The bytes of a whole file.
+using Bytes = std::vector<std::uint8_t>;
 
 // 0xAARRGGBB, straight (not premultiplied) alpha.
 using Argb = std::uint32_t;

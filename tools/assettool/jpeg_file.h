@@ -10,8 +10,6 @@
 
 namespace dl::assettool {
 
-using Bytes = std::vector<std::uint8_t>;
-
 struct EncodedJpeg {
     Bytes bytes;
     int quality_scale;   // libjpeg's linear quality scale; 50 is quality 75, 10 is quality 95

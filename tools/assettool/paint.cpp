@@ -150,8 +150,8 @@ void require_installed(const char* family) {
 
 } // namespace
 
-double centred_text_path(cairo_t* cr, const Font& font, std::string_view text, double centre_x,
-                         double centre_y, double tracking) {
+void centred_text_path(cairo_t* cr, const Font& font, std::string_view text, double centre_x,
+                       double centre_y, double tracking) {
     require_installed(font.family);
     cairo_select_font_face(cr, font.family, font.slant, font.weight);
     cairo_set_font_size(cr, font.size);
@@ -174,7 +174,6 @@ double centred_text_path(cairo_t* cr, const Font& font, std::string_view text, d
         cairo_text_path(cr, letters.substr(i, 1).c_str());
         x += advances[i] + tracking;
     }
-    return width;
 }
 
 Argb mix(Argb a, Argb b, double t) {

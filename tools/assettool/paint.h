@@ -20,8 +20,6 @@ class Canvas {
 
     cairo_t* cr() const { return cr_; }
     cairo_surface_t* surface() const { return surface_; }
-    int width() const { return width_; }
-    int height() const { return height_; }
     Image to_image() const;
     void from_image(const Image& image);
 
@@ -59,10 +57,10 @@ struct Font {
     double size = 12;
 };
 
-// Adds `text` to the current path with its ink box centred on (centre_x,
-// centre_y), letters spread apart by `tracking` extra pixels; returns the ink width.
-double centred_text_path(cairo_t* cr, const Font& font, std::string_view text, double centre_x,
-                         double centre_y, double tracking = 0);
+// Adds `text` to the current path, centred on centre_x and with its ink
+// centred on centre_y, the letters spread apart by `tracking` extra pixels.
+void centred_text_path(cairo_t* cr, const Font& font, std::string_view text, double centre_x,
+                       double centre_y, double tracking = 0);
 
 // Mixes two colours, t = 0 giving `a`.
 Argb mix(Argb a, Argb b, double t);

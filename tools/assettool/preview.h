@@ -4,6 +4,7 @@
 #include "tools/assettool/image.h"
 
 #include <filesystem>
+#include <string>
 
 namespace dl::assettool {
 
