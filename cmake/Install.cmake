@@ -39,11 +39,10 @@ set(CPACK_PACKAGE_VERSION "${DRIFTLANTERN_VERSION}")
 set(CPACK_PACKAGE_VENDOR Skerrymoor)
 set(CPACK_PACKAGE_CONTACT "Skerrymoor <driftlantern@skerrymoor.net>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "point-and-click adventure demo")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "point-and-click adventure demo
- Skerrymoor: Driftlantern is a small point-and-click adventure running on the
- Skerry3D Game Engine: one night in front of the Governor's mansion, a locked
- door, a doormat and an inventory. This is the beta release 0.01.")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Skerrymoor: Driftlantern is a small point-and-click adventure running on the
+Skerry3D Game Engine: one night in front of the Governor's mansion, a locked
+door, a doormat and an inventory. This is the beta release 0.01.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://skerrymoor.net/driftlantern/")
