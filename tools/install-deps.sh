@@ -10,7 +10,7 @@ build_packages=(
 )
 test_packages=(
     libgtest-dev xvfb xauth xdotool imagemagick x11-utils
-    desktop-file-utils appstream dpkg-dev fluidsynth sox openbox
+    desktop-file-utils appstream dpkg-dev libxml2-utils fluidsynth sox openbox
     clang libclang-rt-14-dev valgrind
 )
 
