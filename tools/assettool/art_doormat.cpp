@@ -13,10 +13,10 @@ namespace dl::assettool {
 
 namespace {
 
-// The mat drawn flat at a size large enough to sample from.
+// The mat's weave drawn flat, large enough to sample both pictures from.
 constexpr int flat_width = 420, flat_height = 228;
 
-Image paint_flat_mat(bool lettered) {
+Image paint_weave() {
     Image weave(flat_width, flat_height);
     for (int y = 0; y < flat_height; ++y)
         for (int x = 0; x < flat_width; ++x) {
@@ -40,16 +40,18 @@ Image paint_flat_mat(bool lettered) {
                 c = mix(c, rgb(60, 32, 14), edge < 3 ? 0.75 : 0.45);
             weave.at(x, y) = c;
         }
-    if (!lettered)
-        return weave;
+    return weave;
+}
+
+// The inventory's mat: tall condensed capitals filling its three lines.
+Image paint_lettered_weave() {
     Canvas canvas(flat_width, flat_height);
-    canvas.from_image(weave);
+    canvas.from_image(paint_weave());
     cairo_t* cr = canvas.cr();
     const Font font{"DejaVu Sans Condensed", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD, 58};
     const char* lines[] = {"WELCOME", "TO THE", "GOVERNOR'S"};
     for (int i = 0; i < 3; ++i) {
         const double centre_y = 50 + i * 64;
-        // Letters stretched tall so that they survive the room squashing the mat flat.
         cairo_save(cr);
         cairo_translate(cr, flat_width / 2.0, centre_y);
         cairo_scale(cr, 1.0, 1.25);
@@ -125,7 +127,7 @@ void letter_line(Image& mat, std::string_view text, double centre_x, int top) {
 } // namespace
 
 Image paint_flat_doormat() {
-    return shrink(paint_flat_mat(true), 70, 38);
+    return shrink(paint_lettered_weave(), 70, 38);
 }
 
 Image paint_lying_doormat() {
@@ -133,7 +135,7 @@ Image paint_lying_doormat() {
     constexpr double top = 2, bottom = 50; // rows of the far and near edges
     constexpr double top_width = 82, bottom_width = 115;
     constexpr double centre = width / 2.0;
-    const Image flat = paint_flat_mat(false);
+    const Image flat = paint_weave();
     Image out(width, height);
     constexpr int samples = 4;
     for (int y = 0; y < height; ++y)
@@ -149,11 +151,10 @@ Image paint_lying_doormat() {
                     const double u = 0.5 + (px - centre) / row_width;
                     if (u < 0 || u >= 1)
                         continue;
-                    // The rows keep the flat mat's proportions: the room squashes the
-                    // picture to half height, which foreshortens it enough.
-                    const double v = s;
+                    // Rows map to the flat mat evenly, without perspective: the room
+                    // squashes the picture to half height, which foreshortens it enough.
                     const Argb c = flat.at(int(u * flat_width),
-                                           std::min(flat_height - 1, int(v * flat_height)));
+                                           std::min(flat_height - 1, int(s * flat_height)));
                     ++inside;
                     r += red(c);
                     g += green(c);
