@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <jpeglib.h>
 #include <set>
+#include <type_traits>
 #include <variant>
 
 namespace dl::assetfiles {

@@ -133,7 +133,19 @@ void paint_wooded_land(Canvas& canvas, double x0, double x1, double bottom,
         cairo_line_to(cr, x, ground(x));
     cairo_line_to(cr, x1, bottom);
     cairo_close_path(cr);
-    set_colour(cr, dark);
+    // Below the skyline the canopy shows as mottled crowns fading into shadow.
+    Image canopy(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double depth = std::clamp((y - ground(x)) / (crown * 10), 0.0, 1.0);
+            const double crowns =
+                fractal_noise(x / (crown * 0.8), y / (crown * 0.7), 3, std::uint32_t(seed));
+            canopy.at(x, y) =
+                mix(dark, lit, std::clamp((crowns - 0.45) * 1.4, 0.0, 0.5) * (1 - depth));
+        }
+    Canvas canopy_layer(width, height);
+    canopy_layer.from_image(canopy);
+    cairo_set_source_surface(cr, canopy_layer.surface(), 0, 0);
     cairo_fill(cr);
 
     Random random(seed);
