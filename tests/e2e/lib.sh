@@ -9,6 +9,12 @@ fail() {
     exit 1
 }
 
+# In the sanitizer build memory errors still stop the game, but leaks are
+# looked for by the headless tests and the valgrind run: the real program's
+# system libraries (D-Bus, the X and sound plugins SDL loads) keep memory
+# to the end that is not the game's.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 start_game() {
     mkdir -p "$SHOTS"
     SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$GAME" >"$SHOTS/stdout.txt" 2>"$SHOTS/stderr.txt" &

@@ -3,6 +3,7 @@
 set -uo pipefail
 GAME=$1 WORK=$2
 mkdir -p "$WORK"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" # as in lib.sh
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 env -u DISPLAY -u WAYLAND_DISPLAY "$GAME" >"$WORK/out" 2>"$WORK/err"
