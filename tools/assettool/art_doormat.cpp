@@ -48,13 +48,13 @@ Image paint_lettered_weave() {
     Canvas canvas(flat_width, flat_height);
     canvas.from_image(paint_weave());
     cairo_t* cr = canvas.cr();
-    const Font font{"DejaVu Sans Condensed", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD, 58};
+    const Font font{"DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD, 58};
     const char* lines[] = {"WELCOME", "TO THE", "GOVERNOR'S"};
     for (int i = 0; i < 3; ++i) {
         const double centre_y = 50 + i * 64;
         cairo_save(cr);
         cairo_translate(cr, flat_width / 2.0, centre_y);
-        cairo_scale(cr, 1.0, 1.25);
+        cairo_scale(cr, 0.82, 1.25); // condensed and tall
         centred_text_path(cr, font, lines[i], 0, 0, 2);
         cairo_restore(cr);
         cairo_set_line_width(cr, 4);

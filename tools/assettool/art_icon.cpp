@@ -26,12 +26,20 @@ Image paint_icon() {
     Canvas canvas(side, side);
     canvas.from_image(metal);
     cairo_t* cr = canvas.cr();
-    const Font font{"DejaVu Sans Condensed", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD, 14};
+    const Font font{"DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD, 14};
+    // Narrowed letters, so that the three fit the tile with a margin.
+    auto letters_at = [&](double x, double y) {
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_scale(cr, 0.84, 1.0);
+        centred_text_path(cr, font, "DLN", 0, 0, -0.2);
+        cairo_restore(cr);
+    };
     // A light shadow below the letters makes them look stamped into the metal.
-    centred_text_path(cr, font, "DLN", 16.6, 16.8, -0.2);
+    letters_at(16.6, 16.8);
     cairo_set_source_rgba(cr, 0.9, 0.94, 1.0, 0.7);
     cairo_fill(cr);
-    centred_text_path(cr, font, "DLN", 16, 16, -0.2);
+    letters_at(16, 16);
     set_colour(cr, rgb(10, 22, 64));
     cairo_fill(cr);
     return canvas.to_image();
