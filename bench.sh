@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in release mode in build-bench/ and runs them all on
+# a virtual X screen of their own, printing one line per figure and writing
+# the same lines to build/bench/results.txt. Arguments go to the runner: for
+# example `./bench.sh --runs 15 startup ticks`.
+set -euo pipefail
+cd "$(dirname "$0")"
+root=$PWD
+build=$root/build-bench
+results=$root/build/bench/results.txt
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DDRIFTLANTERN_BENCH=ON >/dev/null
+cmake --build "$build" -j"$(nproc)" --target bench_run >/dev/null
+
+mkdir -p "$(dirname "$results")"
+# No window manager, as on the machines the game is tested on; the screen is
+# larger than the game's windows, so they are centred rather than maximised.
+exec xvfb-run -a -s "-screen 0 800x600x24" "$build/bench/bench_run" "$build" "$results" "$@"

@@ -1,0 +1,225 @@
+// The game as the benchmarks run it: the program's own windows, pictures and
+// event loop over the SDL platform, seen through a RecordingPlatform. The
+// shipped program takes no command line, so this variant is a program of its
+// own; its one argument says what to measure:
+//
+//   startup   starts straight at the main menu (the splash is skipped), prints
+//             "first-present <ns>" when the menu's first frame is on the
+//             screen, and ends.
+//   menu      starts at the main menu, prints "menu-shown <ns>" at its first
+//             frame and plays on until SIGTERM.
+//   walks N   starts at the room and walks to the door N times, loading the
+//             room afresh for each walk; the click on the door is an injected
+//             event. Prints "click <walk> <ns>" and "tick <walk> <row> <ns>"
+//             for every row of the walk chain.
+//
+// Times are CLOCK_MONOTONIC nanoseconds.
+
+#include "app/window_list.h"
+#include "bench/clock.h"
+#include "bench/recording_platform.h"
+#include "scene/room.h"
+#include "ui/sdl_platform.h"
+
+#include <array>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace dl::bench {
+namespace {
+
+bool is_window(ui::Application& app, std::string_view name, ui::WindowHandle handle) {
+    ui::Form* form = app.existing_form(name);
+    return form && form->loaded() && form->window().handle() == handle;
+}
+
+void show_menu(ui::Application& app) {
+    app.show("frmMainMenu");
+}
+void show_room(ui::Application& app) {
+    app.show("frmDemo1");
+}
+
+void end_with_quit(RecordingPlatform& platform) {
+    platform.inject({.type = ui::PlatformEvent::Type::quit});
+}
+
+// --- The walks ----------------------------------------------------------------------
+
+// The walk chain's timers, row 1 first.
+constexpr std::array<std::string_view, 12> chain_timers{
+    "timWalk",  "timWalk2", "timWalk3", "timWalk4",  "timWalk5",  "timWalk6",
+    "timWalk7", "timWalk8", "timWalk9", "timWalk10", "timWalk11", "timWalkUp"};
+
+// A point on the door hotspot, inside lblDoorwayTrigger (151..224 x 233..357).
+constexpr ui::PixelPoint door{187, 295};
+// How long a freshly shown room stands before the click: long enough for the
+// window to be mapped and drawn, as a player would wait.
+constexpr std::uint64_t settle_ms = 300;
+// How long after the walk's last row the room is loaded again.
+constexpr std::uint64_t reset_after_ms = 100;
+
+// Handlers are plain function pointers, so the recording wrappers reach
+// their state through this one instance.
+class WalkDriver {
+  public:
+    WalkDriver(RecordingPlatform& platform, int walks) : platform_(platform), walks_(walks) {
+        instance = this;
+        room_controls_.assign(scene::frmDemo1.controls.begin(), scene::frmDemo1.controls.end());
+        wrap_handlers();
+        room_ = scene::frmDemo1;
+        room_.controls = room_controls_;
+        auto game = app::window_list();
+        windows_.assign(game.begin(), game.end());
+        for (auto& window : windows_)
+            if (window->name == room_.name)
+                window = &room_;
+    }
+
+    std::span<const ui::WindowDescription* const> window_list() const { return windows_; }
+
+    void attach(ui::Application& app) {
+        app_ = &app;
+        platform_.on_present = [this](ui::WindowHandle window, std::int64_t, bool first) {
+            if (first && is_window(*app_, "frmDemo1", window))
+                platform_.schedule(platform_.now_ms() + settle_ms,
+                                   [this, window] { click_door(window); });
+        };
+    }
+
+    void print(std::ostream& out) const {
+        for (const Walk& walk : log_) {
+            out << "click " << walk.number << ' ' << walk.click_ns << '\n';
+            for (std::size_t row = 0; row < walk.ticks_ns.size(); ++row)
+                out << "tick " << walk.number << ' ' << row + 1 << ' ' << walk.ticks_ns[row]
+                    << '\n';
+        }
+    }
+
+  private:
+    struct Walk {
+        int number = 0;
+        std::int64_t click_ns = 0;
+        std::vector<std::int64_t> ticks_ns;
+    };
+
+    template <std::size_t... Rows>
+    static constexpr std::array<ui::Handler, sizeof...(Rows)>
+    tick_recorders(std::index_sequence<Rows...>) {
+        return {recorded_tick<Rows>...};
+    }
+
+    void wrap_handlers() {
+        constexpr auto recorders = tick_recorders(std::make_index_sequence<chain_timers.size()>{});
+        for (ui::ControlDescription& control : room_controls_) {
+            if (control.name == "lblDoorwayTrigger") {
+                game_click_ = control.on_click;
+                control.on_click = recorded_click;
+            }
+            for (std::size_t row = 0; row < chain_timers.size(); ++row)
+                if (control.name == chain_timers[row]) {
+                    game_ticks_[row] = control.on_timer;
+                    control.on_timer = recorders[row];
+                }
+        }
+    }
+
+    static void recorded_click(ui::Application& app) {
+        instance->log_.push_back({int(instance->log_.size()) + 1, monotonic_ns(), {}});
+        instance->game_click_(app);
+    }
+
+    template <std::size_t Row> static void recorded_tick(ui::Application& app) {
+        WalkDriver& driver = *instance;
+        driver.log_.back().ticks_ns.push_back(monotonic_ns());
+        driver.game_ticks_[Row](app);
+        if (Row + 1 == chain_timers.size())
+            driver.walk_done();
+    }
+
+    void walk_done() {
+        if (int(log_.size()) >= walks_) {
+            end_with_quit(platform_);
+            return;
+        }
+        platform_.schedule(platform_.now_ms() + reset_after_ms, [this] {
+            app_->unload("frmInventory");
+            app_->unload("frmDemo1");
+            app_->show("frmDemo1");
+        });
+    }
+
+    void click_door(ui::WindowHandle window) {
+        using Type = ui::PlatformEvent::Type;
+        for (Type type : {Type::mouse_move, Type::mouse_down, Type::mouse_up})
+            platform_.inject({.type = type, .window = window, .point = door});
+    }
+
+    static inline WalkDriver* instance = nullptr;
+    RecordingPlatform& platform_;
+    ui::Application* app_ = nullptr;
+    int walks_;
+    std::vector<ui::ControlDescription> room_controls_;
+    ui::WindowDescription room_;
+    std::vector<const ui::WindowDescription*> windows_;
+    ui::Handler game_click_ = nullptr;
+    std::array<ui::Handler, chain_timers.size()> game_ticks_{};
+    std::vector<Walk> log_;
+};
+
+int usage() {
+    std::cerr << "usage: driftlantern-bench startup | menu | walks N\n";
+    return 2;
+}
+
+int run(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    const int walks = mode == "walks" && argc > 2 ? std::stoi(argv[2]) : 0;
+    if (mode != "startup" && mode != "menu" && !(mode == "walks" && walks > 0))
+        return usage();
+
+    // As the program's own main does, with the platform seen through the recorder.
+    ui::SdlPlatform sdl;
+    RecordingPlatform platform(sdl);
+    if (mode == "walks") {
+        WalkDriver driver(platform, walks);
+        ui::Application app(platform, driver.window_list(), app::built_in_assets());
+        app.fonts().check_installed();
+        driver.attach(app);
+        const int status = app.run(show_room);
+        driver.print(std::cout);
+        return status;
+    }
+    ui::Application app(platform, app::window_list(), app::built_in_assets());
+    app.fonts().check_installed();
+    platform.on_present = [&](ui::WindowHandle window, std::int64_t presented_ns, bool first) {
+        if (!first || !is_window(app, "frmMainMenu", window))
+            return;
+        std::cout << (mode == "startup" ? "first-present " : "menu-shown ") << presented_ns
+                  << std::endl;
+        if (mode == "startup")
+            end_with_quit(platform);
+    };
+    return app.run(show_menu);
+}
+
+} // namespace
+} // namespace dl::bench
+
+int main(int argc, char** argv) {
+    using namespace dl;
+    try {
+        return bench::run(argc, argv);
+    } catch (const ui::FontMissing& missing) {
+        std::cerr << "driftlantern-bench: " << missing.what() << "\n";
+    } catch (const ui::PlatformError& failure) {
+        std::cerr << "driftlantern-bench: cannot open a window: " << failure.what() << "\n";
+    } catch (const assets::DecodeError& damaged) {
+        std::cerr << "driftlantern-bench: a picture is damaged: " << damaged.what() << "\n";
+    }
+    return 1;
+}

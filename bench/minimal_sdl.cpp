@@ -1,0 +1,57 @@
+// The smallest program that does what the game's start does for the player:
+// one 640 x 480 window showing the main menu's background, decoded by
+// libjpeg-turbo from the bytes the game carries. The yardstick for start-up
+// time and memory.
+//
+//   startup  prints "first-present <ns>" (CLOCK_MONOTONIC) once the picture is
+//            on the screen, and ends.
+//   idle     prints the same line, then waits for events until SIGTERM.
+
+#include "assets/catalogue.h"
+#include "bench/clock.h"
+#include "bench/reference_decode.h"
+
+#include <SDL.h>
+
+#include <iostream>
+#include <string_view>
+
+int main(int argc, char** argv) {
+    using namespace dl;
+    const std::string_view mode = argc > 1 ? argv[1] : "";
+    if (mode != "startup" && mode != "idle") {
+        std::cerr << "usage: bench_minimal_sdl startup | idle\n";
+        return 2;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::cerr << "bench_minimal_sdl: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    const auto background = assets::find_asset("frmMainMenu", "", "Picture");
+    bench::Pixels picture = bench::decode_jpeg_with_libjpeg_turbo(background->bytes);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(picture.argb.data(), picture.width, picture.height, 32,
+                                           picture.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Window* window = SDL_CreateWindow("Driftlantern yardstick", SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, 640, 480, SDL_WINDOW_BORDERLESS);
+    if (!surface || !window) {
+        std::cerr << "bench_minimal_sdl: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    const auto present = [&] {
+        SDL_BlitSurface(surface, nullptr, SDL_GetWindowSurface(window), nullptr);
+        SDL_UpdateWindowSurface(window);
+    };
+    present();
+    std::cout << "first-present " << bench::monotonic_ns() << std::endl;
+    if (mode == "idle") {
+        SDL_Event event;
+        while (SDL_WaitEvent(&event) && event.type != SDL_QUIT)
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
+                present();
+    }
+    SDL_DestroyWindow(window);
+    SDL_FreeSurface(surface);
+    SDL_Quit();
+    return 0;
+}

@@ -1,0 +1,76 @@
+// A Platform that passes every call through to the real one, noting when each
+// window first reaches the screen, and that lets a benchmark drive the game:
+// events it injects come out of wait_event before the real window system's,
+// and actions it schedules run when the event loop next waits at or after
+// their time. Between a benchmark's actions the game runs exactly as on the
+// real platform: the same deadlines reach the same wait.
+#pragma once
+
+#include "ui/platform.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace dl::bench {
+
+class RecordingPlatform : public ui::Platform {
+  public:
+    explicit RecordingPlatform(ui::Platform& real) : real_(real) {}
+
+    // Called after a window's picture has been handed to the screen, with
+    // the monotonic time at which presenting returned and whether it was the
+    // window's first.
+    std::function<void(ui::WindowHandle, std::int64_t presented_ns, bool first)> on_present;
+
+    void inject(ui::PlatformEvent event) { injected_.push_back(event); }
+    // `action` runs once the platform clock reads `due_ms` or later, from
+    // inside the event loop's wait, between two events.
+    void schedule(std::uint64_t due_ms, std::function<void()> action);
+
+    ui::PixelSize screen_size() override { return real_.screen_size(); }
+    int twips_per_pixel() override { return real_.twips_per_pixel(); }
+    ui::WindowHandle create_window(const ui::NativeWindowRequest& request) override {
+        return real_.create_window(request);
+    }
+    void destroy_window(ui::WindowHandle window) override;
+    void set_window_visible(ui::WindowHandle window, bool visible) override {
+        real_.set_window_visible(window, visible);
+    }
+    void set_window_rect(ui::WindowHandle window, ui::PixelRect outer) override {
+        real_.set_window_rect(window, outer);
+    }
+    void raise_window(ui::WindowHandle window) override { real_.raise_window(window); }
+    void present(ui::WindowHandle window, SDL_Surface& picture) override;
+    void set_window_icon(ui::WindowHandle window, SDL_Surface& icon) override {
+        real_.set_window_icon(window, icon);
+    }
+    void set_window_cursor(ui::WindowHandle window, SDL_Surface* cursor,
+                           ui::PixelPoint hotspot) override {
+        real_.set_window_cursor(window, cursor, hotspot);
+    }
+    ui::PixelPoint global_pointer() override { return real_.global_pointer(); }
+    std::uint64_t now_ms() override { return real_.now_ms(); }
+    std::optional<ui::PlatformEvent> wait_event(std::optional<std::uint64_t> deadline_ms) override;
+    std::unique_ptr<ui::MusicPlayback>
+    play_music_looping(const std::filesystem::path& midi_file) override {
+        return real_.play_music_looping(midi_file);
+    }
+    std::filesystem::path program_directory() override { return real_.program_directory(); }
+
+  private:
+    struct Scheduled {
+        std::uint64_t due_ms;
+        std::function<void()> action;
+    };
+    void run_due_actions();
+
+    ui::Platform& real_;
+    std::deque<ui::PlatformEvent> injected_;
+    std::vector<Scheduled> scheduled_;
+    std::map<ui::WindowHandle, bool> presented_;
+};
+
+} // namespace dl::bench

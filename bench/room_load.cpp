@@ -1,0 +1,115 @@
+// The room's Load on the SDL platform, and the decoding inside it set against
+// libjpeg-turbo and giflib decoding the same bytes. Usage: bench_room_load N.
+// Each of the N rounds (after two to warm up) prints
+//   "round <i> load <ns> decode <ns> reference <ns> assets <n> ..."
+// where load is the whole Load of frmDemo1 (its 34 controls, its pictures,
+// its window and its Load handler, which loads the hidden inventory), decode
+// is the game's own decoding of the room's pictures, as the Load asks for
+// them, with nothing decoded beforehand, and reference is the libraries
+// decoding each distinct JPEG and GIF among them once, as the game's sharing
+// of identical copies does.
+
+#include "app/window_list.h"
+#include "assets/catalogue.h"
+#include "bench/clock.h"
+#include "bench/reference_decode.h"
+#include "scene/room.h"
+#include "ui/sdl_platform.h"
+
+#include <iostream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace dl::bench {
+namespace {
+
+struct Owner {
+    std::string_view window;
+    std::string_view control;
+    std::string_view property;
+};
+
+// Every picture-valued property of the room, in the order its Load reads them.
+std::vector<Owner> room_picture_properties() {
+    const ui::WindowDescription& room = scene::frmDemo1;
+    std::vector<Owner> owners{
+        {room.name, "", "Picture"}, {room.name, "", "Icon"}, {room.name, "", "MouseIcon"}};
+    for (const ui::ControlDescription& control : room.controls)
+        if (control.kind == ui::ControlKind::Image || control.kind == ui::ControlKind::PictureBox)
+            owners.push_back({room.name, control.name, "Picture"});
+    return owners;
+}
+
+template <typename Step> std::int64_t timed(Step&& step) {
+    const std::int64_t start = monotonic_ns();
+    step();
+    return monotonic_ns() - start;
+}
+
+int run(int rounds) {
+    ui::SdlPlatform platform;
+    ui::Application app(platform, app::window_list(), app::built_in_assets());
+    app.fonts().check_installed();
+
+    const std::vector<Owner> owners = room_picture_properties();
+    std::vector<assets::CatalogueEntry> distinct;
+    std::set<const std::uint8_t*> seen;
+    int assets_found = 0;
+    for (const Owner& owner : owners)
+        if (auto entry = assets::find_asset(owner.window, owner.control, owner.property)) {
+            ++assets_found;
+            if (seen.insert(entry->bytes.data()).second && entry->kind != assets::AssetKind::cursor)
+                distinct.push_back(*entry);
+        }
+
+    constexpr int warm_up = 2;
+    for (int round = -warm_up; round < rounds; ++round) {
+        const std::int64_t load = timed([&] { app.run_step([&] { app.load("frmDemo1"); }); });
+        app.process_pending();
+        app.unload("frmInventory");
+        app.unload("frmDemo1");
+        app.process_pending();
+
+        const std::int64_t decode = timed([&] {
+            // Held to the end, as the loaded room holds them, so that identical
+            // copies share one decoding here too.
+            std::vector<std::shared_ptr<const assets::Picture>> held;
+            for (const Owner& owner : owners)
+                if (auto picture = app.decoded_for(owner.window, owner.control, owner.property))
+                    held.push_back(std::move(picture));
+        });
+        std::size_t pixels = 0;
+        const std::int64_t reference = timed([&] {
+            for (const assets::CatalogueEntry& entry : distinct)
+                pixels += (entry.kind == assets::AssetKind::jpeg
+                               ? decode_jpeg_with_libjpeg_turbo(entry.bytes)
+                               : decode_gif_with_giflib(entry.bytes))
+                              .argb.size();
+        });
+        if (round >= 0)
+            std::cout << "round " << round << " load " << load << " decode " << decode
+                      << " reference " << reference << " assets " << assets_found
+                      << " reference_pictures " << distinct.size() << " reference_pixels " << pixels
+                      << '\n';
+    }
+    return 0;
+}
+
+} // namespace
+} // namespace dl::bench
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::stoi(argv[1]) : 0;
+    if (rounds < 1) {
+        std::cerr << "usage: bench_room_load ROUNDS\n";
+        return 2;
+    }
+    try {
+        return dl::bench::run(rounds);
+    } catch (const std::exception& failure) {
+        std::cerr << "bench_room_load: " << failure.what() << "\n";
+        return 1;
+    }
+}
