@@ -1,8 +1,8 @@
 // The room's Load on the SDL platform, and the decoding inside it set against
 // libjpeg-turbo and giflib decoding the same bytes. Usage: bench_room_load N.
-// Each of the N rounds (after two to warm up) prints
-//   "round <i> load <ns> decode <ns> reference <ns> assets <n> ..."
-// where load is the whole Load of frmDemo1 (its 34 controls, its pictures,
+// Each of the N rounds (after two to warm up) prints "load <ns> assets <n>",
+// then five lines "decode <ns> reference <ns> reference_pictures <n>", where
+// load is the whole Load of frmDemo1 (its 34 controls, its pictures,
 // its window and its Load handler, which loads the hidden inventory), decode
 // is the game's own decoding of the room's pictures, as the Load asks for
 // them, with nothing decoded beforehand, and reference is the libraries
@@ -64,7 +64,23 @@ int run(int rounds) {
                 distinct.push_back(*entry);
         }
 
-    constexpr int warm_up = 2;
+    const auto game_decoding = [&] {
+        // Held to the end, as the loaded room holds them, so that identical
+        // copies share one decoding here too.
+        std::vector<std::shared_ptr<const assets::Picture>> held;
+        for (const Owner& owner : owners)
+            if (auto picture = app.decoded_for(owner.window, owner.control, owner.property))
+                held.push_back(std::move(picture));
+    };
+    const auto library_decoding = [&] {
+        for (const assets::CatalogueEntry& entry : distinct)
+            if (entry.kind == assets::AssetKind::jpeg)
+                decode_jpeg_with_libjpeg_turbo(entry.bytes);
+            else
+                decode_gif_with_giflib(entry.bytes);
+    };
+
+    constexpr int warm_up = 2, pairs_per_round = 5;
     for (int round = -warm_up; round < rounds; ++round) {
         const std::int64_t load = timed([&] { app.run_step([&] { app.load("frmDemo1"); }); });
         app.process_pending();
@@ -72,27 +88,23 @@ int run(int rounds) {
         app.unload("frmDemo1");
         app.process_pending();
 
-        const std::int64_t decode = timed([&] {
-            // Held to the end, as the loaded room holds them, so that identical
-            // copies share one decoding here too.
-            std::vector<std::shared_ptr<const assets::Picture>> held;
-            for (const Owner& owner : owners)
-                if (auto picture = app.decoded_for(owner.window, owner.control, owner.property))
-                    held.push_back(std::move(picture));
-        });
-        std::size_t pixels = 0;
-        const std::int64_t reference = timed([&] {
-            for (const assets::CatalogueEntry& entry : distinct)
-                pixels += (entry.kind == assets::AssetKind::jpeg
-                               ? decode_jpeg_with_libjpeg_turbo(entry.bytes)
-                               : decode_gif_with_giflib(entry.bytes))
-                              .argb.size();
-        });
-        if (round >= 0)
-            std::cout << "round " << round << " load " << load << " decode " << decode
-                      << " reference " << reference << " assets " << assets_found
-                      << " reference_pictures " << distinct.size() << " reference_pixels " << pixels
-                      << '\n';
+        if (round < 0)
+            continue;
+        std::cout << "load " << load << " assets " << assets_found << '\n';
+        // Whichever decodes second finds the memory the first has just given
+        // back; taking turns at going first keeps that from favouring one.
+        for (int pair = 0; pair < pairs_per_round; ++pair) {
+            std::int64_t decode = 0, reference = 0;
+            if (pair % 2 == 0) {
+                decode = timed(game_decoding);
+                reference = timed(library_decoding);
+            } else {
+                reference = timed(library_decoding);
+                decode = timed(game_decoding);
+            }
+            std::cout << "decode " << decode << " reference " << reference << " reference_pictures "
+                      << distinct.size() << '\n';
+        }
     }
     return 0;
 }

@@ -3,9 +3,11 @@
 // comparison is of two things measured in the same run, interleaved
 // (A, B, A, B, ...), as the ratio of their medians.
 //
-// Usage: bench_run BUILD_DIR RESULTS_FILE [--runs N] [--walks N] [BENCHMARK...]
+// Usage: bench_run BUILD_DIR RESULTS_FILE [--runs N] [--walks N]
+//                  [--env NAME=VALUE]... [BENCHMARK...]
 // where BENCHMARK is startup, room-load, ticks, menu-cpu or room (idle CPU
-// and memory); all of them when none is named. It expects a display (run it
+// and memory); all of them when none is named. --env sets a variable for
+// every program measured, the yardsticks included (an SDL hint, say). It expects a display (run it
 // under Xvfb) and, for the room, xdotool.
 
 #include "bench/clock.h"
@@ -42,6 +44,8 @@ struct Settings {
     fs::path scratch; // audio files and the programs' error output
     int runs = 11;
     int walks = 100;
+    // Set for every program under measurement, such as an SDL hint.
+    std::vector<std::string> environment;
 };
 
 std::string fixed(double value, int decimals) {
@@ -95,7 +99,10 @@ class Benchmarks {
   private:
     fs::path program(const std::string& name) const { return s_.build / name; }
     std::vector<std::string> audio_to(const fs::path& file) const {
-        return {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file.string()};
+        std::vector<std::string> environment = s_.environment;
+        environment.push_back("SDL_AUDIODRIVER=disk");
+        environment.push_back("SDL_DISKAUDIOFILE=" + file.string());
+        return environment;
     }
     double ms_to_first_present(const std::vector<std::string>& argv);
     std::string run_tool(const std::vector<std::string>& argv);
@@ -148,30 +155,35 @@ void Benchmarks::room_load() {
     Child child({program("bench/bench_room_load").string(), std::to_string(rounds)},
                 audio_to("/dev/null"), log_);
     std::vector<double> load, decode, reference;
-    std::string last;
+    std::int64_t assets = 0, reference_pictures = 0;
     while (auto line = child.read_line(120'000)) {
-        load.push_back(ns_to_ms(number_after(*line, "load")));
-        decode.push_back(ns_to_ms(number_after(*line, "decode")));
-        reference.push_back(ns_to_ms(number_after(*line, "reference")));
-        last = *line;
+        if (line->starts_with("load ")) {
+            load.push_back(ns_to_ms(number_after(*line, "load")));
+            assets = number_after(*line, "assets");
+        } else {
+            decode.push_back(ns_to_ms(number_after(*line, "decode")));
+            reference.push_back(ns_to_ms(number_after(*line, "reference")));
+            reference_pictures = number_after(*line, "reference_pictures");
+        }
     }
-    if (child.wait() != 0 || load.empty())
+    if (child.wait() != 0 || load.empty() || decode.empty())
         throw std::runtime_error("bench_room_load failed; see " + log_.string());
     const double decode_median = median(decode), reference_median = median(reference);
-    report_.figure("room load ms", fixed(median(load), 2),
-                   "the whole Load of frmDemo1: " + std::to_string(number_after(last, "assets")) +
-                       " assets and 34 controls built, its window made and shown, and its Load "
-                       "handler, which loads the hidden inventory; of it the decoding " +
-                       fixed(decode_median, 2) + " ms; median of " + std::to_string(load.size()) +
-                       " loads");
+    report_.figure(
+        "room load ms", fixed(median(load), 2),
+        "the whole Load of frmDemo1: " + std::to_string(assets) +
+            " assets and 34 controls built, its window made, shown and first drawn (which "
+            "happens inside the Load), and its Load "
+            "handler, which loads the hidden inventory; of it the decoding " +
+            fixed(decode_median, 2) + " ms; median of " + std::to_string(load.size()) + " loads");
     report_.figure("room load ratio", fixed(decode_median / reference_median, 2),
                    "libjpeg-turbo and giflib alone " + fixed(reference_median, 2) + " ms for the " +
-                       std::to_string(number_after(last, "reference_pictures")) +
+                       std::to_string(reference_pictures) +
                        " distinct JPEG and GIF pictures among the room's assets, the game " +
                        fixed(decode_median, 2) +
                        " ms for all of them (its 766-byte cursor included) with identical copies "
-                       "shared; medians of " +
-                       std::to_string(load.size()) + " interleaved rounds; target at most 1.1");
+                       "shared, nothing decoded beforehand; medians of " +
+                       std::to_string(decode.size()) + " interleaved pairs; target at most 1.1");
 }
 
 // --- The walk's ticks ----------------------------------------------------------------
@@ -355,7 +367,7 @@ void Benchmarks::room() {
                 throw std::runtime_error("the game did not end cleanly; see " + log_.string());
             fs::remove(audio);
         }
-        Child minimal({program("bench/bench_minimal_sdl").string(), "idle"}, {}, log_);
+        Child minimal({program("bench/bench_minimal_sdl").string(), "idle"}, s_.environment, log_);
         if (!minimal.read_line(60'000))
             throw std::runtime_error("the minimal program showed nothing; see " + log_.string());
         sleep_ms(1000);
@@ -386,8 +398,9 @@ void Benchmarks::room() {
 }
 
 int usage() {
-    std::cerr << "usage: bench_run BUILD_DIR RESULTS_FILE [--runs N] [--walks N] "
-                 "[startup|room-load|ticks|menu-cpu|room]...\n";
+    std::cerr
+        << "usage: bench_run BUILD_DIR RESULTS_FILE [--runs N] [--walks N] [--env NAME=VALUE]... "
+           "[startup|room-load|ticks|menu-cpu|room]...\n";
     return 2;
 }
 
@@ -398,12 +411,18 @@ int main(int argc, char** argv) {
     using namespace dl::bench;
     if (argc < 3)
         return usage();
-    Settings settings{argv[1], argv[2], fs::path(argv[1]) / "bench-run"};
+    Settings settings{.build = argv[1],
+                      .results = argv[2],
+                      .scratch = fs::path(argv[1]) / "bench-run",
+                      .environment = {}};
     std::vector<std::string> wanted;
     for (int at = 3; at < argc; ++at) {
         const std::string arg = argv[at];
         if ((arg == "--runs" || arg == "--walks") && at + 1 < argc)
             (arg == "--runs" ? settings.runs : settings.walks) = std::stoi(argv[++at]);
+        else if (arg == "--env" && at + 1 < argc &&
+                 std::string_view(argv[at + 1]).find('=') != std::string_view::npos)
+            settings.environment.emplace_back(argv[++at]);
         else if (arg.starts_with("--"))
             return usage();
         else
