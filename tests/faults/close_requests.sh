@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# A close request from the window manager to each of the game's windows:
+# on the splash the game ends, on the menu it ends as Exit does, on the room
+# it ends, on the inventory nothing happens, and a message box is dismissed.
+GAME=$1 SHOTS=$2
+source "$(dirname "$0")/lib.sh"
+start_window_manager
+
+start_game
+request_close "$(splash_window)"
+expect_clean_end
+
+start_game
+request_close "$(open_menu)"
+expect_clean_end
+
+start_game
+room=$(open_room)
+click_window "$room" 590 460 # Inventory
+inventory=$(window_named "^Inventory$")
+request_close "$inventory"
+sleep 1
+expect_running "after a close request on the inventory"
+expect_shown "^Inventory$" "after a close request on it"
+request_close "$room"
+expect_clean_end
+
+# A Beta Error box goes, and the menu stays.
+start_game
+menu=$(open_menu)
+click_window "$menu" 64 448 # Introduction
+request_close "$(window_named "Beta Error")"
+wait_gone "Beta Error"
+expect_running "after a close request on a Beta Error box"
+expect_shown "Test of the Skerry3D Game Engine" "after its Beta Error box was closed"
+click_window "$menu" 576 448 # Exit Driftlantern
+expect_clean_end
+
+# The closing message goes, and with it the game.
+start_game
+room=$(open_room)
+click_window "$room" 235 375 # the doormat
+click_window "$room" 590 460 # Inventory
+click_inventory "$(window_named "^Inventory$")" 40 28 # the key
+request_close "$(window_named "Skerry3D System Message")"
+expect_clean_end
+echo PASS

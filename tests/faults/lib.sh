@@ -1,0 +1,77 @@
+# Helpers for the fault scripts: the end-to-end helpers, plus a real window
+# manager (openbox) on the virtual X server, so that close requests, focus and
+# stacking go through a window manager as they do on a desktop.
+# The caller sets GAME (the program) and SHOTS (where its files go).
+
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
+
+# Starts openbox and waits until it manages the screen. Its settings and
+# caches stay in SHOTS.
+start_window_manager() {
+    mkdir -p "$SHOTS"
+    XDG_CONFIG_HOME=$SHOTS/xdg-config XDG_CACHE_HOME=$SHOTS/xdg-cache XDG_DATA_HOME=$SHOTS/xdg-data \
+        openbox --sm-disable >"$SHOTS/openbox.log" 2>&1 &
+    wm_pid=$!
+    trap 'kill "$wm_pid" 2>/dev/null || true' EXIT
+    for _ in $(seq 100); do
+        wmctrl -m 2>/dev/null | grep -q '^Name: Openbox' && return 0
+        sleep 0.1
+    done
+    fail "openbox did not start: $(cat "$SHOTS/openbox.log")"
+}
+
+# Asks the window manager to close a window, as its close box or Alt+F4
+# would: openbox sends the window WM_DELETE_WINDOW.
+request_close() { wmctrl -i -c "$1"; }
+
+# The splash, the first window and the only one at start-up. Prints its id.
+splash_window() {
+    local id
+    for _ in $(seq 100); do
+        id=$(visible_game_windows | head -n1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    fail "no window at start-up"
+}
+
+# Any key on the splash leads to the menu. Prints the menu's id.
+open_menu() {
+    press_key "$(splash_window)" space
+    window_named "Test of the Skerry3D Game Engine"
+}
+
+# A click at a point of a window's client area (the game's windows are all
+# borderless to the window manager, so the client area is the whole window).
+click_window() {
+    local x y
+    read -r x y <<<"$(window_place "$1")"
+    click_at $((x + $2)) $((y + $3))
+}
+
+# A click at a point of the inventory's client area, below the frame and the
+# small title bar that the game draws itself.
+click_inventory() { click_window "$1" $((3 + $2)) $((18 + $3)); }
+
+# Up to the room, from start-up. Prints the room's id.
+open_room() {
+    local menu
+    menu=$(open_menu)
+    click_window "$menu" 192 448 # Begin a New Game
+    window_named "DLN Demo"
+}
+
+# Fails unless the game ends with status 0 and says nothing.
+expect_clean_end() {
+    expect_exit_status 0
+    [ -s "$SHOTS/stderr.txt" ] && fail "stderr: $(cat "$SHOTS/stderr.txt")"
+    return 0
+}
+
+# Fails unless the game still runs.
+expect_running() { kill -0 "$game_pid" 2>/dev/null || fail "the game ended: $1"; }
+
+# Fails unless the window is still shown.
+expect_shown() {
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || fail "'$1' is not shown: $2"
+}
