@@ -12,10 +12,12 @@
 #include <array>
 #include <cstdlib>
 #include <deque>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -118,19 +120,24 @@ class Player {
 
     // Plays until the program ends; what went wrong, or nothing.
     std::optional<std::string> play() {
-        game_.start();
-        record("start-up");
-        check_rules({.what = "start-up"});
-        while (problems_.empty() && !game_.app->ended() && events_ < most_events_per_player) {
-            ++events_;
-            Expectation expected = act();
-            record(expected.what);
-            check_rules(expected);
+        try {
+            game_.start();
+            record(0, "start-up");
+            check_rules({.what = "start-up"});
+            while (problems_.empty() && !game_.app->ended() && events_ < most_events_per_player) {
+                ++events_;
+                const std::uint64_t at = game_.now();
+                Expectation expected = act();
+                record(at, expected.what);
+                check_rules(expected);
+            }
+            if (problems_.empty() && !game_.app->ended())
+                problem("the program has not ended after " + std::to_string(events_) + " events");
+            if (problems_.empty())
+                check_nothing_happens_after_the_end();
+        } catch (const std::exception& failure) {
+            problem(std::string("the game threw: ") + failure.what());
         }
-        if (problems_.empty() && !game_.app->ended())
-            problem("the program has not ended after " + std::to_string(events_) + " events");
-        if (problems_.empty())
-            check_nothing_happens_after_the_end();
         if (problems_.empty())
             return std::nullopt;
         std::ostringstream report;
@@ -155,8 +162,8 @@ class Player {
         if (!holds)
             problem(what);
     }
-    void record(const std::string& event) {
-        recent_.push_back("#" + std::to_string(events_) + " at " + std::to_string(game_.now()) +
+    void record(std::uint64_t at, const std::string& event) {
+        recent_.push_back("#" + std::to_string(events_) + " at " + std::to_string(at) +
                           " ms: " + event);
         if (recent_.size() > 16)
             recent_.pop_front();
@@ -614,9 +621,13 @@ TEST_P(RandomPlayers, KeepEveryRuleFromStartUpToTheEnd) {
     std::map<Ending, int> endings;
     long total_events = 0;
     int failures = 0;
+    // The seeds as they start, so that a crash names its seed too.
+    std::cout << "storm: seeds";
     for (unsigned seed : seeds_of_shard(GetParam())) {
+        std::cout << " " << seed << std::flush;
         Player player(seed);
         if (std::optional<std::string> report = player.play()) {
+            std::cout << std::endl;
             ADD_FAILURE() << "seed " << seed << " (replay with DL_STORM_SEED=" << seed
                           << "), event " << player.events() << ":\n"
                           << *report;
@@ -627,7 +638,7 @@ TEST_P(RandomPlayers, KeepEveryRuleFromStartUpToTheEnd) {
         ++endings[*player.ending()];
         total_events += player.events();
     }
-    std::cout << "storm: " << total_events << " events;";
+    std::cout << "\nstorm: " << total_events << " events;";
     for (auto [ending, count] : endings)
         std::cout << " " << count << " ended by " << ending_name(ending) << ";";
     std::cout << "\n";
