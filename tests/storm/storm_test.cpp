@@ -90,7 +90,6 @@ struct Expectation {
     std::string what{}; // for the failure report
     std::optional<Ending> must_end{};
     bool may_finish = false;
-    bool lifts_key = false;
     bool asks_unavailable = false;
     bool begins_game = false;
 };
@@ -243,14 +242,14 @@ class Player {
         PixelPoint at;
         ui::Control* receiver;
         bool lifts_key;
+        // A lingering player does not lift the key yet: the end would come a second later.
         do {
             at = pick_point(window, target);
             receiver = client.contains(at) ? target.receiver_at(at) : nullptr;
             lifts_key = window == "frmInventory" && receiver && receiver->name() == "picDoormat";
         } while (lifts_key && lingering());
         Expectation expected{.what = "click on " + std::string(window) + " at " +
-                                     std::to_string(at.x) + "," + std::to_string(at.y),
-                             .lifts_key = lifts_key};
+                                     std::to_string(at.x) + "," + std::to_string(at.y)};
         if (receiver) {
             expected.what += " (" + std::string(receiver->name()) + ")";
             if (window == "frmMainMenu")
