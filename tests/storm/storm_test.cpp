@@ -218,7 +218,7 @@ class Player {
     }
 
     Expectation press_key(std::string_view window) {
-        static constexpr std::array special{13, 27, 8, 32};
+        static constexpr std::array named_keys{13, 27, 8, 32}; // Enter, Escape, Backspace, Space
         Expectation expected;
         if (chance(0.15)) {
             const bool shift = chance(0.3);
@@ -227,7 +227,7 @@ class Player {
             return expected;
         }
         const int key =
-            chance(0.2) ? special[between(0, int(special.size()) - 1)] : between(33, 126);
+            chance(0.2) ? named_keys[between(0, int(named_keys.size()) - 1)] : between(33, 126);
         expected.what = "key " + std::to_string(key) + " on " + std::string(window);
         if (window == "frmMainMenu" && (key == 13 || key == 32))
             if (ui::Control* focused = game_.window(window).focused())
