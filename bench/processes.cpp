@@ -194,18 +194,6 @@ double cpu_seconds(pid_t pid) {
     return double(cpu_ticks_from_stat(stat)) / double(sysconf(_SC_CLK_TCK));
 }
 
-std::uint64_t run_time_ns(pid_t pid) {
-    std::uint64_t total = 0;
-    for (const auto& task :
-         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
-        std::ifstream in(task.path() / "schedstat");
-        std::uint64_t on_cpu = 0;
-        if (in >> on_cpu)
-            total += on_cpu;
-    }
-    return total;
-}
-
 std::uint64_t status_kib(pid_t pid, std::string_view name) {
     const std::string status = read_text("/proc/" + std::to_string(pid) + "/status");
     if (auto kib = kib_from_status(status, name))

@@ -55,9 +55,6 @@ std::optional<std::uint64_t> kib_from_status(std::string_view status, std::strin
 
 // The same, read from the live process.
 double cpu_seconds(pid_t pid);
-// The sum of the time its threads have run, from /proc/PID/task/*/schedstat,
-// in nanoseconds: finer than the clock ticks of /proc/PID/stat.
-std::uint64_t run_time_ns(pid_t pid);
 std::uint64_t status_kib(pid_t pid, std::string_view name);
 
 } // namespace dl::bench

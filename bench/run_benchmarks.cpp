@@ -320,8 +320,8 @@ std::string Benchmarks::wait_for_window(const std::vector<std::string>& search) 
 void Benchmarks::room() {
     constexpr int idle_ms = 5000;
     const fs::path audio = s_.scratch / "room-game.raw";
-    std::vector<double> menu_rss, room_rss, room_peak, idle_stat, idle_sched, minimal_rss,
-        minimal_peak;
+    std::vector<double> menu_rss, room_rss, room_peak, idle_share, minimal_rss, minimal_peak;
+    double idle_cpu_total = 0, idle_wall_total = 0;
     const auto mib = [](std::uint64_t kib) { return double(kib) / 1024; };
     for (int run = 0; run < s_.runs; ++run) {
         {
@@ -357,12 +357,13 @@ void Benchmarks::room() {
             room_rss.push_back(mib(status_kib(game.pid(), "VmRSS")));
             room_peak.push_back(mib(status_kib(game.pid(), "VmHWM")));
             const double cpu_before = cpu_seconds(game.pid());
-            const std::uint64_t ran_before = run_time_ns(game.pid());
             const std::int64_t wall_before = monotonic_ns();
             sleep_ms(idle_ms);
+            const double cpu = cpu_seconds(game.pid()) - cpu_before;
             const double wall = double(monotonic_ns() - wall_before) / 1e9;
-            idle_stat.push_back((cpu_seconds(game.pid()) - cpu_before) / wall);
-            idle_sched.push_back(double(run_time_ns(game.pid()) - ran_before) / 1e9 / wall);
+            idle_share.push_back(cpu / wall);
+            idle_cpu_total += cpu;
+            idle_wall_total += wall;
             if (game.terminate() != 0)
                 throw std::runtime_error("the game did not end cleanly; see " + log_.string());
             fs::remove(audio);
@@ -376,13 +377,16 @@ void Benchmarks::room() {
         minimal.terminate();
     }
     const std::string runs = "medians of " + std::to_string(s_.runs) + " interleaved runs";
-    report_.figure(
-        "room idle cpu %", fixed(100 * median(idle_stat), 3),
-        "target under 0.2%: the real program at the room, nothing happening, CPU seconds per "
-        "wall second over " +
-            std::to_string(idle_ms / 1000) + " s from /proc/PID/stat (10 ms ticks); " +
-            fixed(100 * median(idle_sched), 4) + "% from the threads' schedstat run times; " +
-            runs);
+    // One clock tick (10 ms) in a 5 s run is 0.2%, the target itself; so the
+    // figure pools the CPU time of all runs over their whole wall time.
+    report_.figure("room idle cpu %", fixed(100 * idle_cpu_total / idle_wall_total, 3),
+                   "target under 0.2%: the real program at the room, nothing happening; CPU time "
+                   "from /proc/PID/stat over " +
+                       std::to_string(s_.runs) + " runs of " + std::to_string(idle_ms / 1000) +
+                       " s (" + fixed(idle_cpu_total, 2) + " CPU s in " +
+                       fixed(idle_wall_total, 1) + " s), worst run " +
+                       fixed(100 * *std::max_element(idle_share.begin(), idle_share.end()), 2) +
+                       "%");
     const double minimal_now = median(minimal_rss), minimal_high = median(minimal_peak);
     report_.figure("menu rss MiB", fixed(median(menu_rss), 1),
                    "while the menu plays its music, the real program; minimal SDL2 program " +
