@@ -15,9 +15,10 @@ CC=clang CXX=clang++ cmake -S "$repo" -B "$build" -G Ninja -DDRIFTLANTERN_FUZZ=O
 manifest="$build/fuzz/fuzzers.txt"
 mapfile -t fuzzers < <(cut -d' ' -f1 "$manifest")
 cmake --build "$build" --target "${fuzzers[@]}"
-# The seeds are what the rest of the build generates; if another part of the
-# tree does not build yet, the fuzzers still run, from whatever seeds exist.
-if ! cmake --build "$build" -- -k 0 >"$build/fuzz/seed-build.log" 2>&1; then
+# The seeds are the files the build generates: the pictures and the stored
+# music object. (The rest of the tree is not built here: it would link the
+# fuzzers' instrumented libraries without the fuzzing runtime.)
+if ! cmake --build "$build" --target dl_asset_files menu_object_data >"$build/fuzz/seed-build.log" 2>&1; then
     echo "warning: parts of the tree did not build (see $build/fuzz/seed-build.log);" \
         "fuzzing from the seeds that exist" >&2
 fi
