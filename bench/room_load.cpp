@@ -67,9 +67,9 @@ int run(int rounds) {
     const auto game_decoding = [&] {
         // Held to the end, as the loaded room holds them, so that identical
         // copies share one decoding here too.
-        std::vector<std::shared_ptr<const assets::Picture>> held;
+        std::vector<std::shared_ptr<const ui::Surface>> held;
         for (const Owner& owner : owners)
-            if (auto picture = app.decoded_for(owner.window, owner.control, owner.property))
+            if (auto picture = app.picture_for(owner.window, owner.control, owner.property))
                 held.push_back(std::move(picture));
     };
     const auto library_decoding = [&] {

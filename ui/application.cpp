@@ -291,35 +291,28 @@ float Application::screen_height() const {
     return float(platform_.screen_size().height * twips_per_pixel_);
 }
 
-std::shared_ptr<const assets::Picture> Application::decoded_for(std::string_view window,
-                                                                std::string_view control,
-                                                                std::string_view property) {
+std::shared_ptr<const Surface> Application::picture_for(std::string_view window,
+                                                        std::string_view control,
+                                                        std::string_view property) {
     if (window == message_box_name && control == "imgInformation")
-        return information_icon();
+        return std::make_shared<const Surface>(*information_icon());
     if (!assets_)
         return nullptr;
     std::optional<AssetBytes> asset = assets_(window, control, property);
     if (!asset)
         return nullptr;
-    // Identical copies of a picture share one decoded image while any
-    // window holds it.
+    // Identical copies of a picture (the walk frames that share a pose) are
+    // decoded once and share one image while any window holds it.
     const std::uint8_t* key = asset->bytes.data();
-    for (auto& [cached_key, cached] : decoded_cache_)
+    for (auto& [cached_key, cached] : picture_cache_)
         if (cached_key == key)
             if (auto alive = cached.lock())
                 return alive;
-    auto decoded = std::make_shared<const assets::Picture>(
+    auto picture = std::make_shared<const Surface>(
         assets::decode_picture(asset->bytes, asset->kind, asset->name));
-    std::erase_if(decoded_cache_, [&](auto& entry) { return entry.first == key; });
-    decoded_cache_.emplace_back(key, decoded);
-    return decoded;
-}
-
-std::shared_ptr<const Surface> Application::picture_for(std::string_view window,
-                                                        std::string_view control,
-                                                        std::string_view property) {
-    auto decoded = decoded_for(window, control, property);
-    return decoded ? std::make_shared<const Surface>(*decoded) : nullptr;
+    std::erase_if(picture_cache_, [&](auto& entry) { return entry.second.expired(); });
+    picture_cache_.emplace_back(key, picture);
+    return picture;
 }
 
 // --- Events ---------------------------------------------------------------------

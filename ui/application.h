@@ -109,8 +109,6 @@ class Application {
     Fonts& fonts() { return fonts_; }
     std::shared_ptr<const Surface> picture_for(std::string_view window, std::string_view control,
                                                std::string_view property);
-    std::shared_ptr<const assets::Picture>
-    decoded_for(std::string_view window, std::string_view control, std::string_view property);
     std::uint64_t next_timer_sequence() { return ++timer_sequence_; }
     std::uint64_t now() { return platform_.now_ms(); }
 
@@ -150,8 +148,7 @@ class Application {
     std::uint64_t timer_sequence_ = 0;
     bool ended_ = false;
     std::vector<std::unique_ptr<MessageBox>> message_boxes_;
-    std::vector<std::pair<const std::uint8_t*, std::weak_ptr<const assets::Picture>>>
-        decoded_cache_;
+    std::vector<std::pair<const std::uint8_t*, std::weak_ptr<const Surface>>> picture_cache_;
 
     // The pointer: which window it is over, where it rests and since when.
     struct Pointer {

@@ -40,6 +40,7 @@ Surface::Surface(int width, int height)
 }
 
 Surface::Surface(const assets::Picture& picture) : Surface(picture.width, picture.height) {
+    hotspot_ = {picture.hotspot_x, picture.hotspot_y};
     SDL_LockSurface(surface_);
     for (int y = 0; y < picture.height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface_->pixels) +

@@ -39,9 +39,12 @@ class Surface {
     // 0xAARRGGBB.
     std::uint32_t pixel(int x, int y) const;
     Rgb rgb(int x, int y) const;
+    // For a cursor, the pixel that the pointer's position names.
+    PixelPoint hotspot() const { return hotspot_; }
 
   private:
     SDL_Surface* surface_;
+    PixelPoint hotspot_{};
 };
 
 void fill(Surface& target, PixelRect area, Rgb colour, PixelRect clip);

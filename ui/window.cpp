@@ -165,10 +165,7 @@ Window::Window(Application& app, const WindowDescription& description)
     background_ = app.picture_for(name(), "", "Picture");
     icon_ = app.picture_for(name(), "", "Icon");
     if (description.mouse_pointer == MousePointer::Custom) {
-        if (auto decoded = app.decoded_for(name(), "", "MouseIcon")) {
-            cursor_ = app.picture_for(name(), "", "MouseIcon");
-            cursor_hotspot_ = {decoded->hotspot_x, decoded->hotspot_y};
-        }
+        cursor_ = app.picture_for(name(), "", "MouseIcon");
     }
 
     controls_.reserve(description.controls.size());
@@ -182,7 +179,8 @@ Window::Window(Application& app, const WindowDescription& description)
          description.border_style == BorderStyle::FixedToolWindow});
     if (icon_)
         app.platform().set_window_icon(handle_, icon_->sdl());
-    app.platform().set_window_cursor(handle_, cursor_ ? &cursor_->sdl() : nullptr, cursor_hotspot_);
+    app.platform().set_window_cursor(handle_, cursor_ ? &cursor_->sdl() : nullptr,
+                                     cursor_ ? cursor_->hotspot() : PixelPoint{});
 }
 
 Window::~Window() {

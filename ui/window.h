@@ -167,7 +167,6 @@ class Window {
     std::shared_ptr<const Surface> background_;
     std::shared_ptr<const Surface> icon_;
     std::shared_ptr<const Surface> cursor_;
-    PixelPoint cursor_hotspot_{};
     std::unique_ptr<Surface> composed_;
     bool dirty_ = true;
     Control* focused_ = nullptr;

@@ -217,3 +217,26 @@ TEST(MainMenu, TitleLineIsMagentaAndCentredAndButtonsAreRaised) {
 
 } // namespace
 } // namespace dl
+
+namespace dl {
+namespace {
+
+TEST(Pictures, FramesThatShareAPoseShareOneDecodedImage) {
+    Game game;
+    game.to_menu();
+    game.click_menu(new_game);
+    auto picture = [&](const char* control) { return game.control("frmDemo1", control).picture(); };
+    EXPECT_EQ(picture("picWalk1"), picture("picWalk5"));
+    EXPECT_EQ(picture("picWalk1"), picture("picWalk9"));
+    EXPECT_EQ(picture("picWalk2"), picture("picWalk8"));
+    EXPECT_EQ(picture("picWalk3"), picture("picWalk7"));
+    EXPECT_NE(picture("picWalk1"), picture("picWalk2"));
+    ASSERT_NE(picture("picStandStill"), nullptr);
+    EXPECT_EQ(game.platform.windows().at(game.window("frmDemo1").handle()).hotspot,
+              (ui::PixelPoint{0, 0}));
+    EXPECT_EQ(game.platform.windows().at(game.window("frmInventory").handle()).hotspot,
+              (ui::PixelPoint{12, 1}));
+}
+
+} // namespace
+} // namespace dl
