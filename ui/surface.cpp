@@ -52,6 +52,17 @@ Surface::Surface(const assets::Picture& picture) : Surface(picture.width, pictur
     SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_BLEND);
 }
 
+Surface::Surface(Surface& whole, PixelRect part) {
+    part = intersect(part, whole.bounds());
+    SDL_Surface& pixels = whole.sdl();
+    surface_ = SDL_CreateRGBSurfaceWithFormatFrom(
+        static_cast<std::uint8_t*>(pixels.pixels) + part.y * pixels.pitch + part.x * 4, part.width, part.height,
+        32, pixels.pitch, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface_)
+        throw PlatformError(std::string("cannot make a picture: ") + SDL_GetError());
+    SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
+}
+
 Surface::~Surface() {
     SDL_FreeSurface(surface_);
 }

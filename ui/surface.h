@@ -28,6 +28,8 @@ class Surface {
   public:
     Surface(int width, int height);
     explicit Surface(const assets::Picture& picture);
+    // A view of part of another surface, drawing straight into its pixels.
+    Surface(Surface& whole, PixelRect part);
     ~Surface();
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;

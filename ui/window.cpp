@@ -415,8 +415,9 @@ Surface& Window::composed() {
         }
     }
     PixelRect client = client_rect();
-    // Everything inside is drawn in client coordinates on a sub-picture view.
-    Surface client_view(client.width, client.height);
+    // Everything inside is drawn in client coordinates, through a view of
+    // the client area.
+    Surface client_view(target, client);
     PixelRect area = client_view.bounds();
     fill(client_view, area, resolve_colour(description_.back_color), area);
     if (background_)
@@ -435,8 +436,6 @@ Surface& Window::composed() {
         outline(client_view, box, black, area);
         draw_text(client_view, font, tool_tip_->text, {box.x + 3, box.y + 2}, black, box);
     }
-    SDL_Rect destination{client.x, client.y, client.width, client.height};
-    SDL_BlitSurface(&client_view.sdl(), nullptr, &target.sdl(), &destination);
     dirty_ = false;
     return target;
 }
