@@ -54,6 +54,16 @@ std::string fixed(double value, int decimals) {
     return text.str();
 }
 
+// How steady a ratio is: the middle half of the ratios of each pair, as
+// "; pairs 1.08..1.21".
+std::string pair_spread(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        ratios.push_back(a[i] / b[i]);
+    return "; middle half of the pairs' ratios " + fixed(percentile(ratios, 25), 2) + ".." +
+           fixed(percentile(ratios, 75), 2);
+}
+
 class Report {
   public:
     explicit Report(const fs::path& file) : file_(file) {
@@ -145,7 +155,8 @@ void Benchmarks::startup() {
                        " ms from process start to the main menu's first presented frame, the "
                        "variant starting straight at the menu (show frmMainMenu as its start-up, "
                        "no splash); medians of " +
-                       std::to_string(s_.runs) + " interleaved runs; target at most 1.25");
+                       std::to_string(s_.runs) + " interleaved runs" +
+                       pair_spread(game_ms, minimal_ms) + "; target at most 1.25");
 }
 
 // --- The room's Load ----------------------------------------------------------------
@@ -183,7 +194,8 @@ void Benchmarks::room_load() {
                        fixed(decode_median, 2) +
                        " ms for all of them (its 766-byte cursor included) with identical copies "
                        "shared, nothing decoded beforehand; medians of " +
-                       std::to_string(decode.size()) + " interleaved pairs; target at most 1.1");
+                       std::to_string(decode.size()) + " interleaved pairs" +
+                       pair_spread(decode, reference) + "; target at most 1.1");
 }
 
 // --- The walk's ticks ----------------------------------------------------------------
@@ -295,7 +307,8 @@ void Benchmarks::menu_cpu() {
             fixed(100 * game_median, 2) + "% CPU (CPU seconds per wall second, /proc/PID/stat, " +
             "5 s once playing) on mainmenu.mid with " + *soundfont +
             ", both to SDL's disk audio driver at 44100 Hz in 2048-frame buffers; medians of " +
-            std::to_string(s_.runs) + " interleaved runs; target at most 1.1");
+            std::to_string(s_.runs) + " interleaved runs" + pair_spread(game, reference) +
+            "; target at most 1.1");
 }
 
 // --- The room: idle CPU and memory ---------------------------------------------------
