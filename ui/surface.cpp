@@ -39,15 +39,12 @@ Surface::Surface(int width, int height)
     SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
 }
 
-Surface::Surface(const assets::Picture& picture) : Surface(picture.width, picture.height) {
-    hotspot_ = {picture.hotspot_x, picture.hotspot_y};
-    SDL_LockSurface(surface_);
-    for (int y = 0; y < picture.height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface_->pixels) +
-                                                     y * surface_->pitch);
-        std::copy_n(&picture.argb[std::size_t(y) * picture.width], picture.width, row);
-    }
-    SDL_UnlockSurface(surface_);
+Surface::Surface(assets::Picture picture)
+    : hotspot_{picture.hotspot_x, picture.hotspot_y}, pixels_(std::move(picture.argb)) {
+    surface_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels_.data(), picture.width, picture.height, 32,
+                                                  picture.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface_)
+        throw PlatformError(std::string("cannot make a picture: ") + SDL_GetError());
     // Transparent pixels are wholly transparent, so blending is masking.
     SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_BLEND);
 }
@@ -56,8 +53,8 @@ Surface::Surface(Surface& whole, PixelRect part) {
     part = intersect(part, whole.bounds());
     SDL_Surface& pixels = whole.sdl();
     surface_ = SDL_CreateRGBSurfaceWithFormatFrom(
-        static_cast<std::uint8_t*>(pixels.pixels) + part.y * pixels.pitch + part.x * 4, part.width, part.height,
-        32, pixels.pitch, SDL_PIXELFORMAT_ARGB8888);
+        static_cast<std::uint8_t*>(pixels.pixels) + part.y * pixels.pitch + part.x * 4, part.width,
+        part.height, 32, pixels.pitch, SDL_PIXELFORMAT_ARGB8888);
     if (!surface_)
         throw PlatformError(std::string("cannot make a picture: ") + SDL_GetError());
     SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
@@ -27,7 +28,8 @@ PixelRect intersect(PixelRect a, PixelRect b);
 class Surface {
   public:
     Surface(int width, int height);
-    explicit Surface(const assets::Picture& picture);
+    // Takes the decoded pixels over without copying them.
+    explicit Surface(assets::Picture picture);
     // A view of part of another surface, drawing straight into its pixels.
     Surface(Surface& whole, PixelRect part);
     ~Surface();
@@ -47,6 +49,7 @@ class Surface {
   private:
     SDL_Surface* surface_;
     PixelPoint hotspot_{};
+    std::vector<std::uint32_t> pixels_; // a decoded picture's own pixels
 };
 
 void fill(Surface& target, PixelRect area, Rgb colour, PixelRect clip);

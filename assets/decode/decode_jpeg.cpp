@@ -7,6 +7,7 @@
 
 #include "assets/decode/decoders.h"
 
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
@@ -46,7 +47,6 @@ struct DecompressorGuard {
 
 Picture decode_jpeg(std::span<const std::uint8_t> bytes, std::string_view asset_name) {
     Picture picture;
-    std::vector<JSAMPLE> row;
     jpeg_decompress_struct cinfo{};
     ErrorManager errors{};
     DecompressorGuard guard{&cinfo};
@@ -76,22 +76,19 @@ Picture decode_jpeg(std::span<const std::uint8_t> bytes, std::string_view asset_
                              std::to_string(max_picture_side) + " x " +
                              std::to_string(max_picture_side));
     }
-    cinfo.out_color_space = JCS_RGB;
+    // libjpeg-turbo writes each pixel straight as the 0xAARRGGBB word the
+    // picture holds (alpha 0xFF): BGRA bytes on a little-endian machine.
+    cinfo.out_color_space = std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
     jpeg_start_decompress(&cinfo);
 
     picture.width = int(cinfo.output_width);
     picture.height = int(cinfo.output_height);
     picture.argb.resize(std::size_t(picture.width) * picture.height);
-    row.resize(std::size_t(picture.width) * 3);
     while (cinfo.output_scanline < cinfo.output_height) {
         const int y = int(cinfo.output_scanline);
-        JSAMPROW rows[] = {row.data()};
+        JSAMPROW rows[] = {reinterpret_cast<JSAMPROW>(&picture.argb[std::size_t(y) * picture.width])};
         if (jpeg_read_scanlines(&cinfo, rows, 1) != 1) {
             fail(asset_name, "JPEG: scan line " + std::to_string(y) + " could not be read");
-        }
-        std::uint32_t* out = &picture.argb[std::size_t(y) * picture.width];
-        for (int x = 0; x < picture.width; ++x) {
-            out[x] = opaque(row[3 * x], row[3 * x + 1], row[3 * x + 2]);
         }
     }
     // Reads on to the end-of-image marker, which a complete file must have.
