@@ -38,10 +38,6 @@ expect_clean_end
 
 # The closing message goes, and with it the game.
 start_game
-room=$(open_room)
-click_window "$room" 235 375 # the doormat
-click_window "$room" 590 460 # Inventory
-click_inventory "$(window_named "^Inventory$")" 40 28 # the key
-request_close "$(window_named "Skerry3D System Message")"
+request_close "$(play_to_the_closing_message)"
 expect_clean_end
 echo PASS

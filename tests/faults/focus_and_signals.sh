@@ -61,11 +61,7 @@ kill -TERM "$game_pid"
 expect_clean_end
 
 start_game
-room=$(open_room)
-click_window "$room" 235 375 # the doormat
-click_window "$room" 590 460 # Inventory
-click_inventory "$(window_named "^Inventory$")" 40 28 # the key
-window_named "Skerry3D System Message" >/dev/null
+play_to_the_closing_message >/dev/null
 kill -TERM "$game_pid"
 expect_clean_end
 echo PASS

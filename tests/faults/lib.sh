@@ -62,6 +62,16 @@ open_room() {
 }
 
 # Fails unless the game ends with status 0 and says nothing.
+# From start-up to the closing message: the doormat, the Inventory, the key.
+play_to_the_closing_message() {
+    local room
+    room=$(open_room)
+    click_window "$room" 235 375 # the doormat
+    click_window "$room" 590 460 # Inventory
+    click_inventory "$(window_named "^Inventory$")" 40 28 # the key
+    window_named "Skerry3D System Message"
+}
+
 expect_clean_end() {
     expect_exit_status 0
     [ -s "$SHOTS/stderr.txt" ] && fail "stderr: $(cat "$SHOTS/stderr.txt")"
