@@ -4,8 +4,9 @@
 // then five lines "decode <ns> reference <ns> reference_pictures <n>", where
 // load is the whole Load of frmDemo1 (its 34 controls, its pictures,
 // its window and its Load handler, which loads the hidden inventory), decode
-// is the game's own decoding of the room's pictures, as the Load asks for
-// them, with nothing decoded beforehand, and reference is the libraries
+// is the game's own decoding of the room's pictures into the pictures it
+// draws (Application::picture_for), as the Load asks for them, with nothing
+// decoded beforehand, and reference is the libraries
 // decoding each distinct JPEG and GIF among them once, as the game's sharing
 // of identical copies does.
 

@@ -187,15 +187,16 @@ void Benchmarks::room_load() {
             "happens inside the Load), and its Load "
             "handler, which loads the hidden inventory; of it the decoding " +
             fixed(decode_median, 2) + " ms; median of " + std::to_string(load.size()) + " loads");
-    report_.figure("room load ratio", fixed(decode_median / reference_median, 2),
-                   "libjpeg-turbo and giflib alone " + fixed(reference_median, 2) + " ms for the " +
-                       std::to_string(reference_pictures) +
-                       " distinct JPEG and GIF pictures among the room's assets, the game " +
-                       fixed(decode_median, 2) +
-                       " ms for all of them (its 766-byte cursor included) with identical copies "
-                       "shared, nothing decoded beforehand; medians of " +
-                       std::to_string(decode.size()) + " interleaved pairs" +
-                       pair_spread(decode, reference) + "; target at most 1.1");
+    report_.figure(
+        "room load ratio", fixed(decode_median / reference_median, 2),
+        "libjpeg-turbo and giflib alone " + fixed(reference_median, 2) + " ms for the " +
+            std::to_string(reference_pictures) +
+            " distinct JPEG and GIF pictures among the room's assets, the game " +
+            fixed(decode_median, 2) +
+            " ms for all of them, decoded into the pictures it draws (its 766-byte cursor "
+            "included), identical copies shared, nothing decoded beforehand; medians of " +
+            std::to_string(decode.size()) + " interleaved pairs" + pair_spread(decode, reference) +
+            "; target at most 1.1");
 }
 
 // --- The walk's ticks ----------------------------------------------------------------
