@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <array>
@@ -98,6 +99,9 @@ class SdlMixerPlayback final : public MusicPlayback {
             Mix_CloseAudio();
         if (subsystem_started_)
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // The synthesiser and its soundfont were most of the program's
+        // memory; give what the allocator keeps of them back to the system.
+        malloc_trim(0);
     }
 
     void start(const std::filesystem::path& midi_file) {

@@ -27,6 +27,10 @@ int key_ascii_of(const char* utf8, std::size_t& at) {
 } // namespace
 
 SdlPlatform::SdlPlatform() {
+    // The game composes every frame itself and only copies it to the window:
+    // a GL context behind each window's surface would add nothing but start-up
+    // time and (under Xvfb's software GL) some 90 MiB.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Only video (with its events): joysticks and sensors would make the
     // event wait poll instead of sleep.
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
