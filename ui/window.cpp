@@ -174,6 +174,7 @@ Window::Window(Application& app, const WindowDescription& description)
         controls_.push_back(std::make_unique<Control>(*this, control, container));
     }
 
+    placed_ = outer_rect();
     handle_ = app.platform().create_window(
         {std::string(description.caption), outer_rect(), description.show_in_taskbar,
          description.border_style == BorderStyle::FixedToolWindow});
@@ -251,7 +252,13 @@ PixelRect Window::client_rect() const {
 }
 
 void Window::apply_geometry() {
-    app_.platform().set_window_rect(handle_, outer_rect());
+    // The screen-fit steps set size and place one value at a time; the window
+    // system hears only of real changes.
+    PixelRect outer = outer_rect();
+    if (outer == placed_)
+        return;
+    placed_ = outer;
+    app_.platform().set_window_rect(handle_, outer);
     invalidate();
 }
 

@@ -160,6 +160,7 @@ class Window {
     const WindowDescription& description_;
     std::vector<std::unique_ptr<Control>> controls_;
     WindowHandle handle_ = 0;
+    PixelRect placed_{}; // where the window system has the window
     bool visible_ = false;
     std::string caption_;
     float width_ = 0, height_ = 0, left_ = 0, top_ = 0;
