@@ -51,7 +51,6 @@ class RecordingPlatform : public ui::Platform {
                            ui::PixelPoint hotspot) override {
         real_.set_window_cursor(window, cursor, hotspot);
     }
-    ui::PixelPoint global_pointer() override { return real_.global_pointer(); }
     std::uint64_t now_ms() override { return real_.now_ms(); }
     std::optional<ui::PlatformEvent> wait_event(std::optional<std::uint64_t> deadline_ms) override;
     std::unique_ptr<ui::MusicPlayback>

@@ -410,10 +410,12 @@ void Application::handle_mouse_down(Window& window, PixelPoint point) {
                    window.description().border_style == BorderStyle::FixedToolWindow) {
             // Moved by hand, so that the tool window moves under any window
             // manager and under none.
+            // The pointer's place on the screen is the window's place plus
+            // the point within it: the game put the window there itself.
             PixelRect outer = window.outer_rect();
             pointer_.dragging = true;
             pointer_.window = window.handle();
-            pointer_.drag_start_pointer = platform_.global_pointer();
+            pointer_.drag_start_pointer = {outer.x + point.x, outer.y + point.y};
             pointer_.drag_start_window = {outer.x, outer.y};
         }
         return;
@@ -427,6 +429,8 @@ void Application::handle_mouse_down(Window& window, PixelPoint point) {
 }
 
 void Application::handle_mouse_up(Window& window, PixelPoint point) {
+    if (pointer_.dragging) // where the button comes up is where the move ends
+        handle_mouse_move(window, point);
     bool was_pressed = pointer_.pressed && pointer_.press_window == window.handle();
     pointer_.pressed = false;
     pointer_.dragging = false;
@@ -450,7 +454,8 @@ void Application::handle_mouse_up(Window& window, PixelPoint point) {
 
 void Application::handle_mouse_move(Window& window, PixelPoint point) {
     if (pointer_.dragging) {
-        PixelPoint now = platform_.global_pointer();
+        PixelRect outer = window.outer_rect();
+        PixelPoint now{outer.x + point.x, outer.y + point.y};
         int tpp = twips_per_pixel_;
         window.set_left(
             float((pointer_.drag_start_window.x + now.x - pointer_.drag_start_pointer.x) * tpp));

@@ -66,8 +66,6 @@ class HeadlessPlatform : public Platform {
         windows_.at(window).has_icon = true;
     }
     void set_window_cursor(WindowHandle window, SDL_Surface* cursor, PixelPoint hotspot) override;
-    PixelPoint global_pointer() override { return pointer_; }
-    void set_global_pointer(PixelPoint at) { pointer_ = at; }
     std::uint64_t now_ms() override { return now_; }
     std::optional<PlatformEvent> wait_event(std::optional<std::uint64_t> deadline_ms) override;
     std::unique_ptr<MusicPlayback>
@@ -82,7 +80,6 @@ class HeadlessPlatform : public Platform {
     std::map<WindowHandle, NativeWindow> windows_;
     std::vector<std::string> history_;
     std::deque<PlatformEvent> events_;
-    PixelPoint pointer_{};
     int idle_waits_ = 0;
 };
 

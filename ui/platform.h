@@ -109,7 +109,6 @@ class Platform {
     // The pointer shown while over `window`; null: the standard arrow.
     virtual void set_window_cursor(WindowHandle window, SDL_Surface* cursor,
                                    PixelPoint hotspot) = 0;
-    virtual PixelPoint global_pointer() = 0;
 
     // Milliseconds on the clock that timers count by.
     virtual std::uint64_t now_ms() = 0;

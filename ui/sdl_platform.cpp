@@ -142,12 +142,6 @@ void SdlPlatform::show_cursor_of(WindowHandle window) {
     SDL_SetCursor(it != cursors_.end() ? it->second : SDL_GetDefaultCursor());
 }
 
-PixelPoint SdlPlatform::global_pointer() {
-    int x = 0, y = 0;
-    SDL_GetGlobalMouseState(&x, &y);
-    return {x, y};
-}
-
 std::uint64_t SdlPlatform::now_ms() {
     return SDL_GetTicks64();
 }

@@ -29,7 +29,6 @@ class SdlPlatform : public Platform {
     void present(WindowHandle window, SDL_Surface& picture) override;
     void set_window_icon(WindowHandle window, SDL_Surface& icon) override;
     void set_window_cursor(WindowHandle window, SDL_Surface* cursor, PixelPoint hotspot) override;
-    PixelPoint global_pointer() override;
     std::uint64_t now_ms() override;
     std::optional<PlatformEvent> wait_event(std::optional<std::uint64_t> deadline_ms) override;
     std::unique_ptr<MusicPlayback>

@@ -33,7 +33,21 @@ inventory=$(window_named "^Inventory$")
 eval "$(xdotool getwindowgeometry --shell "$inventory")"
 [ "$X" -eq 80 ] && [ "$Y" -eq 463 ] || fail "inventory at $X,$Y, expected its client area at 83,481"
 
-click_at $((83 + 40)) $((481 + 28)) # the doormat in the inventory: a key!
+# The tool window moves by its title bar, also with no window manager.
+xdotool mousemove 300 470
+sleep 0.2
+xdotool mousedown 1
+sleep 0.1
+for step in 1 2 3 4 5; do
+    xdotool mousemove 300 $((470 - 20 * step))
+    sleep 0.05
+done
+xdotool mouseup 1
+sleep 0.3
+eval "$(xdotool getwindowgeometry --shell "$inventory")"
+[ "$X" -eq 80 ] && [ "$Y" -eq 363 ] || fail "inventory dragged to $X,$Y, expected 80,363"
+
+click_at $((83 + 40)) $((381 + 28)) # the doormat in the inventory: a key!
 sleep 0.4
 screenshot room-open 800x600+0+0
 box=$(window_named "Skerry3D System Message")

@@ -49,7 +49,6 @@ class MusicOnlyPlatform final : public ui::Platform {
     void set_window_cursor(ui::WindowHandle, SDL_Surface*, ui::PixelPoint) override {
         not_needed();
     }
-    ui::PixelPoint global_pointer() override { not_needed(); }
     std::uint64_t now_ms() override { not_needed(); }
     std::optional<ui::PlatformEvent> wait_event(std::optional<std::uint64_t>) override {
         not_needed();

@@ -240,3 +240,37 @@ TEST(Pictures, FramesThatShareAPoseShareOneDecodedImage) {
 
 } // namespace
 } // namespace dl
+
+namespace dl {
+namespace {
+
+TEST(ToolWindow, MovesByItsTitleBarAndNowhereElse) {
+    Game game;
+    game.to_menu();
+    game.click_menu(new_game);
+    game.click("frmDemo1", 590, 460); // Inventory
+    ui::Window& inventory = game.window("frmInventory");
+    ui::PixelRect before = inventory.outer_rect();
+    auto drag = [&](ui::PixelPoint grab, ui::PixelPoint by) {
+        using Type = ui::PlatformEvent::Type;
+        // Points are where the pointer is within the window as it stands; the
+        // last stretch comes only with the button's release.
+        ui::PixelPoint halfway{grab.x + by.x / 2, grab.y + by.y / 2};
+        ui::PixelPoint rest{grab.x + by.x - by.x / 2, grab.y + by.y - by.y / 2};
+        game.platform.push({.type = Type::mouse_down, .window = inventory.handle(), .point = grab});
+        game.platform.push(
+            {.type = Type::mouse_move, .window = inventory.handle(), .point = halfway});
+        game.app->process_pending();
+        game.platform.push({.type = Type::mouse_up, .window = inventory.handle(), .point = rest});
+        game.app->process_pending();
+    };
+    drag({200, 30}, {-50, -100}); // in the client area: nothing moves
+    EXPECT_EQ(inventory.outer_rect(), before);
+    drag({200, 8}, {-50, -100}); // on the title bar
+    EXPECT_EQ(inventory.outer_rect(),
+              (ui::PixelRect{before.x - 50, before.y - 100, before.width, before.height}));
+    EXPECT_EQ(game.platform.windows().at(inventory.handle()).rect, inventory.outer_rect());
+}
+
+} // namespace
+} // namespace dl
