@@ -6,16 +6,9 @@ namespace dl::ui {
 
 WindowHandle HeadlessPlatform::create_window(const NativeWindowRequest& request) {
     WindowHandle handle = next_handle_++;
-    windows_[handle] = {request, request.outer, false, false, false, {}, 0, handle};
+    windows_[handle] = {.request = request, .rect = request.outer};
     history_.push_back(request.title);
     return handle;
-}
-
-WindowHandle HeadlessPlatform::find_window(std::string_view title) const {
-    for (auto& [handle, window] : windows_)
-        if (window.request.title == title)
-            return handle;
-    return 0;
 }
 
 void HeadlessPlatform::set_window_cursor(WindowHandle window, SDL_Surface* cursor,

@@ -25,12 +25,10 @@ class HeadlessPlatform : public Platform {
         bool has_cursor = false;
         PixelPoint hotspot{};
         int presented = 0;
-        std::uint64_t created_order = 0;
     };
 
     // The virtual clock.
     void set_now(std::uint64_t ms) { now_ = ms; }
-    void set_screen(PixelSize screen) { screen_ = screen; }
 
     void push(const PlatformEvent& event) { events_.push_back(event); }
     // Called when the game waits with nothing queued (a message box is open);
@@ -38,8 +36,6 @@ class HeadlessPlatform : public Platform {
     std::function<void()> when_waiting;
 
     const std::map<WindowHandle, NativeWindow>& windows() const { return windows_; }
-    // The live window with this title, or 0.
-    WindowHandle find_window(std::string_view title) const;
     // Every window made so far, in the order made, alive or gone.
     const std::vector<std::string>& window_history() const { return history_; }
 

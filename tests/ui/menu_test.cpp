@@ -73,6 +73,8 @@ TEST(MainMenu, IsCentredAtDesignSizeAndMaximisedOnADesignScreen) {
     Game game;
     game.to_menu();
     EXPECT_EQ(game.window("frmMainMenu").outer_rect(), (ui::PixelRect{80, 60, 640, 480}));
+    EXPECT_TRUE(game.platform.windows().at(game.window("frmMainMenu").handle()).has_icon)
+        << "the menu's window icon comes from its ICO";
     Game small({640, 480});
     small.to_menu();
     EXPECT_EQ(small.window("frmMainMenu").window_state(), 2);
@@ -215,12 +217,6 @@ TEST(MainMenu, TitleLineIsMagentaAndCentredAndButtonsAreRaised) {
     EXPECT_EQ(menu.rgb(8, 432), (ui::Rgb{0, 0, 0})) << "the focused button wears a dark rim";
 }
 
-} // namespace
-} // namespace dl
-
-namespace dl {
-namespace {
-
 TEST(Pictures, FramesThatShareAPoseShareOneDecodedImage) {
     Game game;
     game.to_menu();
@@ -237,12 +233,6 @@ TEST(Pictures, FramesThatShareAPoseShareOneDecodedImage) {
     EXPECT_EQ(game.platform.windows().at(game.window("frmInventory").handle()).hotspot,
               (ui::PixelPoint{12, 1}));
 }
-
-} // namespace
-} // namespace dl
-
-namespace dl {
-namespace {
 
 TEST(ToolWindow, MovesByItsTitleBarAndNowhereElse) {
     Game game;
