@@ -122,8 +122,7 @@ void Application::dismiss_message_box() {
 Application::Application(Platform& platform, std::span<const WindowDescription* const> window_list,
                          AssetLookup assets)
     : platform_(platform), window_list_(window_list.begin(), window_list.end()),
-      assets_(std::move(assets)), screen_(platform.screen_size()),
-      twips_per_pixel_(platform.twips_per_pixel()) {
+      assets_(std::move(assets)), twips_per_pixel_(platform.twips_per_pixel()) {
     slots_.resize(window_list_.size());
 }
 
@@ -285,10 +284,10 @@ void Application::forget_window(const Window& window) {
 }
 
 float Application::screen_width() const {
-    return float(platform_.screen_size().width * twips_per_pixel_);
+    return float(screen_size().width * twips_per_pixel_);
 }
 float Application::screen_height() const {
-    return float(platform_.screen_size().height * twips_per_pixel_);
+    return float(screen_size().height * twips_per_pixel_);
 }
 
 std::shared_ptr<const Surface> Application::picture_for(std::string_view window,

@@ -91,7 +91,7 @@ class Application {
     float screen_width() const;
     float screen_height() const;
     int twips_per_pixel() const { return twips_per_pixel_; }
-    PixelSize screen_size() const { return screen_; }
+    PixelSize screen_size() const { return platform_.screen_size(); }
 
     // Runs the program's start-up steps, then its event loop until the
     // program ends; returns the exit status.
@@ -143,7 +143,6 @@ class Application {
     std::vector<const WindowDescription*> window_list_;
     AssetLookup assets_;
     Fonts fonts_;
-    PixelSize screen_;
     int twips_per_pixel_;
     std::uint64_t timer_sequence_ = 0;
     bool ended_ = false;
