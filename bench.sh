@@ -15,4 +15,4 @@ cmake --build "$build" -j"$(nproc)" --target bench_run >/dev/null
 mkdir -p "$(dirname "$results")"
 # No window manager, as on the machines the game is tested on; the screen is
 # larger than the game's windows, so they are centred rather than maximised.
-exec xvfb-run -a -s "-screen 0 800x600x24" "$build/bench/bench_run" "$build" "$results" "$@"
+exec tests/support/on_xvfb.sh 800x600x24 "$build/bench/bench_run" "$build" "$results" "$@"

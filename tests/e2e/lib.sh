@@ -1,4 +1,4 @@
-# Helpers for driving the real game in a real X window (run under xvfb-run).
+# Helpers for driving the real game in a real X window (run on a virtual X server).
 # The caller sets GAME (the program) and SHOTS (where screenshots go).
 
 set -euo pipefail

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the program unpacked from the Debian package (run under xvfb-run): its
+# Runs the program unpacked from the Debian package (run on a virtual X server): its
 # first window, a key to the menu, and "Exit Driftlantern" ends it cleanly.
 #   run_unpacked.sh ROOT SHOTS
 GAME=$1/usr/bin/driftlantern SHOTS=$2
