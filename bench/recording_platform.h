@@ -25,13 +25,19 @@ class RecordingPlatform : public ui::Platform {
     // window's first.
     std::function<void(ui::WindowHandle, std::int64_t presented_ns, bool first)> on_present;
 
-    void inject(ui::PlatformEvent event) { injected_.push_back(event); }
+    // Queues an event that happens now.
+    void inject(ui::PlatformEvent event) {
+        event.time_ms = real_.now_ms();
+        injected_.push_back(event);
+    }
     // `action` runs once the platform clock reads `due_ms` or later, from
     // inside the event loop's wait, between two events.
     void schedule(std::uint64_t due_ms, std::function<void()> action);
 
-    ui::PixelSize screen_size() override { return real_.screen_size(); }
+    ui::PixelRect screen_rect() override { return real_.screen_rect(); }
+    ui::PixelRect desktop_rect() override { return real_.desktop_rect(); }
     int twips_per_pixel() override { return real_.twips_per_pixel(); }
+    ui::PixelPoint pointer_on_screen() override { return real_.pointer_on_screen(); }
     ui::WindowHandle create_window(const ui::NativeWindowRequest& request) override {
         return real_.create_window(request);
     }

@@ -190,12 +190,13 @@ void Application::process_pending() {
             auto event = platform_.wait_event(platform_.now_ms());
             if (!event)
                 break;
+            fire_timers_due_before(*event);
             handle(*event);
             present_changed_windows();
         }
         if (!message_boxes_.empty())
             return;
-        fire_due_timers();
+        fire_due_timers(platform_.now_ms());
         show_due_tool_tip();
         present_changed_windows();
     });
@@ -208,10 +209,13 @@ void Application::wait_and_handle(bool timers_tick) {
     if (timers_tick)
         if (auto timer = next_deadline(); timer && (!deadline || *timer < *deadline))
             deadline = timer;
-    if (auto event = platform_.wait_event(deadline))
+    if (auto event = platform_.wait_event(deadline)) {
+        if (timers_tick)
+            fire_timers_due_before(*event);
         handle(*event);
+    }
     if (timers_tick)
-        fire_due_timers();
+        fire_due_timers(platform_.now_ms());
     show_due_tool_tip();
     present_changed_windows();
 }
@@ -231,9 +235,14 @@ std::optional<std::uint64_t> Application::next_deadline() const {
     return next;
 }
 
-void Application::fire_due_timers() {
+void Application::fire_timers_due_before(const PlatformEvent& event) {
+    // Events are handled in the order they happened: a tick that fell due
+    // while a click waited in the queue comes first.
+    fire_due_timers(std::min(event.time_ms, platform_.now_ms()));
+}
+
+void Application::fire_due_timers(std::uint64_t now) {
     while (!ended_ && message_boxes_.empty()) {
-        std::uint64_t now = platform_.now_ms();
         Control* due = nullptr;
         for (Window* window : loaded_windows())
             for (auto& control : window->controls()) {
@@ -284,10 +293,10 @@ void Application::forget_window(const Window& window) {
 }
 
 float Application::screen_width() const {
-    return float(screen_size().width * twips_per_pixel_);
+    return float(screen_rect().width * twips_per_pixel_);
 }
 float Application::screen_height() const {
-    return float(screen_size().height * twips_per_pixel_);
+    return float(screen_rect().height * twips_per_pixel_);
 }
 
 std::shared_ptr<const Surface> Application::picture_for(std::string_view window,
@@ -335,6 +344,9 @@ void Application::handle(const PlatformEvent& event) {
         return;
     case Type::close_request:
         handle_close_request(*window);
+        return;
+    case Type::moved:
+        window->window_system_moved_it(event.point);
         return;
     case Type::mouse_leave:
         window->set_tool_tip(std::nullopt);
@@ -391,6 +403,19 @@ PixelRect close_box(const Window& window) {
     int bar = frame.title_bar - 1;
     return {outer.width - frame.right - bar, frame.left + 2, bar - 2, bar - 4};
 }
+
+// How much of a title bar's length stays on the desktop, at the least.
+constexpr int title_bar_grip = 40;
+
+// A window moved by its title bar keeps the whole height of the bar and a
+// good stretch of its length on the desktop, so that it can always be taken
+// again.
+PixelPoint keeping_title_bar_reachable(PixelPoint corner, const Window& window, PixelRect desktop) {
+    int width = window.outer_rect().width;
+    int grip = std::min(width, title_bar_grip);
+    return {std::clamp(corner.x, desktop.x + grip - width, desktop.x + desktop.width - grip),
+            std::clamp(corner.y, desktop.y, desktop.y + desktop.height - window.insets().top)};
+}
 } // namespace
 
 void Application::handle_mouse_down(Window& window, PixelPoint point) {
@@ -405,17 +430,13 @@ void Application::handle_mouse_down(Window& window, PixelPoint point) {
         bool on_title_bar = point.y >= frame.left && point.y < frame.top && frame.title_bar > 0;
         if (on_title_bar && window.description().control_box && close_box(window).contains(point)) {
             pointer_.press_on_close_box = true;
-        } else if (on_title_bar &&
-                   window.description().border_style == BorderStyle::FixedToolWindow) {
-            // Moved by hand, so that the tool window moves under any window
-            // manager and under none.
-            // The pointer's place on the screen is the window's place plus
-            // the point within it: the game put the window there itself.
-            PixelRect outer = window.outer_rect();
+        } else if (on_title_bar) {
+            // The game moves its windows itself, so that they move the same
+            // under any window manager and under none. Where the window was
+            // taken is all the drag keeps: the point within it.
             pointer_.dragging = true;
             pointer_.window = window.handle();
-            pointer_.drag_start_pointer = {outer.x + point.x, outer.y + point.y};
-            pointer_.drag_start_window = {outer.x, outer.y};
+            pointer_.grab = point;
         }
         return;
     }
@@ -429,7 +450,7 @@ void Application::handle_mouse_down(Window& window, PixelPoint point) {
 
 void Application::handle_mouse_up(Window& window, PixelPoint point) {
     if (pointer_.dragging) // where the button comes up is where the move ends
-        handle_mouse_move(window, point);
+        drag_to_pointer();
     bool was_pressed = pointer_.pressed && pointer_.press_window == window.handle();
     pointer_.pressed = false;
     pointer_.dragging = false;
@@ -451,15 +472,21 @@ void Application::handle_mouse_up(Window& window, PixelPoint point) {
             click(*this);
 }
 
+void Application::drag_to_pointer() {
+    // Each step starts afresh from where the pointer is now, never from
+    // where the window was: nothing adds up, however fast the pointer goes
+    // and however late the window system carries out the moves.
+    Window* dragged = window_for(pointer_.window);
+    if (!dragged)
+        return;
+    PixelPoint pointer = platform_.pointer_on_screen();
+    PixelPoint corner{pointer.x - pointer_.grab.x, pointer.y - pointer_.grab.y};
+    dragged->move_to(keeping_title_bar_reachable(corner, *dragged, platform_.desktop_rect()));
+}
+
 void Application::handle_mouse_move(Window& window, PixelPoint point) {
     if (pointer_.dragging) {
-        PixelRect outer = window.outer_rect();
-        PixelPoint now{outer.x + point.x, outer.y + point.y};
-        int tpp = twips_per_pixel_;
-        window.set_left(
-            float((pointer_.drag_start_window.x + now.x - pointer_.drag_start_pointer.x) * tpp));
-        window.set_top(
-            float((pointer_.drag_start_window.y + now.y - pointer_.drag_start_pointer.y) * tpp));
+        drag_to_pointer();
         return;
     }
     if (pointer_.window != window.handle()) {

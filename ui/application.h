@@ -91,7 +91,8 @@ class Application {
     float screen_width() const;
     float screen_height() const;
     int twips_per_pixel() const { return twips_per_pixel_; }
-    PixelSize screen_size() const { return platform_.screen_size(); }
+    // The screen in pixels: the primary display, where it lies on the desktop.
+    PixelRect screen_rect() const { return platform_.screen_rect(); }
 
     // Runs the program's start-up steps, then its event loop until the
     // program ends; returns the exit status.
@@ -132,7 +133,9 @@ class Application {
     void handle_close_request(Window& window);
     bool takes_input(const Window& window) const;
     Window* window_for(WindowHandle handle) const;
-    void fire_due_timers();
+    void fire_timers_due_before(const PlatformEvent& event);
+    void fire_due_timers(std::uint64_t now);
+    void drag_to_pointer();
     void show_due_tool_tip();
     void present_changed_windows();
     void wait_and_handle(bool timers_tick);
@@ -156,10 +159,10 @@ class Application {
         const Control* resting_on = nullptr;
         std::uint64_t rest_since = 0;
         bool tip_pending = false;
-        // A tool window being moved by its title bar.
+        // A window being moved by its title bar, and where within the window
+        // the pointer took it (the window is `window`).
         bool dragging = false;
-        PixelPoint drag_start_pointer{};
-        PixelPoint drag_start_window{};
+        PixelPoint grab{};
         // Where a press began: the control (or window) that gets the Click
         // if the button comes up over it again.
         WindowHandle press_window = 0;

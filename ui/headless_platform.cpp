@@ -17,15 +17,68 @@ void HeadlessPlatform::set_window_cursor(WindowHandle window, SDL_Surface* curso
     windows_.at(window).hotspot = hotspot;
 }
 
+void HeadlessPlatform::set_window_rect(WindowHandle window, PixelRect outer) {
+    if (window_manager_lags)
+        lagging_moves_.emplace_back(window, outer);
+    else
+        windows_.at(window).rect = outer;
+}
+
+void HeadlessPlatform::push(PlatformEvent event) {
+    event.time_ms = now_;
+    events_.push_back({event, std::nullopt});
+}
+
+void HeadlessPlatform::push_pointer(PlatformEvent event, PixelPoint on_screen) {
+    event.time_ms = now_;
+    events_.push_back({event, on_screen});
+}
+
+void HeadlessPlatform::move_by_window_manager(WindowHandle window, PixelPoint to) {
+    PixelRect& rect = windows_.at(window).rect;
+    rect.x = to.x;
+    rect.y = to.y;
+    push({.type = PlatformEvent::Type::moved, .window = window, .point = to});
+}
+
+void HeadlessPlatform::carry_out_lagging_moves() {
+    for (auto [window, rect] : lagging_moves_)
+        if (windows_.contains(window)) {
+            windows_.at(window).rect = rect;
+            push({.type = PlatformEvent::Type::moved, .window = window, .point = {rect.x, rect.y}});
+        }
+    lagging_moves_.clear();
+}
+
+PlatformEvent HeadlessPlatform::take_next() {
+    using Type = PlatformEvent::Type;
+    auto is_motion = [](const Queued& queued) { return queued.event.type == Type::mouse_move; };
+    while (events_.size() > 1 && is_motion(events_[0]) && is_motion(events_[1]) &&
+           events_[0].event.window == events_[1].event.window)
+        events_.pop_front();
+    Queued next = events_.front();
+    events_.pop_front();
+    PlatformEvent& event = next.event;
+    bool from_pointer = event.type == Type::mouse_down || event.type == Type::mouse_up ||
+                        event.type == Type::mouse_move;
+    if (auto window = windows_.find(event.window); from_pointer && window != windows_.end()) {
+        PixelPoint corner{window->second.rect.x, window->second.rect.y};
+        if (next.on_screen)
+            event.point = {next.on_screen->x - corner.x, next.on_screen->y - corner.y};
+        pointer_ = {corner.x + event.point.x, corner.y + event.point.y};
+    }
+    return event;
+}
+
 std::optional<PlatformEvent>
 HeadlessPlatform::wait_event(std::optional<std::uint64_t> deadline_ms) {
+    if (events_.empty())
+        carry_out_lagging_moves();
     if (events_.empty() && !(deadline_ms && *deadline_ms <= now_) && when_waiting)
         when_waiting();
     if (!events_.empty()) {
         idle_waits_ = 0;
-        PlatformEvent event = events_.front();
-        events_.pop_front();
-        return event;
+        return take_next();
     }
     if (!deadline_ms) {
         // The hook may have answered without an event (dismissing a box

@@ -51,7 +51,8 @@ struct NativeWindowRequest {
 };
 
 // An event from the window system, in the coordinates of the window's own
-// top-left corner (frame included).
+// top-left corner (frame included). Consecutive pointer motions over one
+// window come as one, the latest: a fast pointer never piles up work.
 struct PlatformEvent {
     enum class Type {
         mouse_down,
@@ -63,6 +64,7 @@ struct PlatformEvent {
         close_request, // the window manager (or Alt+F4) asks a window to close
         quit,          // SIGINT, SIGTERM or the session ending
         expose,        // the window must be presented again
+        moved,         // the window now lies at `point` on the desktop
     };
     Type type{};
     WindowHandle window = 0;
@@ -70,6 +72,8 @@ struct PlatformEvent {
     bool left_button = true;
     int key_ascii = 0;
     bool shift = false;
+    // When it happened, on the clock that timers count by.
+    std::uint64_t time_ms = 0;
 };
 
 // Playback of the menu music; it plays for as long as this object lives.
@@ -94,13 +98,21 @@ class Platform {
   public:
     virtual ~Platform() = default;
 
-    // The screen, in pixels, and how many twips make one of its pixels.
-    virtual PixelSize screen_size() = 0;
+    // The screen the game's windows are placed on: the primary display, where
+    // it lies on the desktop and its size, in pixels.
+    virtual PixelRect screen_rect() = 0;
+    // The whole desktop: the smallest rectangle that holds every display.
+    virtual PixelRect desktop_rect() = 0;
+    // How many twips make one pixel of the screen.
     virtual int twips_per_pixel() = 0;
+    // Where the pointer is now on the desktop.
+    virtual PixelPoint pointer_on_screen() = 0;
 
     virtual WindowHandle create_window(const NativeWindowRequest& request) = 0;
     virtual void destroy_window(WindowHandle window) = 0;
     virtual void set_window_visible(WindowHandle window, bool visible) = 0;
+    // A request: the window system (a window manager) may place the window
+    // elsewhere, and says so with a `moved` event.
     virtual void set_window_rect(WindowHandle window, PixelRect outer) = 0;
     virtual void raise_window(WindowHandle window) = 0;
     // Shows `picture`, the whole window composed by the game, frame included.

@@ -1,10 +1,12 @@
 #include "ui/sdl_platform.h"
 
+#include "ui/key_codes.h"
 #include "ui/sdl_music.h"
 
 #include <SDL.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <string>
 
 namespace dl::ui {
@@ -14,16 +16,17 @@ SDL_Window* sdl_window(WindowHandle window) {
     return SDL_GetWindowFromID(window);
 }
 
-// The code of a typed character in the Western code page; others give '?'.
-int key_ascii_of(const char* utf8, std::size_t& at) {
-    auto byte = static_cast<unsigned char>(utf8[at]);
-    unsigned code = byte;
-    int extra = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
-    code = extra ? byte & (0x3F >> extra) : byte;
-    ++at;
-    for (int i = 0; i < extra && utf8[at]; ++i, ++at)
-        code = code << 6 | (static_cast<unsigned char>(utf8[at]) & 0x3F);
-    return code <= 0xFF ? int(code) : '?';
+// SDL stamps events with the low 32 bits of its millisecond clock.
+std::uint64_t event_time(Uint32 timestamp) {
+    std::uint64_t now = SDL_GetTicks64();
+    return now - std::min<std::uint64_t>(now, Uint32(Uint32(now) - timestamp));
+}
+
+PixelRect display_bounds(int display) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(display, &bounds) != 0)
+        throw PlatformError(std::string("cannot read the screen size: ") + SDL_GetError());
+    return {bounds.x, bounds.y, bounds.w, bounds.h};
 }
 // Xlib's own handler ends the program on any protocol error. A request about a
 // window that is already gone (a window destroyed while an event about it
@@ -74,11 +77,28 @@ SdlPlatform::~SdlPlatform() {
     SDL_Quit();
 }
 
-PixelSize SdlPlatform::screen_size() {
-    SDL_Rect bounds{};
-    if (SDL_GetDisplayBounds(0, &bounds) != 0)
-        throw PlatformError(std::string("cannot read the screen size: ") + SDL_GetError());
-    return {bounds.w, bounds.h};
+PixelRect SdlPlatform::screen_rect() {
+    return display_bounds(0); // SDL lists the primary display first
+}
+
+PixelRect SdlPlatform::desktop_rect() {
+    PixelRect desktop = display_bounds(0);
+    for (int display = 1; display < SDL_GetNumVideoDisplays(); ++display) {
+        PixelRect more = display_bounds(display);
+        int right = std::max(desktop.x + desktop.width, more.x + more.width);
+        int bottom = std::max(desktop.y + desktop.height, more.y + more.height);
+        desktop.x = std::min(desktop.x, more.x);
+        desktop.y = std::min(desktop.y, more.y);
+        desktop.width = right - desktop.x;
+        desktop.height = bottom - desktop.y;
+    }
+    return desktop;
+}
+
+PixelPoint SdlPlatform::pointer_on_screen() {
+    PixelPoint pointer;
+    SDL_GetGlobalMouseState(&pointer.x, &pointer.y);
+    return pointer;
 }
 
 WindowHandle SdlPlatform::create_window(const NativeWindowRequest& request) {
@@ -111,10 +131,28 @@ void SdlPlatform::set_window_visible(WindowHandle window, bool visible) {
 }
 
 void SdlPlatform::set_window_rect(WindowHandle window, PixelRect outer) {
-    if (SDL_Window* w = sdl_window(window)) {
+    SDL_Window* w = sdl_window(window);
+    if (!w)
+        return;
+    // Each request waits for the window system to carry it out: ask only
+    // for what changes.
+    PixelSize size;
+    SDL_GetWindowSize(w, &size.width, &size.height);
+    if (size != PixelSize{outer.width, outer.height})
         SDL_SetWindowSize(w, outer.width, outer.height);
-        SDL_SetWindowPosition(w, outer.x, outer.y);
-    }
+    PixelPoint place;
+    SDL_GetWindowPosition(w, &place.x, &place.y);
+    if (place == PixelPoint{outer.x, outer.y})
+        return;
+    SDL_SetWindowPosition(w, outer.x, outer.y);
+    // SDL takes the place a window manager chose instead as known and would
+    // not report it; the game must hear of it.
+    SDL_GetWindowPosition(w, &place.x, &place.y);
+    if (place != PixelPoint{outer.x, outer.y})
+        pending_.push_back({.type = PlatformEvent::Type::moved,
+                            .window = window,
+                            .point = place,
+                            .time_ms = now_ms()});
 }
 
 void SdlPlatform::raise_window(WindowHandle window) {
@@ -181,6 +219,8 @@ std::optional<PlatformEvent> SdlPlatform::wait_event(std::optional<std::uint64_t
         }
         if (!got)
             return std::nullopt;
+        if (superseded(event))
+            continue;
         translate(event);
     }
     PlatformEvent next = pending_.front();
@@ -188,7 +228,24 @@ std::optional<PlatformEvent> SdlPlatform::wait_event(std::optional<std::uint64_t
     return next;
 }
 
+bool SdlPlatform::superseded(const SDL_Event& event) {
+    // A motion with a later one over the same window right behind it counts
+    // for nothing: only the latest place of the pointer matters.
+    if (event.type != SDL_MOUSEMOTION)
+        return false;
+    SDL_Event next;
+    return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+           next.type == SDL_MOUSEMOTION && next.motion.windowID == event.motion.windowID;
+}
+
 void SdlPlatform::translate(const SDL_Event& e) {
+    std::size_t first = pending_.size();
+    translate_kind(e);
+    for (std::size_t i = first; i < pending_.size(); ++i)
+        pending_[i].time_ms = event_time(e.common.timestamp);
+}
+
+void SdlPlatform::translate_kind(const SDL_Event& e) {
     using Type = PlatformEvent::Type;
     switch (e.type) {
     case SDL_QUIT:
@@ -215,6 +272,11 @@ void SdlPlatform::translate(const SDL_Event& e) {
         case SDL_WINDOWEVENT_LEAVE:
             pending_.push_back({.type = Type::mouse_leave, .window = e.window.windowID});
             return;
+        case SDL_WINDOWEVENT_MOVED:
+            pending_.push_back({.type = Type::moved,
+                                .window = e.window.windowID,
+                                .point = {e.window.data1, e.window.data2}});
+            return;
         case SDL_WINDOWEVENT_CLOSE:
             pending_.push_back({.type = Type::close_request, .window = e.window.windowID});
             return;
@@ -229,34 +291,20 @@ void SdlPlatform::translate(const SDL_Event& e) {
         for (std::size_t at = 0; e.text.text[at];)
             pending_.push_back({.type = Type::key_ascii,
                                 .window = e.text.windowID,
-                                .key_ascii = key_ascii_of(e.text.text, at)});
+                                .key_ascii = key_ascii_of_text(e.text.text, at)});
         return;
-    case SDL_KEYDOWN: {
-        // Keys that give a character without text input; everything else
-        // (arrows, function keys, Shift alone) gives no key press.
-        int code = 0;
-        switch (e.key.keysym.sym) {
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            code = 13;
-            break;
-        case SDLK_ESCAPE:
-            code = 27;
-            break;
-        case SDLK_BACKSPACE:
-            code = 8;
-            break;
-        case SDLK_TAB:
+    case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_TAB) {
             pending_.push_back({.type = Type::key_tab,
                                 .window = e.key.windowID,
                                 .shift = (e.key.keysym.mod & KMOD_SHIFT) != 0});
-            return;
-        default:
-            return;
+        } else if (auto code = key_ascii_of_key(e.key.keysym.sym, e.key.keysym.mod)) {
+            // Keys that give a character without typing text; everything
+            // else (arrows, function keys, Shift alone) gives no key press.
+            pending_.push_back(
+                {.type = Type::key_ascii, .window = e.key.windowID, .key_ascii = *code});
         }
-        pending_.push_back({.type = Type::key_ascii, .window = e.key.windowID, .key_ascii = code});
         return;
-    }
     default:
         return;
     }

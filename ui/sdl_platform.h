@@ -19,8 +19,10 @@ class SdlPlatform : public Platform {
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
 
-    PixelSize screen_size() override;
+    PixelRect screen_rect() override;
+    PixelRect desktop_rect() override;
     int twips_per_pixel() override { return 15; }
+    PixelPoint pointer_on_screen() override;
     WindowHandle create_window(const NativeWindowRequest& request) override;
     void destroy_window(WindowHandle window) override;
     void set_window_visible(WindowHandle window, bool visible) override;
@@ -36,7 +38,9 @@ class SdlPlatform : public Platform {
     std::filesystem::path program_directory() override;
 
   private:
+    bool superseded(const SDL_Event& event);
     void translate(const SDL_Event& event);
+    void translate_kind(const SDL_Event& event);
     void show_cursor_of(WindowHandle window);
 
     std::map<WindowHandle, SDL_Cursor*> cursors_;

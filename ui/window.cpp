@@ -237,11 +237,14 @@ void Window::set_visible(bool visible) {
 }
 
 PixelRect Window::outer_rect() const {
+    // `Left` and `Top` count from the screen's corner, wherever the primary
+    // display lies on the desktop.
+    PixelRect screen = app_.screen_rect();
     if (window_state_ == 2)
-        return {0, 0, app_.screen_size().width, app_.screen_size().height};
+        return screen;
     int tpp = app_.twips_per_pixel();
-    return {to_pixels(left_, tpp), to_pixels(top_, tpp), to_pixels(width_, tpp),
-            to_pixels(height_, tpp)};
+    return {screen.x + to_pixels(left_, tpp), screen.y + to_pixels(top_, tpp),
+            to_pixels(width_, tpp), to_pixels(height_, tpp)};
 }
 
 PixelRect Window::client_rect() const {
@@ -278,6 +281,25 @@ void Window::set_top(float twips) {
     top_ = twips;
     apply_geometry();
 }
+void Window::move_to(PixelPoint outer_corner) {
+    set_corner(outer_corner);
+    apply_geometry();
+}
+
+void Window::window_system_moved_it(PixelPoint outer_corner) {
+    if (window_state_ == 2)
+        return;
+    set_corner(outer_corner);
+    placed_ = outer_rect();
+}
+
+void Window::set_corner(PixelPoint outer_corner) {
+    PixelRect screen = app_.screen_rect();
+    int tpp = app_.twips_per_pixel();
+    left_ = float((outer_corner.x - screen.x) * tpp);
+    top_ = float((outer_corner.y - screen.y) * tpp);
+}
+
 void Window::set_window_state(int state) {
     window_state_ = state;
     apply_geometry();

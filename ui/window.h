@@ -109,6 +109,12 @@ class Window {
     void set_height(float twips);
     void set_left(float twips);
     void set_top(float twips);
+    // Moves the window's outer top-left corner to a place on the desktop, in
+    // one request to the window system.
+    void move_to(PixelPoint outer_corner);
+    // The window system reports where the window really lies (a window
+    // manager may place it by itself): `Left` and `Top` follow.
+    void window_system_moved_it(PixelPoint outer_corner);
     int window_state() const { return window_state_; }
     void set_window_state(int state); // 0 normal, 2 maximised
 
@@ -152,6 +158,7 @@ class Window {
   private:
     void place_on_screen();
     void apply_geometry();
+    void set_corner(PixelPoint outer_corner);
     bool focusable(const Control& control) const;
     void draw_controls_of(Surface& target, const Control* container);
     void draw_control(Surface& target, const Control& control);

@@ -37,8 +37,10 @@ class MusicOnlyPlatform final : public ui::Platform {
     fs::path program_directory() override { return program_dir; }
 
     [[noreturn]] static void not_needed() { throw std::logic_error("not needed by music"); }
-    ui::PixelSize screen_size() override { not_needed(); }
+    ui::PixelRect screen_rect() override { not_needed(); }
+    ui::PixelRect desktop_rect() override { not_needed(); }
     int twips_per_pixel() override { not_needed(); }
+    ui::PixelPoint pointer_on_screen() override { not_needed(); }
     ui::WindowHandle create_window(const ui::NativeWindowRequest&) override { not_needed(); }
     void destroy_window(ui::WindowHandle) override { not_needed(); }
     void set_window_visible(ui::WindowHandle, bool) override { not_needed(); }

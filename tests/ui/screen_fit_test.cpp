@@ -60,6 +60,29 @@ TEST(ScreenFit, FitsAndCentresADesignSizedWindow) {
     }
 }
 
+TEST(ScreenFit, FitsAndCentresOnThePrimaryDisplayWhereverItLiesOnTheDesktop) {
+    struct Case {
+        ui::PixelRect screen;
+        ui::PixelRect expected;
+    };
+    const Case cases[] = {
+        {{1024, 0, 800, 600}, {1104, 60, 640, 480}},      // right of another display
+        {{-800, -200, 1024, 768}, {-608, -56, 640, 480}}, // left of and above it
+        {{300, 200, 640, 480}, {300, 200, 640, 480}},     // maximised on it
+    };
+    for (const Case& c : cases) {
+        testing::Harness game(full_list, nullptr, {c.screen.width, c.screen.height});
+        game.platform.screen = c.screen;
+        game.act([&] { game.app->load("frmFull"); });
+        ui::Window& window = game.window("frmFull");
+        EXPECT_EQ(window.outer_rect(), c.expected) << c.screen.x << ", " << c.screen.y;
+        EXPECT_EQ(game.platform.windows().at(window.handle()).rect, c.expected);
+        // `Left` and `Top` count from the screen's own corner.
+        EXPECT_EQ(window.left(), float((c.expected.x - c.screen.x) * 15));
+        EXPECT_EQ(window.top(), float((c.expected.y - c.screen.y) * 15));
+    }
+}
+
 TEST(ScreenFit, MaximisedWindowCoversTheWholeScreen) {
     testing::Harness game(full_list, nullptr, {640, 480});
     game.act([&] { game.app->load("frmFull"); });

@@ -1,0 +1,242 @@
+// What the window system tells the game and how the game takes it: windows
+// moved by their title bars and by the window manager, the order of clicks
+// and ticks, the keys that type no text.
+#include "tests/support/harness.h"
+#include "ui/key_codes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace dl {
+namespace {
+
+using testing::Harness;
+using Type = ui::PlatformEvent::Type;
+
+ui::PixelPoint corner(const ui::PixelRect& rect) {
+    return {rect.x, rect.y};
+}
+ui::PixelPoint operator+(ui::PixelPoint a, ui::PixelPoint b) {
+    return {a.x + b.x, a.y + b.y};
+}
+
+// The room with the inventory shown, on a screen that may lie anywhere on
+// the desktop.
+struct Room : Harness {
+    explicit Room(ui::PixelPoint screen_origin = {}) {
+        platform.screen.x = screen_origin.x;
+        platform.screen.y = screen_origin.y;
+        platform.program_dir = DL_BUILD_DIR; // where the build put mainmenu.mid
+        start();
+        key("frmSplash", ' ');
+        click("frmMainMenu", 136 + 56, 432 + 16); // Begin a New Game
+        click("frmDemo1", 590, 460);              // Inventory
+    }
+    ui::Window& inventory() { return window("frmInventory"); }
+    ui::WindowHandle inventory_handle() { return inventory().handle(); }
+    // Where the window system has the inventory.
+    ui::PixelPoint inventory_on_screen() {
+        return corner(platform.windows().at(inventory_handle()).rect);
+    }
+    void pointer(Type type, ui::PixelPoint on_screen) {
+        platform.push_pointer({.type = type, .window = inventory_handle()}, on_screen);
+    }
+};
+
+// On the inventory's small title bar, well away from its ends.
+constexpr ui::PixelPoint title_bar_grab{200, 8};
+
+TEST(TitleBarDrag, KeepsTheWindowAtTheOffsetItWasTakenAtHoweverTheMotionComes) {
+    struct Case {
+        const char* how;
+        bool window_manager_lags;
+        bool motion_in_one_burst; // every motion queued before the game looks
+    };
+    const Case cases[] = {
+        {"step by step", false, false},
+        {"in one burst", false, true},
+        {"step by step, the window manager behind", true, false},
+        {"in one burst, the window manager behind", true, true},
+    };
+    for (const Case& c : cases) {
+        Room room;
+        room.platform.window_manager_lags = c.window_manager_lags;
+        ui::PixelPoint start = room.inventory_on_screen();
+        ui::PixelPoint pointer = start + title_bar_grab;
+        room.pointer(Type::mouse_down, pointer);
+        for (int step = 1; step <= 50; ++step) {
+            pointer = pointer + ui::PixelPoint{-2, -4};
+            room.pointer(Type::mouse_move, pointer);
+            if (c.motion_in_one_burst)
+                continue;
+            room.app->process_pending();
+            EXPECT_EQ(corner(room.inventory().outer_rect()),
+                      (start + ui::PixelPoint{-2 * step, -4 * step}))
+                << c.how << ", step " << step;
+        }
+        room.pointer(Type::mouse_up, pointer);
+        room.app->process_pending();
+        room.app->process_pending(); // the window manager catches up
+        ui::PixelPoint end = start + ui::PixelPoint{-100, -200};
+        EXPECT_EQ(corner(room.inventory().outer_rect()), end) << c.how;
+        EXPECT_EQ(room.inventory_on_screen(), end) << c.how;
+        EXPECT_EQ(room.inventory().left(), float(end.x * 15)) << c.how;
+        EXPECT_EQ(room.inventory().top(), float(end.y * 15)) << c.how;
+    }
+}
+
+TEST(TitleBarDrag, KeepsTheTitleBarOnTheDesktopAndFollowsAgainOnTheWayBack) {
+    Room room({1024, 0}); // the screen: 800 x 600 at 1024, 0
+    ui::PixelPoint start = room.inventory_on_screen();
+    ui::PixelRect outer = room.inventory().outer_rect();
+    int title_bar_bottom = room.inventory().insets().top;
+    struct Case {
+        ui::PixelPoint pointer;
+        ui::PixelPoint expected_corner;
+    };
+    const Case cases[] = {
+        {{-5000, -5000}, {1024 + 40 - outer.width, 0}},
+        {{9000, 9000}, {1024 + 800 - 40, 600 - title_bar_bottom}},
+        {start + title_bar_grab + ui::PixelPoint{10, -20}, start + ui::PixelPoint{10, -20}},
+    };
+    room.pointer(Type::mouse_down, start + title_bar_grab);
+    for (const Case& c : cases) {
+        room.pointer(Type::mouse_move, c.pointer);
+        room.app->process_pending();
+        EXPECT_EQ(corner(room.inventory().outer_rect()), c.expected_corner)
+            << "pointer at " << c.pointer.x << ", " << c.pointer.y;
+    }
+    room.pointer(Type::mouse_up, cases[2].pointer);
+    room.app->process_pending();
+    EXPECT_EQ(room.inventory_on_screen(), cases[2].expected_corner);
+}
+
+TEST(WindowManagerMoves, KeepLeftAndTopTrueAndTheNextDragStartsFromThere) {
+    Room room({0, 100});
+    room.platform.move_by_window_manager(room.inventory_handle(), {300, 150}); // Alt+drag
+    room.app->process_pending();
+    EXPECT_EQ(room.inventory().left(), 300.0f * 15);
+    EXPECT_EQ(room.inventory().top(), 50.0f * 15); // from the screen's top edge
+    EXPECT_EQ(corner(room.inventory().outer_rect()), (ui::PixelPoint{300, 150}));
+
+    ui::PixelPoint pointer = ui::PixelPoint{300, 150} + title_bar_grab;
+    room.pointer(Type::mouse_down, pointer);
+    room.pointer(Type::mouse_move, pointer + ui::PixelPoint{20, 30});
+    room.pointer(Type::mouse_up, pointer + ui::PixelPoint{20, 30});
+    room.app->process_pending();
+    EXPECT_EQ(room.inventory_on_screen(), (ui::PixelPoint{320, 180}));
+    EXPECT_EQ(room.inventory().left(), 320.0f * 15);
+}
+
+TEST(MessageBoxDrag, MovesTheBoxByItsTitleBarAndNotByItsCloseBox) {
+    Harness game;
+    game.platform.program_dir = DL_BUILD_DIR;
+    game.start();
+    game.key("frmSplash", ' ');
+    std::vector<ui::PixelPoint> places; // of the box, each time the player looks
+    game.answer = [&](ui::Window& box) {
+        ui::PixelPoint at = corner(box.outer_rect());
+        places.push_back(at);
+        auto drag = [&](ui::PixelPoint grab) {
+            game.platform.push_pointer({.type = Type::mouse_down, .window = box.handle()},
+                                       at + grab);
+            game.platform.push_pointer({.type = Type::mouse_move, .window = box.handle()},
+                                       at + grab + ui::PixelPoint{-30, 40});
+            game.platform.push_pointer({.type = Type::mouse_up, .window = box.handle()},
+                                       at + grab + ui::PixelPoint{-30, 40});
+        };
+        if (places.size() == 1)
+            drag({40, 10}); // the title bar
+        else if (places.size() == 2)
+            drag({box.outer_rect().width - 10, 10}); // the close box: a press, no move
+        else
+            game.platform.push(
+                {.type = Type::key_ascii, .window = box.handle(), .key_ascii = '\r'});
+    };
+    game.click("frmMainMenu", 8 + 56, 432 + 16); // Introduction
+    ASSERT_EQ(places.size(), 3u);
+    EXPECT_EQ(places[1], (places[0] + ui::PixelPoint{-30, 40}));
+    EXPECT_EQ(places[2], places[1]);
+}
+
+// A window with a one-shot timer and a label, both writing down when they run.
+std::vector<std::string> happened;
+void note_click(ui::Application&) {
+    happened.push_back("click");
+}
+void note_tick(ui::Application& app) {
+    happened.push_back("tick");
+    app.form("frmClock")["timOnce"].set_enabled(false);
+}
+void start_the_clock(ui::Application& app) {
+    app.form("frmClock")["timOnce"].set_enabled(true);
+    app.form("frmClock").set_visible(true);
+}
+const ui::ControlDescription clock_controls[] = {
+    {.name = "lblButton",
+     .kind = ui::ControlKind::Label,
+     .width = 1500,
+     .height = 1500,
+     .on_click = note_click},
+    {.name = "timOnce", .kind = ui::ControlKind::Timer, .interval_ms = 100, .on_timer = note_tick},
+};
+const ui::WindowDescription frmClock{.name = "frmClock",
+                                     .client_width = 3000,
+                                     .client_height = 3000,
+                                     .visible = false,
+                                     .controls = clock_controls,
+                                     .on_load = start_the_clock};
+const ui::WindowDescription* const clock_list[] = {&frmClock};
+
+TEST(EventOrder, ClicksAndTicksRunInTheOrderTheyHappenedThoughTheGameWasBusy) {
+    struct Case {
+        std::uint64_t click_at_ms; // the tick falls due at 100
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {120, {"tick", "click"}},
+        {80, {"click", "tick"}},
+    };
+    for (const Case& c : cases) {
+        happened.clear();
+        Harness game(clock_list, nullptr);
+        game.act([&] { game.app->load("frmClock"); });
+        ui::WindowHandle clock = game.window("frmClock").handle();
+        game.platform.set_now(c.click_at_ms);
+        game.platform.push({.type = Type::mouse_down, .window = clock, .point = {20, 20}});
+        game.platform.push({.type = Type::mouse_up, .window = clock, .point = {20, 20}});
+        game.platform.set_now(300); // the game gets to its queue only now
+        game.app->process_pending();
+        EXPECT_EQ(happened, c.expected) << "click at " << c.click_at_ms;
+    }
+}
+
+TEST(KeyCodes, KeysThatTypeNoTextGiveTheirCodes) {
+    struct Case {
+        SDL_Keycode key;
+        Uint16 modifiers;
+        std::optional<int> key_ascii;
+    };
+    const Case cases[] = {
+        {SDLK_a, KMOD_LCTRL, 1},
+        {SDLK_z, KMOD_RCTRL, 26},
+        {SDLK_m, KMOD_LCTRL | KMOD_LSHIFT, 13},
+        {SDLK_RETURN, KMOD_NONE, 13},
+        {SDLK_KP_ENTER, KMOD_NONE, 13},
+        {SDLK_ESCAPE, KMOD_NONE, 27},
+        {SDLK_BACKSPACE, KMOD_NONE, 8},
+        {SDLK_a, KMOD_NONE, std::nullopt},              // types "a" as text
+        {SDLK_q, KMOD_LCTRL | KMOD_LALT, std::nullopt}, // AltGr types its own text
+        {SDLK_1, KMOD_LCTRL, std::nullopt},
+        {SDLK_F1, KMOD_LCTRL, std::nullopt},
+        {SDLK_LEFT, KMOD_NONE, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ui::key_ascii_of_key(c.key, c.modifiers), c.key_ascii)
+            << SDL_GetKeyName(c.key) << " with modifiers " << c.modifiers;
+}
+
+} // namespace
+} // namespace dl
