@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 
 #include <algorithm>
 #include <string>
@@ -30,12 +31,15 @@ PixelRect display_bounds(int display) {
 }
 // Xlib's own handler ends the program on any protocol error. A request about a
 // window that is already gone (a window destroyed while an event about it
-// was on its way) is harmless, so the game goes on; every other error still
-// ends it as before.
+// was on its way) is harmless, so the game goes on; so is a focus request
+// refused because a window manager has not yet made the window viewable.
+// Every other error still ends it as before.
 XErrorHandler xlib_default_handler = nullptr;
 
 int tolerate_vanished_windows(Display* display, XErrorEvent* error) {
     if (error->error_code == BadWindow)
+        return 0;
+    if (error->error_code == BadMatch && error->request_code == X_SetInputFocus)
         return 0;
     return xlib_default_handler ? xlib_default_handler(display, error) : 0;
 }

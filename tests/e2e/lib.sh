@@ -82,3 +82,23 @@ expect_exit_status() {
     wait "$game_pid" || status=$?
     [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
 }
+
+# From start-up to the room with single clicks only: the splash's frame (beside
+# its pictures), then "Begin a New Game". Prints the room's id.
+click_through_to_room() {
+    local splash="" menu x y
+    for _ in $(seq 100); do
+        splash=$(visible_game_windows | head -n1)
+        [ -n "$splash" ] && break
+        sleep 0.1
+    done
+    [ -n "$splash" ] || fail "no splash at start-up"
+    sleep 0.5
+    read -r x y <<<"$(window_place "$splash")"
+    click_at $((x + 20)) $((y + 12)) >&2
+    menu=$(window_named "Test of the Skerry3D Game Engine")
+    sleep 0.5
+    read -r x y <<<"$(window_place "$menu")"
+    click_at $((x + 192)) $((y + 448)) >&2
+    window_named "DLN Demo"
+}
