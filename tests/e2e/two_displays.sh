@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Two displays side by side on one desktop (800 x 600, and 1024 x 768 beside
-# it): the game places its windows on the primary display, the first, not in
-# the middle of the whole desktop.
+# Two displays on one desktop joined by Xinerama (the primary 800 x 600, and
+# 1024 x 768): the game places its windows on the primary display, not in the
+# middle of the whole desktop. (The virtual server lays both displays from
+# 0,0, so a primary display elsewhere is left to the headless tests.)
 GAME=$1 SHOTS=$2
 source "$(dirname "$0")/lib.sh"
 
-eval "$(xdotool getdisplaygeometry --shell)"
-echo "desktop $WIDTH x $HEIGHT"
+desktop=$(xdpyinfo | awk '/dimensions:/ { print $2 }')
+[ "$desktop" = 1024x768 ] || fail "the desktop is $desktop, expected 1024x768 over both displays"
 start_game
 room=$(click_through_to_room)
 read -r x y <<<"$(window_place "$room")"
