@@ -45,8 +45,10 @@ corner_settles_at() {
 }
 
 # Holds the button on the title bar, 200 px from the window's left edge, and
-# moves the pointer by DX DY in STEPS steps of PAUSE seconds; checks where the
-# window ends, and that the pointer is still on the same spot of it.
+# moves the pointer by DX DY in STEPS steps of PAUSE seconds; checks that the
+# window ends under the pointer, on the same spot of it, or with X Y given at
+# EXPECTED_X EXPECTED_Y instead.
+#   drag_by NAME DX DY STEPS PAUSE [EXPECTED_X EXPECTED_Y]
 drag_by() {
     local name=$1 dx=$2 dy=$3 steps=$4 pause=$5 x y grab_x grab_y moves=() step
     read -r x y <<<"$(window_place "$inventory")"
@@ -60,11 +62,12 @@ drag_by() {
     done
     xdotool "${moves[@]}"
     xdotool mouseup 1
-    local expected_x=$((x + dx)) expected_y=$((y + dy)) ended_x ended_y
+    local expected_x=${6:-$((x + dx))} expected_y=${7:-$((y + dy))} ended_x ended_y
     read -r ended_x ended_y <<<"$(corner_settles_at "$inventory" "$expected_x" "$expected_y")"
     echo "$WM $name: ended at $ended_x,$ended_y, expected $expected_x,$expected_y," \
         "off by $((ended_x - expected_x)),$((ended_y - expected_y)) px"
-    [ "$ended_x $ended_y" = "$expected_x $expected_y" ] || fail "$name drag ended off the pointer"
+    [ "$ended_x $ended_y" = "$expected_x $expected_y" ] || fail "$name drag ended off its place"
+    [ $# -gt 5 ] && return 0
     eval "$(xdotool getmouselocation --shell)"
     [ "$X $Y" = "$((ended_x + 200)) $((ended_y + 8))" ] ||
         fail "after the $name drag the pointer is at $X,$Y on the window's $((X - ended_x)),$((Y - ended_y))"
@@ -88,6 +91,8 @@ xdotool windowmove "$inventory" 40 300
     fail "the window manager did not move the inventory to 40,300"
 sleep 0.3
 drag_by "after-wm-move" 30 -40 6 0.02
+# Flung far over the top edge: the title bar stays on the screen.
+drag_by "over-the-top" 0 -2000 40 0.001 70 0
 screenshot after-drags
 kill -TERM "$game_pid"
 expect_exit_status 0
