@@ -329,6 +329,59 @@ TEST(SpriteTransparency, FeetStandOnTheBottomRowAndNothingTouchesTheTop) {
     }
 }
 
+// Where each sole meets the floor: the right end (the toe) of every run of
+// opaque pixels in a frame's bottom row, in room columns for a frame whose
+// left edge stands at `left`.
+std::vector<int> toes_on_the_floor(const char* file, int left) {
+    const Bytes bytes = read_asset(file);
+    const GifLayout gif = read_gif_layout(bytes);
+    const std::vector<std::uint8_t> indices = read_gif_indices(bytes);
+    const auto floor = indices.begin() + long(gif.height - 1) * gif.width;
+    std::vector<int> toes;
+    for (int x = 0; x < gif.width; ++x) {
+        const bool here = floor[x] != gif.transparent_index;
+        const bool next = x + 1 < gif.width && floor[x + 1] != gif.transparent_index;
+        if (here && !next)
+            toes.push_back(left + x);
+    }
+    return toes;
+}
+
+// The walk reads as a walk, not a skate, when one foot stays where it was
+// from each frame to the next at the frames' places in the room: some toe of
+// the frame before and some toe of the frame after lie within a few pixels.
+TEST(WalkFrames, AFootStaysPlantedFromEachFrameToTheNext) {
+    struct Step {
+        const char* file;
+        int left;
+    };
+    constexpr Step walk[] = {
+        {"walk_together.gif", 24}, {"walk_half.gif", 40},     {"walk_full.gif", 48},
+        {"walk_half.gif", 72},     {"walk_together.gif", 88}, {"walk_half.gif", 111},
+        {"walk_full.gif", 119},    {"walk_half.gif", 143},    {"walk_together.gif", 159}};
+    constexpr int planted_within = 3;
+    for (std::size_t n = 0; n + 1 < std::size(walk); ++n) {
+        const std::vector<int> before = toes_on_the_floor(walk[n].file, walk[n].left);
+        const std::vector<int> after = toes_on_the_floor(walk[n + 1].file, walk[n + 1].left);
+        int least_slide = 1000;
+        for (int a : before)
+            for (int b : after)
+                least_slide = std::min(least_slide, std::abs(a - b));
+        EXPECT_LE(least_slide, planted_within) << walk[n].file << " at " << walk[n].left << " to "
+                                               << walk[n + 1].file << " at " << walk[n + 1].left;
+    }
+}
+
+// The strides show two feet on the ground, wide apart in the full stride.
+TEST(WalkFrames, StridesStandOnTwoFeet) {
+    const std::vector<int> half = toes_on_the_floor("walk_half.gif", 0);
+    const std::vector<int> full = toes_on_the_floor("walk_full.gif", 0);
+    ASSERT_EQ(half.size(), 2u);
+    ASSERT_EQ(full.size(), 2u);
+    EXPECT_GT(full[1] - full[0], half[1] - half[0]);
+    EXPECT_GE(full[1] - full[0], 45);
+}
+
 TEST(RoomDoormat, NarrowTopEdgeLeavesTheCornersTransparent) {
     const Bytes bytes = read_asset("room_doormat.gif");
     const GifLayout gif = read_gif_layout(bytes);
