@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dl::assettool {
 
@@ -67,28 +68,28 @@ Image paint_lettered_weave() {
     return canvas.to_image();
 }
 
-// Capitals five pixels wide and seven high, drawn for the lying mat: scaled
-// fonts blur away when the room squashes the mat to 27 rows.
+// Bold capitals seven rows high with two-pixel strokes, drawn for the lying
+// mat: scaled fonts blur away when the room squashes the mat to 27 rows.
 struct Glyph {
     char letter;
     const char* rows[7];
 };
 constexpr Glyph glyphs[] = {
-    {'W', {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"}},
-    {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
-    {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
-    {'C', {".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."}},
-    {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
-    {'M', {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"}},
-    {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
-    {'H', {"#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
-    {'G', {".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".###."}},
-    {'V', {"#...#", "#...#", "#...#", "#...#", ".#.#.", ".#.#.", "..#.."}},
-    {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
-    {'N', {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"}},
-    {'S', {".###.", "#...#", "#....", ".###.", "....#", "#...#", ".###."}},
-    {'\'', {"#", "#", ".", ".", ".", ".", "."}},
-    {' ', {"..", "..", "..", "..", "..", "..", ".."}},
+    {'W', {"##...##", "##...##", "##.#.##", "##.#.##", "#######", "###.###", "##...##"}},
+    {'M', {"##...##", "###.###", "#######", "##.#.##", "##...##", "##...##", "##...##"}},
+    {'E', {"######", "##....", "##....", "#####.", "##....", "##....", "######"}},
+    {'L', {"##....", "##....", "##....", "##....", "##....", "##....", "######"}},
+    {'C', {".#####", "##....", "##....", "##....", "##....", "##....", ".#####"}},
+    {'O', {".####.", "##..##", "##..##", "##..##", "##..##", "##..##", ".####."}},
+    {'T', {"######", "..##..", "..##..", "..##..", "..##..", "..##..", "..##.."}},
+    {'H', {"##..##", "##..##", "##..##", "######", "##..##", "##..##", "##..##"}},
+    {'G', {".#####", "##....", "##....", "##.###", "##..##", "##..##", ".#####"}},
+    {'V', {"##..##", "##..##", "##..##", "##..##", "##..##", ".####.", "..##.."}},
+    {'R', {"#####.", "##..##", "##..##", "#####.", "##.##.", "##..##", "##..##"}},
+    {'N', {"##..##", "###.##", "######", "##.###", "##..##", "##..##", "##..##"}},
+    {'S', {".#####", "##....", "##....", ".####.", "....##", "....##", "#####."}},
+    {'\'', {"##", "##", "..", "..", "..", "..", ".."}},
+    {' ', {"...", "...", "...", "...", "...", "...", "..."}},
 };
 
 const Glyph& glyph_for(char letter) {
@@ -98,30 +99,44 @@ const Glyph& glyph_for(char letter) {
     throw std::runtime_error(std::string("no mat lettering for '") + letter + "'");
 }
 
-// One line of lettering centred on `centre_x`, each glyph row two pixels high
-// so that every row survives the squash; a dark edge on the right lifts the
-// blue off the weave.
+// Where each of a glyph's seven rows starts on the mat, and where it ends: the
+// outer rows and the middle bar two pixels high so that they survive the
+// squash, the two rows between them one, which leaves a row of weave between
+// the lines of lettering.
+constexpr int row_top[8] = {0, 2, 4, 5, 7, 8, 10, 12};
+
+// One line of lettering centred on `centre_x`. A navy rim all round lifts the
+// blue off the brown weave; the upper half of the letters is lit, as by the
+// lanterns.
 void letter_line(Image& mat, std::string_view text, double centre_x, int top) {
     int line_width = -1;
     for (char letter : text)
         line_width += int(std::string_view(glyph_for(letter).rows[0]).size()) + 1;
-    int x = int(std::lround(centre_x - line_width / 2.0));
+    const int left = int(std::lround(centre_x - line_width / 2.0));
+    std::vector<bool> ink(std::size_t(mat.width * mat.height));
+    int x = left;
     for (char letter : text) {
         const Glyph& glyph = glyph_for(letter);
         const int glyph_width = int(std::string_view(glyph.rows[0]).size());
         for (int row = 0; row < 7; ++row)
-            for (int column = 0; column < glyph_width; ++column) {
-                if (glyph.rows[row][column] != '#')
-                    continue;
-                for (int half = 0; half < 2; ++half) {
-                    const int y = top + row * 2 + half;
-                    mat.at(x + column, y) = mix(rgb(70, 120, 250), rgb(40, 80, 210), half * 0.6);
-                    if (column + 1 == glyph_width || glyph.rows[row][column + 1] != '#')
-                        mat.at(x + column + 1, y) = rgb(16, 22, 64);
-                }
-            }
+            for (int column = 0; column < glyph_width; ++column)
+                if (glyph.rows[row][column] == '#')
+                    for (int y = row_top[row]; y < row_top[row + 1]; ++y)
+                        ink[std::size_t((top + y) * mat.width + x + column)] = true;
         x += glyph_width + 1;
     }
+    auto inked = [&](int px, int py) {
+        return px >= 0 && py >= 0 && px < mat.width && py < mat.height &&
+               ink[std::size_t(py * mat.width + px)];
+    };
+    for (int py = top - 1; py <= top + row_top[7]; ++py)
+        for (int px = left - 1; px <= left + line_width; ++px) {
+            if (inked(px, py))
+                mat.at(px, py) = py < top + row_top[4] ? rgb(110, 170, 255) : rgb(80, 140, 250);
+            else if (inked(px - 1, py) || inked(px + 1, py) || inked(px, py - 1) ||
+                     inked(px, py + 1))
+                mat.at(px, py) = rgb(12, 16, 48);
+        }
 }
 
 } // namespace

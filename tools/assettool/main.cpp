@@ -121,6 +121,14 @@ void write_room_views(const Writer& writer, const Image& room, const std::vector
             doorway.at(x, y) = at_the_door.at(100 + x, 220 + y);
     write_png(scale_nearest(doorway, 4), writer.preview_dir / "room_doorway@4x.png");
 
+    // The mat as it lies in the room, squeezed to 117 x 27 over the lawn.
+    Image lying(117, 27);
+    for (int y = 0; y < lying.height; ++y)
+        for (int x = 0; x < lying.width; ++x)
+            lying.at(x, y) = room.at(128 + x, 360 + y);
+    composite(lying, lying_mat, 0, 0, 117, 27);
+    write_previews(lying, writer.preview_dir, "room_doormat_lying");
+
     // The door hotspot and the two feet lines, to check that the art lines up with the room.
     Image debug = scene_at(walk[0]);
     const Image& at_door = frames[facing_door];
