@@ -3,6 +3,7 @@
 #include "tools/assettool/art.h"
 #include "tools/assettool/gif_file.h"
 #include "tools/assettool/jpeg_file.h"
+#include "tools/assettool/paint.h"
 #include "tools/assettool/pixel_map.h"
 #include "tools/assettool/preview.h"
 #include "tools/assettool/quantise.h"
@@ -201,6 +202,10 @@ void run(const fs::path& out_dir, const fs::path& preview_dir) {
     std::iota(every_index.begin(), every_index.end(), 0);
     const IndexedImage icon = quantise(paint_icon(), every_index);
     writer.palette_picture("mainmenu_icon.ico", encode_icon(icon), icon);
+    // The desktop also shows the icon reduced; how it reads at 16 and 24 pixels.
+    for (int size : {16, 24})
+        write_previews(shrink(icon.to_image(), size, size), preview_dir,
+                       "mainmenu_icon_" + std::to_string(size));
 
     const IndexedImage sword = load_pixel_map(art_dir / "sword_cursor.txt");
     writer.palette_picture("mainmenu_cursor.cur", encode_cursor(sword, {0, 0, 16, false}), sword);
