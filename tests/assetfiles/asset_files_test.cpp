@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <jpeglib.h>
 #include <set>
 #include <type_traits>
@@ -329,6 +330,59 @@ TEST(SpriteTransparency, FeetStandOnTheBottomRowAndNothingTouchesTheTop) {
     }
 }
 
+// Where each sole meets the floor: the right end (the toe) of every run of
+// opaque pixels in a frame's bottom row, in room columns for a frame whose
+// left edge stands at `left`.
+std::vector<int> toes_on_the_floor(const char* file, int left) {
+    const Bytes bytes = read_asset(file);
+    const GifLayout gif = read_gif_layout(bytes);
+    const std::vector<std::uint8_t> indices = read_gif_indices(bytes);
+    const auto floor = indices.begin() + long(gif.height - 1) * gif.width;
+    std::vector<int> toes;
+    for (int x = 0; x < gif.width; ++x) {
+        const bool here = floor[x] != gif.transparent_index;
+        const bool next = x + 1 < gif.width && floor[x + 1] != gif.transparent_index;
+        if (here && !next)
+            toes.push_back(left + x);
+    }
+    return toes;
+}
+
+// The walk reads as a walk, not a skate, when one foot stays where it was
+// from each frame to the next at the frames' places in the room: some toe of
+// the frame before and some toe of the frame after lie within a few pixels.
+TEST(WalkFrames, AFootStaysPlantedFromEachFrameToTheNext) {
+    struct Step {
+        const char* file;
+        int left;
+    };
+    constexpr Step walk[] = {
+        {"walk_together.gif", 24}, {"walk_half.gif", 40},     {"walk_full.gif", 48},
+        {"walk_half.gif", 72},     {"walk_together.gif", 88}, {"walk_half.gif", 111},
+        {"walk_full.gif", 119},    {"walk_half.gif", 143},    {"walk_together.gif", 159}};
+    constexpr int planted_within = 3;
+    for (std::size_t n = 0; n + 1 < std::size(walk); ++n) {
+        const std::vector<int> before = toes_on_the_floor(walk[n].file, walk[n].left);
+        const std::vector<int> after = toes_on_the_floor(walk[n + 1].file, walk[n + 1].left);
+        int least_slide = 1000;
+        for (int a : before)
+            for (int b : after)
+                least_slide = std::min(least_slide, std::abs(a - b));
+        EXPECT_LE(least_slide, planted_within) << walk[n].file << " at " << walk[n].left << " to "
+                                               << walk[n + 1].file << " at " << walk[n + 1].left;
+    }
+}
+
+// The strides show two feet on the ground, wide apart in the full stride.
+TEST(WalkFrames, StridesStandOnTwoFeet) {
+    const std::vector<int> half = toes_on_the_floor("walk_half.gif", 0);
+    const std::vector<int> full = toes_on_the_floor("walk_full.gif", 0);
+    ASSERT_EQ(half.size(), 2u);
+    ASSERT_EQ(full.size(), 2u);
+    EXPECT_GT(full[1] - full[0], half[1] - half[0]);
+    EXPECT_GE(full[1] - full[0], 45);
+}
+
 TEST(RoomDoormat, NarrowTopEdgeLeavesTheCornersTransparent) {
     const Bytes bytes = read_asset("room_doormat.gif");
     const GifLayout gif = read_gif_layout(bytes);
@@ -341,6 +395,54 @@ TEST(RoomDoormat, NarrowTopEdgeLeavesTheCornersTransparent) {
     }
     EXPECT_NE(at(gif.width / 2, gif.height / 2), gif.transparent_index);
     EXPECT_NE(at(gif.width / 2, gif.height - 2), gif.transparent_index);
+}
+
+double relative_luminance(std::uint32_t rgb) {
+    auto linear = [](std::uint32_t channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(rgb >> 16 & 0xFF) + 0.7152 * linear(rgb >> 8 & 0xFF) +
+           0.0722 * linear(rgb & 0xFF);
+}
+
+// Squeezed to 117 x 27 as the room lays it on the lawn (nearest rows), the
+// mat's blue lettering stands out from the brown weave, and each of its three
+// lines keeps rows of its own.
+TEST(RoomDoormat, LetteringStandsOutFromTheWeaveWhenSqueezed) {
+    const Bytes bytes = read_asset("room_doormat.gif");
+    const GifLayout gif = read_gif_layout(bytes);
+    const std::vector<std::uint8_t> indices = read_gif_indices(bytes);
+    constexpr int squeezed_height = 27;
+    double letter_sum = 0, weave_sum = 0;
+    int letters = 0, weave = 0;
+    std::vector<bool> row_has_letters(squeezed_height);
+    for (int y = 0; y < squeezed_height; ++y)
+        for (int x = 0; x < gif.width; ++x) {
+            const std::uint8_t index =
+                indices[std::size_t(y * gif.height / squeezed_height * gif.width + x)];
+            if (index == gif.transparent_index)
+                continue;
+            const std::uint32_t colour = gif.palette[index];
+            const int r = colour >> 16 & 0xFF, b = colour & 0xFF;
+            if (b > 180 && b > r + 80) {
+                letter_sum += relative_luminance(colour);
+                ++letters;
+                row_has_letters[std::size_t(y)] = true;
+            } else if (r > b + 20) {
+                weave_sum += relative_luminance(colour);
+                ++weave;
+            }
+        }
+    ASSERT_GT(letters, 0);
+    ASSERT_GT(weave, 0);
+    const double contrast = (letter_sum / letters + 0.05) / (weave_sum / weave + 0.05);
+    EXPECT_GE(contrast, 3.0) << letters << " lettering pixels";
+    int bands = 0;
+    for (int y = 0; y < squeezed_height; ++y)
+        if (row_has_letters[std::size_t(y)] && (y == 0 || !row_has_letters[std::size_t(y - 1)]))
+            ++bands;
+    EXPECT_EQ(bands, 3) << "WELCOME / TO THE / GOVERNOR'S, each on rows of its own";
 }
 
 TEST(Cursors, BothSwordsShareOutlineAndMask) {

@@ -1,9 +1,12 @@
 // The menu music as the build writes it: a type 1 standard MIDI file that
-// lasts over a minute and loops cleanly.
+// lasts over a minute and loops cleanly, and as the synthesiser renders it.
 #include "tests/music/stored_object_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -157,9 +160,10 @@ TEST_F(MenuMidi, LoopsCleanly) {
     }
 }
 
-// The piece starts and ends at home: the lowest note sounding at the start
-// and in the last bar is the tonic, D.
-TEST_F(MenuMidi, StartsAndEndsOnTheTonic) {
+// The piece starts at home, on the tonic D, and its last bar stands on the
+// dominant A, which leads back into the first: the repeat is a return, not a
+// new start after a full close.
+TEST_F(MenuMidi, StartsOnTheTonicAndEndsOnTheDominant) {
     const std::uint64_t last_bar = midi->tracks[0].end_tick - 4 * midi->division;
     int lowest_first = 128, lowest_last = 128;
     for (const TrackSummary& track : midi->tracks)
@@ -169,8 +173,75 @@ TEST_F(MenuMidi, StartsAndEndsOnTheTonic) {
             else if (note.on && note.tick >= last_bar)
                 lowest_last = std::min(lowest_last, note.pitch);
     EXPECT_EQ(lowest_first % 12, 2) << "lowest first note " << lowest_first;
-    EXPECT_EQ(lowest_last % 12, 2) << "lowest last note " << lowest_last;
+    EXPECT_EQ(lowest_last % 12, 9) << "lowest last note " << lowest_last;
 }
+
+// ---- The music as a player hears it -------------------------------------------
+
+std::string command_output(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            output += buffer;
+        pclose(pipe);
+    }
+    return output;
+}
+
+bool have_program(const std::string& name) {
+    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+struct Level {
+    double rms_db, peak_db;
+};
+
+// sox's overall RMS and peak levels (dBFS) of `seconds` of a file from `from`.
+Level level_of(const std::string& wav, double from, double seconds) {
+    const std::string stats = command_output("sox '" + wav + "' -n trim " + std::to_string(from) +
+                                             " " + std::to_string(seconds) + " stats");
+    auto first_number_after = [&](const std::string& label) {
+        const auto at = stats.find(label);
+        return at == std::string::npos ? -999.0 : std::stod(stats.substr(at + label.size()));
+    };
+    return {first_number_after("RMS lev dB"), first_number_after("Pk lev dB")};
+}
+
+// Each Debian General MIDI soundfont renders the tune at the synthesiser gain
+// the game plays it with (1.2 at full volume, the game's volume 80 of 128).
+class MenuMusicRendered : public MenuMidi, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MenuMusicRendered, SitsNearMinus18DbfsWithoutClippingAndRunsThroughTheSeam) {
+    const std::string soundfont = std::string("/usr/share/sounds/sf2/") + GetParam();
+    if (!std::filesystem::exists(soundfont) || !have_program("fluidsynth") || !have_program("sox"))
+        GTEST_SKIP() << "needs fluidsynth, sox and " << soundfont;
+    const std::string wav =
+        (std::filesystem::path(::testing::TempDir()) / (std::string(GetParam()) + ".wav")).string();
+    constexpr double game_gain = 1.2 * 80 / 128;
+    command_output("fluidsynth -ni -g " + std::to_string(game_gain) + " -F '" + wav + "' '" +
+                   soundfont + "' '" + DL_MENU_MIDI_FILE + "'");
+    const double beat = midi->tracks[0].tempo / 1e6;
+    const double piece = static_cast<double>(midi->tracks[0].end_tick) / midi->division * beat;
+
+    const Level whole = level_of(wav, 0, piece);
+    EXPECT_GE(whole.rms_db, -21.0);
+    EXPECT_LE(whole.rms_db, -15.0);
+    EXPECT_LT(whole.peak_db, -1.0) << "too close to clipping";
+    // No gap where the loop joins: the last beat and the first sound nearly
+    // as full as the piece, not a ringing-out or a lone instrument.
+    const Level last_beat = level_of(wav, piece - beat, beat);
+    const Level first_beat = level_of(wav, 0, beat);
+    EXPECT_GT(last_beat.rms_db, whole.rms_db - 6.0);
+    EXPECT_GT(first_beat.rms_db, whole.rms_db - 6.0);
+    std::filesystem::remove(wav);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DebianSoundfonts, MenuMusicRendered, ::testing::Values("TimGM6mb.sf2", "FluidR3_GM.sf2"),
+    [](const auto& info) {
+        return std::string(info.param).substr(0, std::string(info.param).find('.'));
+    });
 
 } // namespace
 } // namespace dl::music

@@ -4,10 +4,13 @@
 #include "tools/assettool/paint.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dl::assettool {
 
@@ -43,37 +46,34 @@ Image paint_weave() {
     return weave;
 }
 
-// The inventory's mat: tall condensed capitals filling its three lines.
-Image paint_lettered_weave() {
-    Canvas canvas(flat_width, flat_height);
-    canvas.from_image(paint_weave());
-    cairo_t* cr = canvas.cr();
-    const Font font{"DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD, 58};
-    const char* lines[] = {"WELCOME", "TO THE", "GOVERNOR'S"};
-    for (int i = 0; i < 3; ++i) {
-        const double centre_y = 50 + i * 64;
-        cairo_save(cr);
-        cairo_translate(cr, flat_width / 2.0, centre_y);
-        cairo_scale(cr, 0.82, 1.25); // condensed and tall
-        centred_text_path(cr, font, lines[i], 0, 0, 2);
-        cairo_restore(cr);
-        cairo_set_line_width(cr, 4);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        set_colour(cr, rgb(14, 24, 70));
-        cairo_stroke_preserve(cr);
-        set_colour(cr, rgb(40, 80, 200));
-        cairo_fill(cr);
-    }
-    return canvas.to_image();
-}
-
-// Capitals five pixels wide and seven high, drawn for the lying mat: scaled
-// fonts blur away when the room squashes the mat to 27 rows.
+// The mat's lettering is drawn letter by letter on the pixel grid: scaled
+// fonts blur away at these sizes, and in the inventory's small JPEG their soft
+// edges smudge.
 struct Glyph {
     char letter;
     const char* rows[7];
 };
-constexpr Glyph glyphs[] = {
+// Bold capitals with two-pixel strokes for the lying mat, which the room
+// squashes to 27 rows.
+constexpr Glyph bold_capitals[] = {
+    {'W', {"##...##", "##...##", "##.#.##", "##.#.##", "#######", "###.###", "##...##"}},
+    {'M', {"##...##", "###.###", "#######", "##.#.##", "##...##", "##...##", "##...##"}},
+    {'E', {"######", "##....", "##....", "#####.", "##....", "##....", "######"}},
+    {'L', {"##....", "##....", "##....", "##....", "##....", "##....", "######"}},
+    {'C', {".#####", "##....", "##....", "##....", "##....", "##....", ".#####"}},
+    {'O', {".####.", "##..##", "##..##", "##..##", "##..##", "##..##", ".####."}},
+    {'T', {"######", "..##..", "..##..", "..##..", "..##..", "..##..", "..##.."}},
+    {'H', {"##..##", "##..##", "##..##", "######", "##..##", "##..##", "##..##"}},
+    {'G', {".#####", "##....", "##....", "##.###", "##..##", "##..##", ".#####"}},
+    {'V', {"##..##", "##..##", "##..##", "##..##", "##..##", ".####.", "..##.."}},
+    {'R', {"#####.", "##..##", "##..##", "#####.", "##.##.", "##..##", "##..##"}},
+    {'N', {"##..##", "###.##", "######", "##.###", "##..##", "##..##", "##..##"}},
+    {'S', {".#####", "##....", "##....", ".####.", "....##", "....##", "#####."}},
+    {'\'', {"##", "##", "..", "..", "..", "..", ".."}},
+    {' ', {"...", "...", "...", "...", "...", "...", "..."}},
+};
+// Plain capitals five wide for the inventory's mat, seen flat and close.
+constexpr Glyph plain_capitals[] = {
     {'W', {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"}},
     {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
     {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
@@ -91,43 +91,85 @@ constexpr Glyph glyphs[] = {
     {' ', {"..", "..", "..", "..", "..", "..", ".."}},
 };
 
-const Glyph& glyph_for(char letter) {
+struct Lettering {
+    std::span<const Glyph> glyphs;
+    int cell_width;             // pixels per glyph column
+    std::array<int, 8> row_top; // where each glyph row starts, and the last one ends
+    Argb lit, shaded, rim;      // the upper half of the letters, the lower, the rim round them
+};
+
+// On the lying mat the outer rows and the middle bar are two pixels high so
+// that they survive the squash, the two rows between them one, which leaves a
+// row of weave between the lines.
+constexpr Lettering lying_lettering{
+    bold_capitals,  1, {0, 2, 4, 5, 7, 8, 10, 12}, rgb(110, 170, 255), rgb(80, 140, 250),
+    rgb(12, 16, 48)};
+// The flat weave is painted at six times the inventory picture's size, so
+// letters on a six-pixel grid come out of the shrink with clean edges.
+constexpr int flat_scale = 6;
+constexpr Lettering flat_lettering{
+    plain_capitals,    flat_scale,        {0, 6, 12, 18, 24, 30, 36, 42},
+    rgb(90, 150, 255), rgb(60, 115, 235), rgb(14, 20, 60)};
+
+const Glyph& glyph_for(std::span<const Glyph> glyphs, char letter) {
     for (const Glyph& glyph : glyphs)
         if (glyph.letter == letter)
             return glyph;
     throw std::runtime_error(std::string("no mat lettering for '") + letter + "'");
 }
 
-// One line of lettering centred on `centre_x`, each glyph row two pixels high
-// so that every row survives the squash; a dark edge on the right lifts the
-// blue off the weave.
-void letter_line(Image& mat, std::string_view text, double centre_x, int top) {
+// One line of lettering centred on `centre_x`. A rim of one glyph column all
+// round lifts the blue off the brown weave; the upper half of the letters is
+// lit, as by the lanterns.
+void letter_line(Image& mat, const Lettering& style, std::string_view text, double centre_x,
+                 int top) {
+    auto width_of = [&](char letter) {
+        return int(std::string_view(glyph_for(style.glyphs, letter).rows[0]).size());
+    };
     int line_width = -1;
     for (char letter : text)
-        line_width += int(std::string_view(glyph_for(letter).rows[0]).size()) + 1;
-    int x = int(std::lround(centre_x - line_width / 2.0));
+        line_width += width_of(letter) + 1;
+    line_width *= style.cell_width;
+    const int left =
+        int(std::lround((centre_x - line_width / 2.0) / style.cell_width)) * style.cell_width;
+    std::vector<bool> ink(std::size_t(mat.width * mat.height));
+    int x = left;
     for (char letter : text) {
-        const Glyph& glyph = glyph_for(letter);
-        const int glyph_width = int(std::string_view(glyph.rows[0]).size());
+        const Glyph& glyph = glyph_for(style.glyphs, letter);
         for (int row = 0; row < 7; ++row)
-            for (int column = 0; column < glyph_width; ++column) {
-                if (glyph.rows[row][column] != '#')
-                    continue;
-                for (int half = 0; half < 2; ++half) {
-                    const int y = top + row * 2 + half;
-                    mat.at(x + column, y) = mix(rgb(70, 120, 250), rgb(40, 80, 210), half * 0.6);
-                    if (column + 1 == glyph_width || glyph.rows[row][column + 1] != '#')
-                        mat.at(x + column + 1, y) = rgb(16, 22, 64);
-                }
-            }
-        x += glyph_width + 1;
+            for (int column = 0; column < width_of(letter); ++column)
+                if (glyph.rows[row][column] == '#')
+                    for (int y = style.row_top[row]; y < style.row_top[row + 1]; ++y)
+                        for (int dx = 0; dx < style.cell_width; ++dx)
+                            ink[std::size_t((top + y) * mat.width + x + column * style.cell_width +
+                                            dx)] = true;
+        x += (width_of(letter) + 1) * style.cell_width;
     }
+    auto inked = [&](int px, int py) {
+        return px >= 0 && py >= 0 && px < mat.width && py < mat.height &&
+               ink[std::size_t(py * mat.width + px)];
+    };
+    const int rim = style.cell_width;
+    for (int py = top - rim; py < top + style.row_top[7] + rim; ++py)
+        for (int px = left - rim; px < left + line_width + rim; ++px) {
+            if (inked(px, py))
+                mat.at(px, py) = py < top + style.row_top[4] ? style.lit : style.shaded;
+            else if (inked(px - rim, py) || inked(px + rim, py) || inked(px, py - rim) ||
+                     inked(px, py + rim))
+                mat.at(px, py) = style.rim;
+        }
 }
 
 } // namespace
 
 Image paint_flat_doormat() {
-    return shrink(paint_lettered_weave(), 70, 38);
+    Image mat = paint_weave();
+    // Line tops on the inventory picture's rows 6, 15 and 24, a clear row of
+    // weave between the lines and the bound border round them.
+    letter_line(mat, flat_lettering, "WELCOME", flat_width / 2.0, 6 * flat_scale);
+    letter_line(mat, flat_lettering, "TO THE", flat_width / 2.0, 15 * flat_scale);
+    letter_line(mat, flat_lettering, "GOVERNOR'S", flat_width / 2.0, 24 * flat_scale);
+    return shrink(mat, flat_width / flat_scale, flat_height / flat_scale);
 }
 
 Image paint_lying_doormat() {
@@ -166,9 +208,9 @@ Image paint_lying_doormat() {
             const double shade = 0.25 * (1 - (y - top) / (bottom - top));
             out.at(x, y) = mix(rgb(r / inside, g / inside, b / inside), rgb(20, 10, 6), shade);
         }
-    letter_line(out, "WELCOME", centre, 5);
-    letter_line(out, "TO THE", centre, 20);
-    letter_line(out, "GOVERNOR'S", centre, 35);
+    letter_line(out, lying_lettering, "WELCOME", centre, 5);
+    letter_line(out, lying_lettering, "TO THE", centre, 20);
+    letter_line(out, lying_lettering, "GOVERNOR'S", centre, 35);
     return out;
 }
 

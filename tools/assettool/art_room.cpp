@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace dl::assettool {
 
@@ -375,28 +376,50 @@ void paint_ground(Canvas& canvas) {
             c = mix(c, rgb(12, 28, 20), std::clamp(1.0 - (y - lawn_top) / 8.0, 0.0, 1.0) * 0.6);
             pixels.at(x, y) = c;
         }
-    // Flagstones in rows that deepen toward the viewer.
-    int row_top = flags_top;
+    // Flagstones on the ground plane, seen from a little above: the joints
+    // that run away from the viewer meet at a vanishing point over the door,
+    // and the rows deepen toward the viewer as their distance shrinks. A
+    // pixel's place on the ground is (across, depth); across is measured at
+    // the bottom of the picture.
+    constexpr double vanish_x = 250, vanish_y = 190;
+    constexpr double near_scale = height - vanish_y;
+    constexpr double row_depth = 0.36, stones_reach = 900;
+    auto depth_of = [&](int y) { return 1000.0 / (y + 0.5 - vanish_y); };
+    const double far_depth = depth_of(flags_top);
     Random random(23);
-    for (int row = 0; row_top < height; ++row) {
-        const int row_height = 12 + row * 5;
-        int x = -int(random.between(0, 40));
-        while (x < width) {
-            const int stone_width = int(random.between(34, 70)) + row * 6;
-            const double tone = random.uniform();
-            for (int y = row_top; y < std::min(height, row_top + row_height); ++y)
-                for (int sx = std::max(0, x); sx < std::min(width, x + stone_width); ++sx) {
-                    const bool joint = y == row_top || sx == x;
-                    Argb c = mix(rgb(118, 116, 128), rgb(156, 152, 164), tone);
-                    c = mix(c, rgb(84, 82, 96),
-                            fractal_noise(sx / 7.0, y / 7.0, 3, 24 + row) * 0.5);
-                    c = mix(c, rgb(190, 188, 200), y == row_top + 1 ? 0.4 : 0.0);
-                    c = mix(c, rgb(40, 38, 48), joint ? 0.85 : grain(sx, y, 25) * 0.15);
-                    pixels.at(sx, y) = c;
-                }
-            x += stone_width;
+    std::vector<std::vector<double>> joints; // per row, the across places of its joints
+    std::vector<std::vector<double>> tones;
+    for (int y = flags_top; y < height; ++y) {
+        const int row = int((far_depth - depth_of(y)) / row_depth);
+        while (int(joints.size()) <= row) {
+            std::vector<double> row_joints{-stones_reach - random.between(0, 90)};
+            std::vector<double> row_tones;
+            while (row_joints.back() < stones_reach) {
+                row_joints.push_back(row_joints.back() + random.between(62, 104));
+                row_tones.push_back(random.uniform());
+            }
+            joints.push_back(std::move(row_joints));
+            tones.push_back(std::move(row_tones));
         }
-        row_top += row_height;
+        const double depth = depth_of(y);
+        const double into_row = (far_depth - depth) / row_depth - row; // 0 at the row's far edge
+        const double scale = (y + 0.5 - vanish_y) / near_scale; // screen pixels per unit across
+        const bool row_joint = into_row * row_depth * 1000.0 / depth / depth < 1.0;
+        for (int x = 0; x < width; ++x) {
+            const double across = (x + 0.5 - vanish_x) / scale;
+            const std::vector<double>& row_joints = joints[std::size_t(row)];
+            const auto next = std::upper_bound(row_joints.begin(), row_joints.end(), across);
+            const std::size_t stone = std::size_t(next - row_joints.begin()) - 1;
+            const double from_joint = (across - row_joints[stone]) * scale;
+            const bool joint = row_joint || from_joint < 1.0;
+            Argb c = mix(rgb(118, 116, 128), rgb(156, 152, 164), tones[std::size_t(row)][stone]);
+            c = mix(c, rgb(84, 82, 96),
+                    fractal_noise(across / 9.0, depth * 9.0, 3, 24 + row) * 0.5);
+            // The far lip of each stone catches the lantern light.
+            c = mix(c, rgb(190, 188, 200), !row_joint && into_row < 0.12 ? 0.3 : 0.0);
+            c = mix(c, rgb(40, 38, 48), joint ? 0.85 : grain(x, y, 25) * 0.15);
+            pixels.at(x, y) = c;
+        }
     }
     // The edge of the lawn over the first row of stones.
     for (int x = 0; x < width; ++x) {

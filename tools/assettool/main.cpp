@@ -3,6 +3,7 @@
 #include "tools/assettool/art.h"
 #include "tools/assettool/gif_file.h"
 #include "tools/assettool/jpeg_file.h"
+#include "tools/assettool/paint.h"
 #include "tools/assettool/pixel_map.h"
 #include "tools/assettool/preview.h"
 #include "tools/assettool/quantise.h"
@@ -121,6 +122,14 @@ void write_room_views(const Writer& writer, const Image& room, const std::vector
             doorway.at(x, y) = at_the_door.at(100 + x, 220 + y);
     write_png(scale_nearest(doorway, 4), writer.preview_dir / "room_doorway@4x.png");
 
+    // The mat as it lies in the room, squeezed to 117 x 27 over the lawn.
+    Image lying(117, 27);
+    for (int y = 0; y < lying.height; ++y)
+        for (int x = 0; x < lying.width; ++x)
+            lying.at(x, y) = room.at(128 + x, 360 + y);
+    composite(lying, lying_mat, 0, 0, 117, 27);
+    write_previews(lying, writer.preview_dir, "room_doormat_lying");
+
     // The door hotspot and the two feet lines, to check that the art lines up with the room.
     Image debug = scene_at(walk[0]);
     const Image& at_door = frames[facing_door];
@@ -193,6 +202,10 @@ void run(const fs::path& out_dir, const fs::path& preview_dir) {
     std::iota(every_index.begin(), every_index.end(), 0);
     const IndexedImage icon = quantise(paint_icon(), every_index);
     writer.palette_picture("mainmenu_icon.ico", encode_icon(icon), icon);
+    // The desktop also shows the icon reduced; how it reads at 16 and 24 pixels.
+    for (int size : {16, 24})
+        write_previews(shrink(icon.to_image(), size, size), preview_dir,
+                       "mainmenu_icon_" + std::to_string(size));
 
     const IndexedImage sword = load_pixel_map(art_dir / "sword_cursor.txt");
     writer.palette_picture("mainmenu_cursor.cur", encode_cursor(sword, {0, 0, 16, false}), sword);
