@@ -193,7 +193,7 @@ Font::Line Font::lay_out(std::string_view text) {
 }
 
 int Font::width(std::string_view text) {
-    return text.empty() ? 0 : lay_out(text).box.width;
+    return lay_out(text).box.width;
 }
 
 TextCoverage Font::rasterise(std::string_view text) {
