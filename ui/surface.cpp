@@ -58,8 +58,9 @@ std::uint32_t blend(std::uint32_t source, std::uint32_t destination) {
         return destination;
     if (alpha == 255)
         return source;
-    // Each channel weighs the two by alpha in 8-bit steps; the source's own
-    // alpha channel counts as full, so the result's alpha covers both.
+    // Each channel weighs the two by alpha in 8-bit steps, as SDL's blitter
+    // did when it drew the windows' look; the source's own alpha channel
+    // counts as full, so the result's alpha covers both.
     std::uint32_t mixed = 0;
     for (int shift = 0; shift < 32; shift += 8) {
         std::uint32_t s = shift == 24 ? 255 : source >> shift & 0xFF;

@@ -89,14 +89,6 @@ std::string freetype_failure(FT_Error error) {
 
 } // namespace
 
-struct Font::Glyph {
-    FT_UInt index = 0;
-    FT_Pos advance = 0; // 1/64 pixels
-    // The box the glyph's pixels take, from the pen position on the baseline.
-    int left = 0, top = 0, width = 0, rows = 0;
-    std::vector<std::uint8_t> coverage; // width x rows
-};
-
 struct Font::PlacedGlyph {
     const Glyph* glyph;
     int x; // the pen's pixel column
@@ -137,7 +129,6 @@ const Font::Glyph& Font::glyph(std::uint32_t index) {
     if (auto it = glyphs_.find(index); it != glyphs_.end())
         return it->second;
     Glyph glyph;
-    glyph.index = index;
     if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) == 0 &&
         FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL) == 0) {
         const FT_GlyphSlot slot = face_->glyph;
@@ -202,7 +193,8 @@ TextCoverage Font::rasterise(std::string_view text) {
         return {};
     TextCoverage result{line.box.width, line.box.height,
                         std::vector<std::uint8_t>(std::size_t(line.box.width) * line.box.height)};
-    // Where glyphs overlap their coverage adds up bit by bit, as a mask would.
+    // Overlapping glyphs combine their coverage bit by bit (an OR), which
+    // keeps the look text had when SDL_ttf drew it.
     for (const PlacedGlyph& placed : line.glyphs) {
         const Glyph& g = *placed.glyph;
         const int x0 = placed.x + g.left - line.box.x, y0 = ascent_ - g.top - line.box.y;

@@ -16,6 +16,7 @@
 
 typedef struct FT_LibraryRec_* FT_Library;
 typedef struct FT_FaceRec_* FT_Face;
+typedef signed long FT_Pos;
 
 namespace dl::ui {
 
@@ -55,7 +56,12 @@ class Font {
     TextCoverage rasterise(std::string_view text);
 
   private:
-    struct Glyph;
+    struct Glyph {
+        FT_Pos advance = 0; // 1/64 pixels
+        // The box the glyph's pixels take, from the pen position on the baseline.
+        int left = 0, top = 0, width = 0, rows = 0;
+        std::vector<std::uint8_t> coverage; // width x rows
+    };
     struct PlacedGlyph;
     struct Line;
     const Glyph& glyph(std::uint32_t index);
