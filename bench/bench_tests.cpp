@@ -6,7 +6,6 @@
 #include "bench/statistics.h"
 #include "ui/headless_platform.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -103,13 +102,13 @@ TEST_F(Recorder, NotesEachWindowsFirstPresentOnce) {
     recorder.on_present = [&](ui::WindowHandle window, std::int64_t, bool first) {
         presents.emplace_back(window, first);
     };
-    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+    const std::vector<std::uint32_t> pixels(16);
+    const ui::PixelView picture{pixels.data(), 4, 4, 4};
     const ui::WindowHandle one = recorder.create_window({.title = "one", .outer = {0, 0, 4, 4}});
     const ui::WindowHandle two = recorder.create_window({.title = "two", .outer = {0, 0, 4, 4}});
-    recorder.present(one, *picture);
-    recorder.present(one, *picture);
-    recorder.present(two, *picture);
-    SDL_FreeSurface(picture);
+    recorder.present(one, picture);
+    recorder.present(one, picture);
+    recorder.present(two, picture);
     const std::vector<std::pair<ui::WindowHandle, bool>> expected{
         {one, true}, {one, false}, {two, true}};
     EXPECT_EQ(presents, expected);

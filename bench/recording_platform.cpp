@@ -15,7 +15,7 @@ void RecordingPlatform::destroy_window(ui::WindowHandle window) {
     real_.destroy_window(window);
 }
 
-void RecordingPlatform::present(ui::WindowHandle window, SDL_Surface& picture) {
+void RecordingPlatform::present(ui::WindowHandle window, ui::PixelView picture) {
     real_.present(window, picture);
     const std::int64_t presented_ns = monotonic_ns();
     const bool first = !presented_[window];

@@ -49,11 +49,11 @@ class RecordingPlatform : public ui::Platform {
         real_.set_window_rect(window, outer);
     }
     void raise_window(ui::WindowHandle window) override { real_.raise_window(window); }
-    void present(ui::WindowHandle window, SDL_Surface& picture) override;
-    void set_window_icon(ui::WindowHandle window, SDL_Surface& icon) override {
+    void present(ui::WindowHandle window, ui::PixelView picture) override;
+    void set_window_icon(ui::WindowHandle window, ui::PixelView icon) override {
         real_.set_window_icon(window, icon);
     }
-    void set_window_cursor(ui::WindowHandle window, SDL_Surface* cursor,
+    void set_window_cursor(ui::WindowHandle window, const ui::PixelView* cursor,
                            ui::PixelPoint hotspot) override {
         real_.set_window_cursor(window, cursor, hotspot);
     }

@@ -54,7 +54,7 @@ void Application::message_box(std::string_view text, std::string_view title) {
     box->title = title;
     // Laid out like the desktop's own: the icon at the left, the text beside
     // it, one OK button centred below.
-    TTF_Font& font = fonts_.default_font();
+    Font& font = fonts_.default_font();
     const int tpp = twips_per_pixel_;
     const int margin = 12, icon = 32, button_width = 75, button_height = 23;
     int text_width_px = text_width(font, text) + 2;
@@ -548,7 +548,7 @@ void Application::handle_key(Window& window, const PlatformEvent& event) {
 void Application::present_changed_windows() {
     for (Window* window : loaded_windows())
         if (window->visible() && window->dirty())
-            platform_.present(window->handle(), window->composed().sdl());
+            platform_.present(window->handle(), window->composed().view());
 }
 
 } // namespace dl::ui

@@ -11,7 +11,7 @@ WindowHandle HeadlessPlatform::create_window(const NativeWindowRequest& request)
     return handle;
 }
 
-void HeadlessPlatform::set_window_cursor(WindowHandle window, SDL_Surface* cursor,
+void HeadlessPlatform::set_window_cursor(WindowHandle window, const PixelView* cursor,
                                          PixelPoint hotspot) {
     windows_.at(window).has_cursor = cursor != nullptr;
     windows_.at(window).hotspot = hotspot;

@@ -72,11 +72,12 @@ class HeadlessPlatform : public Platform {
     }
     void set_window_rect(WindowHandle window, PixelRect outer) override;
     void raise_window(WindowHandle) override {}
-    void present(WindowHandle window, SDL_Surface&) override { ++windows_.at(window).presented; }
-    void set_window_icon(WindowHandle window, SDL_Surface&) override {
+    void present(WindowHandle window, PixelView) override { ++windows_.at(window).presented; }
+    void set_window_icon(WindowHandle window, PixelView) override {
         windows_.at(window).has_icon = true;
     }
-    void set_window_cursor(WindowHandle window, SDL_Surface* cursor, PixelPoint hotspot) override;
+    void set_window_cursor(WindowHandle window, const PixelView* cursor,
+                           PixelPoint hotspot) override;
     std::uint64_t now_ms() override { return now_; }
     std::optional<PlatformEvent> wait_event(std::optional<std::uint64_t> deadline_ms) override;
     std::unique_ptr<MusicPlayback>

@@ -11,8 +11,6 @@
 #include <stdexcept>
 #include <string>
 
-struct SDL_Surface;
-
 namespace dl::ui {
 
 struct PixelPoint {
@@ -36,6 +34,16 @@ struct PixelRect {
         return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height;
     }
     friend bool operator==(PixelRect, PixelRect) = default;
+};
+
+// A picture handed to the machine: rows of 0xAARRGGBB words, `pitch` words
+// apart (a view of part of a larger picture has a pitch wider than its width).
+// It names pixels it does not own; they live as long as the call.
+struct PixelView {
+    const std::uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int pitch = 0;
 };
 
 using WindowHandle = std::uint32_t;
@@ -116,10 +124,10 @@ class Platform {
     virtual void set_window_rect(WindowHandle window, PixelRect outer) = 0;
     virtual void raise_window(WindowHandle window) = 0;
     // Shows `picture`, the whole window composed by the game, frame included.
-    virtual void present(WindowHandle window, SDL_Surface& picture) = 0;
-    virtual void set_window_icon(WindowHandle window, SDL_Surface& icon) = 0;
+    virtual void present(WindowHandle window, PixelView picture) = 0;
+    virtual void set_window_icon(WindowHandle window, PixelView icon) = 0;
     // The pointer shown while over `window`; null: the standard arrow.
-    virtual void set_window_cursor(WindowHandle window, SDL_Surface* cursor,
+    virtual void set_window_cursor(WindowHandle window, const PixelView* cursor,
                                    PixelPoint hotspot) = 0;
 
     // Milliseconds on the clock that timers count by.

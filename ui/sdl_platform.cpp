@@ -167,29 +167,51 @@ void SdlPlatform::raise_window(WindowHandle window) {
     }
 }
 
-void SdlPlatform::present(WindowHandle window, SDL_Surface& picture) {
+namespace {
+// An SDL surface over the game's own pixels, for as long as one call lasts.
+// SDL only reads them here, though its surfaces name them without const.
+struct SurfaceOver {
+    explicit SurfaceOver(PixelView view)
+        : surface(SDL_CreateRGBSurfaceWithFormatFrom(
+              const_cast<std::uint32_t*>(view.pixels), view.width, view.height, 32,
+              view.pitch * int(sizeof(std::uint32_t)), SDL_PIXELFORMAT_ARGB8888)) {
+        if (!surface)
+            throw PlatformError(std::string("cannot hand a picture to the window system: ") +
+                                SDL_GetError());
+    }
+    ~SurfaceOver() { SDL_FreeSurface(surface); }
+    SurfaceOver(const SurfaceOver&) = delete;
+    SurfaceOver& operator=(const SurfaceOver&) = delete;
+    SDL_Surface* surface;
+};
+} // namespace
+
+void SdlPlatform::present(WindowHandle window, PixelView picture) {
     SDL_Window* w = sdl_window(window);
     if (!w)
         return;
     SDL_Surface* screen = SDL_GetWindowSurface(w);
     if (!screen)
         throw PlatformError(std::string("cannot draw a window: ") + SDL_GetError());
-    SDL_SetSurfaceBlendMode(&picture, SDL_BLENDMODE_NONE);
-    SDL_BlitSurface(&picture, nullptr, screen, nullptr);
+    SurfaceOver source(picture);
+    SDL_SetSurfaceBlendMode(source.surface, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(source.surface, nullptr, screen, nullptr);
     SDL_UpdateWindowSurface(w);
 }
 
-void SdlPlatform::set_window_icon(WindowHandle window, SDL_Surface& icon) {
+void SdlPlatform::set_window_icon(WindowHandle window, PixelView icon) {
     if (SDL_Window* w = sdl_window(window))
-        SDL_SetWindowIcon(w, &icon);
+        SDL_SetWindowIcon(w, SurfaceOver(icon).surface);
 }
 
-void SdlPlatform::set_window_cursor(WindowHandle window, SDL_Surface* cursor, PixelPoint hotspot) {
+void SdlPlatform::set_window_cursor(WindowHandle window, const PixelView* cursor,
+                                    PixelPoint hotspot) {
     if (!cursor)
         return;
     // Without a pointer of its own (as under the dummy video driver) the
     // window shows the standard arrow; the game goes on.
-    if (SDL_Cursor* made = SDL_CreateColorCursor(cursor, hotspot.x, hotspot.y)) {
+    if (SDL_Cursor* made =
+            SDL_CreateColorCursor(SurfaceOver(*cursor).surface, hotspot.x, hotspot.y)) {
         cursors_[window] = made;
         SDL_Window* focus = SDL_GetMouseFocus();
         if (focus && SDL_GetWindowID(focus) == window)

@@ -28,9 +28,10 @@ class SdlPlatform : public Platform {
     void set_window_visible(WindowHandle window, bool visible) override;
     void set_window_rect(WindowHandle window, PixelRect outer) override;
     void raise_window(WindowHandle window) override;
-    void present(WindowHandle window, SDL_Surface& picture) override;
-    void set_window_icon(WindowHandle window, SDL_Surface& icon) override;
-    void set_window_cursor(WindowHandle window, SDL_Surface* cursor, PixelPoint hotspot) override;
+    void present(WindowHandle window, PixelView picture) override;
+    void set_window_icon(WindowHandle window, PixelView icon) override;
+    void set_window_cursor(WindowHandle window, const PixelView* cursor,
+                           PixelPoint hotspot) override;
     std::uint64_t now_ms() override;
     std::optional<PlatformEvent> wait_event(std::optional<std::uint64_t> deadline_ms) override;
     std::unique_ptr<MusicPlayback>

@@ -1,10 +1,8 @@
 #include "ui/surface.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
+#include "ui/text.h"
 
 #include <algorithm>
-#include <string>
 
 namespace dl::ui {
 
@@ -33,47 +31,20 @@ PixelRect intersect(PixelRect a, PixelRect b) {
 }
 
 Surface::Surface(int width, int height)
-    : surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)) {
-    if (!surface_)
-        throw PlatformError(std::string("cannot make a picture: ") + SDL_GetError());
-    SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
-}
+    : storage_(std::size_t(std::max(0, width)) * std::size_t(std::max(0, height))),
+      pixels_(storage_.data()), width_(width), height_(height), pitch_(width) {}
 
 Surface::Surface(assets::Picture picture)
-    : hotspot_{picture.hotspot_x, picture.hotspot_y}, pixels_(std::move(picture.argb)) {
-    surface_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels_.data(), picture.width, picture.height, 32,
-                                                  picture.width * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface_)
-        throw PlatformError(std::string("cannot make a picture: ") + SDL_GetError());
-    // Transparent pixels are wholly transparent, so blending is masking.
-    SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_BLEND);
-}
+    : storage_(std::move(picture.argb)), pixels_(storage_.data()), width_(picture.width),
+      height_(picture.height),
+      pitch_(picture.width), hotspot_{picture.hotspot_x, picture.hotspot_y} {}
 
 Surface::Surface(Surface& whole, PixelRect part) {
     part = intersect(part, whole.bounds());
-    SDL_Surface& pixels = whole.sdl();
-    surface_ = SDL_CreateRGBSurfaceWithFormatFrom(
-        static_cast<std::uint8_t*>(pixels.pixels) + part.y * pixels.pitch + part.x * 4, part.width,
-        part.height, 32, pixels.pitch, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface_)
-        throw PlatformError(std::string("cannot make a picture: ") + SDL_GetError());
-    SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
-}
-
-Surface::~Surface() {
-    SDL_FreeSurface(surface_);
-}
-
-int Surface::width() const {
-    return surface_->w;
-}
-int Surface::height() const {
-    return surface_->h;
-}
-
-std::uint32_t Surface::pixel(int x, int y) const {
-    return reinterpret_cast<const std::uint32_t*>(
-        static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch)[x];
+    pixels_ = whole.row(part.y) + part.x;
+    width_ = part.width;
+    height_ = part.height;
+    pitch_ = whole.pitch_;
 }
 
 Rgb Surface::rgb(int x, int y) const {
@@ -81,20 +52,34 @@ Rgb Surface::rgb(int x, int y) const {
     return {std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p)};
 }
 
-namespace {
-SDL_Rect sdl_rect(PixelRect r) {
-    return {r.x, r.y, r.width, r.height};
+std::uint32_t blend(std::uint32_t source, std::uint32_t destination) {
+    const std::uint32_t alpha = source >> 24;
+    if (alpha == 0)
+        return destination;
+    if (alpha == 255)
+        return source;
+    // Each channel weighs the two by alpha in 8-bit steps, as SDL's blitter
+    // did when it drew the windows' look; the source's own alpha channel
+    // counts as full, so the result's alpha covers both.
+    std::uint32_t mixed = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        std::uint32_t s = shift == 24 ? 255 : source >> shift & 0xFF;
+        std::uint32_t d = destination >> shift & 0xFF;
+        mixed |= ((s * alpha >> 8) + (d * (255 - alpha) >> 8)) << shift;
+    }
+    return mixed;
 }
 
-std::uint32_t map(const Surface& target, Rgb colour) {
-    return SDL_MapRGBA(target.sdl().format, colour.r, colour.g, colour.b, 255);
+namespace {
+std::uint32_t opaque(Rgb colour) {
+    return 0xFF000000u | std::uint32_t(colour.r) << 16 | std::uint32_t(colour.g) << 8 | colour.b;
 }
 } // namespace
 
 void fill(Surface& target, PixelRect area, Rgb colour, PixelRect clip) {
-    SDL_Rect rect = sdl_rect(intersect(intersect(area, clip), target.bounds()));
-    if (rect.w > 0 && rect.h > 0)
-        SDL_FillRect(&target.sdl(), &rect, map(target, colour));
+    PixelRect r = intersect(intersect(area, clip), target.bounds());
+    for (int y = r.y; y < r.y + r.height; ++y)
+        std::fill_n(target.row(y) + r.x, r.width, opaque(colour));
 }
 
 void outline(Surface& target, PixelRect area, Rgb colour, PixelRect clip) {
@@ -105,35 +90,36 @@ void outline(Surface& target, PixelRect area, Rgb colour, PixelRect clip) {
 }
 
 void draw_picture(Surface& target, const Surface& picture, PixelRect area, PixelRect clip) {
-    SDL_Rect clip_rect = sdl_rect(intersect(clip, target.bounds()));
-    if (clip_rect.w <= 0 || clip_rect.h <= 0)
+    if (area.width <= 0 || area.height <= 0 || picture.width() <= 0 || picture.height() <= 0)
         return;
-    SDL_SetClipRect(&target.sdl(), &clip_rect);
-    SDL_Rect destination = sdl_rect(area);
-    if (area.width == picture.width() && area.height == picture.height())
-        SDL_BlitSurface(&picture.sdl(), nullptr, &target.sdl(), &destination);
-    else // nearest neighbour: colours and mask scale alike
-        SDL_BlitScaled(&picture.sdl(), nullptr, &target.sdl(), &destination);
-    SDL_SetClipRect(&target.sdl(), nullptr);
+    PixelRect r = intersect(intersect(area, clip), target.bounds());
+    // Nearest neighbour in 16.16 steps, each pixel taken from the source
+    // pixel under its centre: colours and mask scale alike.
+    const std::int64_t step_x = (std::int64_t(picture.width()) << 16) / area.width;
+    const std::int64_t step_y = (std::int64_t(picture.height()) << 16) / area.height;
+    auto source_at = [](int offset, std::int64_t step) {
+        return int((offset * step + step / 2) >> 16);
+    };
+    for (int y = r.y; y < r.y + r.height; ++y) {
+        const std::uint32_t* source = picture.row(source_at(y - area.y, step_y));
+        std::uint32_t* destination = target.row(y);
+        for (int x = r.x; x < r.x + r.width; ++x)
+            destination[x] = blend(source[source_at(x - area.x, step_x)], destination[x]);
+    }
 }
 
-void draw_text(Surface& target, TTF_Font& font, std::string_view text, PixelPoint at, Rgb colour,
+void draw_text(Surface& target, Font& font, std::string_view text, PixelPoint at, Rgb colour,
                PixelRect clip) {
-    if (text.empty())
-        return;
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended(&font, std::string(text).c_str(),
-                                                   SDL_Color{colour.r, colour.g, colour.b, 255});
-    if (!rendered)
-        return;
-    SDL_Rect clip_rect = sdl_rect(intersect(clip, target.bounds()));
-    if (clip_rect.w > 0 && clip_rect.h > 0) {
-        SDL_SetClipRect(&target.sdl(), &clip_rect);
-        SDL_SetSurfaceBlendMode(rendered, SDL_BLENDMODE_BLEND);
-        SDL_Rect destination{at.x, at.y, rendered->w, rendered->h};
-        SDL_BlitSurface(rendered, nullptr, &target.sdl(), &destination);
-        SDL_SetClipRect(&target.sdl(), nullptr);
+    const TextCoverage coverage = font.rasterise(text);
+    const PixelRect box{at.x, at.y, coverage.width, coverage.height};
+    const PixelRect r = intersect(intersect(box, clip), target.bounds());
+    const std::uint32_t ink = opaque(colour) & 0xFFFFFF;
+    for (int y = r.y; y < r.y + r.height; ++y) {
+        const std::uint8_t* alpha = &coverage.alpha[std::size_t(y - at.y) * coverage.width];
+        std::uint32_t* destination = target.row(y);
+        for (int x = r.x; x < r.x + r.width; ++x)
+            destination[x] = blend(ink | std::uint32_t(alpha[x - at.x]) << 24, destination[x]);
     }
-    SDL_FreeSurface(rendered);
 }
 
 } // namespace dl::ui

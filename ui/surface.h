@@ -1,5 +1,5 @@
 // Off-screen pictures the game composes its windows into, and the few drawing
-// steps it needs, all through SDL's own surface and blit functions.
+// steps it needs: each a short loop over the picture's own 0xAARRGGBB words.
 #pragma once
 
 #include "assets/decode/picture.h"
@@ -10,10 +10,9 @@
 #include <string_view>
 #include <vector>
 
-struct SDL_Surface;
-typedef struct _TTF_Font TTF_Font;
-
 namespace dl::ui {
+
+class Font;
 
 struct Rgb {
     std::uint8_t r = 0, g = 0, b = 0;
@@ -27,38 +26,47 @@ PixelRect intersect(PixelRect a, PixelRect b);
 
 class Surface {
   public:
+    // Every pixel starts transparent black.
     Surface(int width, int height);
     // Takes the decoded pixels over without copying them.
     explicit Surface(assets::Picture picture);
     // A view of part of another surface, drawing straight into its pixels.
     Surface(Surface& whole, PixelRect part);
-    ~Surface();
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
 
-    SDL_Surface& sdl() const { return *surface_; }
-    int width() const;
-    int height() const;
-    PixelRect bounds() const { return {0, 0, width(), height()}; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    PixelRect bounds() const { return {0, 0, width_, height_}; }
     // 0xAARRGGBB.
-    std::uint32_t pixel(int x, int y) const;
+    std::uint32_t pixel(int x, int y) const { return row(y)[x]; }
     Rgb rgb(int x, int y) const;
+    std::uint32_t* row(int y) { return pixels_ + std::ptrdiff_t(y) * pitch_; }
+    const std::uint32_t* row(int y) const { return pixels_ + std::ptrdiff_t(y) * pitch_; }
+    PixelView view() const { return {pixels_, width_, height_, pitch_}; }
     // For a cursor, the pixel that the pointer's position names.
     PixelPoint hotspot() const { return hotspot_; }
 
   private:
-    SDL_Surface* surface_;
+    std::vector<std::uint32_t> storage_; // empty for a view of another surface
+    std::uint32_t* pixels_;
+    int width_;
+    int height_;
+    int pitch_; // words from one row to the next
     PixelPoint hotspot_{};
-    std::vector<std::uint32_t> pixels_; // a decoded picture's own pixels
 };
+
+// `source` (0xAARRGGBB) laid over `destination` by its alpha.
+std::uint32_t blend(std::uint32_t source, std::uint32_t destination);
 
 void fill(Surface& target, PixelRect area, Rgb colour, PixelRect clip);
 // A one-pixel outline along the inside of `area`.
 void outline(Surface& target, PixelRect area, Rgb colour, PixelRect clip);
-// Draws `picture` into `area`, scaled when the sizes differ; its transparent
-// pixels leave what lies beneath.
+// Draws `picture` into `area`, scaled (nearest neighbour) when the sizes
+// differ; its transparent pixels leave what lies beneath.
 void draw_picture(Surface& target, const Surface& picture, PixelRect area, PixelRect clip);
-void draw_text(Surface& target, TTF_Font& font, std::string_view text, PixelPoint at, Rgb colour,
+// One line of text with the top-left of its line box at `at`, anti-aliased.
+void draw_text(Surface& target, Font& font, std::string_view text, PixelPoint at, Rgb colour,
                PixelRect clip);
 
 } // namespace dl::ui

@@ -1,8 +1,10 @@
 #include "ui/text.h"
 
-#include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 
 namespace dl::ui {
@@ -44,22 +46,174 @@ std::string find_font_file(std::string_view face, bool bold) {
     return file;
 }
 
+// FreeType counts in 1/64 pixels.
+int floor_pixels(FT_Pos value) {
+    return int((value & -64) / 64);
+}
+int ceil_pixels(FT_Pos value) {
+    return floor_pixels(value + 63);
+}
+
+// The characters of UTF-8 text; a malformed sequence reads as U+FFFD.
+std::vector<std::uint32_t> code_points(std::string_view text) {
+    constexpr std::uint32_t replacement = 0xFFFD;
+    std::vector<std::uint32_t> points;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = std::uint8_t(text[i++]);
+        const int trailing = lead < 0x80    ? 0
+                             : lead >= 0xF0 ? 3
+                             : lead >= 0xE0 ? 2
+                             : lead >= 0xC0 ? 1
+                                            : -1;
+        if (trailing < 0) {
+            points.push_back(replacement);
+            continue;
+        }
+        std::uint32_t point = trailing == 0 ? lead : lead & (0x3F >> trailing);
+        bool whole = true;
+        for (int k = 0; k < trailing; ++k) {
+            if (i >= text.size() || (std::uint8_t(text[i]) & 0xC0) != 0x80) {
+                whole = false;
+                break;
+            }
+            point = point << 6 | (std::uint8_t(text[i++]) & 0x3F);
+        }
+        points.push_back(whole ? point : replacement);
+    }
+    return points;
+}
+
+std::string freetype_failure(FT_Error error) {
+    return "FreeType error " + std::to_string(error);
+}
+
 } // namespace
+
+struct Font::PlacedGlyph {
+    const Glyph* glyph;
+    int x; // the pen's pixel column
+};
+
+struct Font::Line {
+    std::vector<PlacedGlyph> glyphs;
+    PixelRect box; // relative to the first pen position on the line's top
+};
 
 int font_pixels(float points) {
     return int(std::lround(points * 96.0f / 72.0f));
 }
 
+Font::Font(FT_Library library, const std::string& file, int pixels, bool emboldened) {
+    if (FT_Error error = FT_New_Face(library, file.c_str(), 0, &face_))
+        throw FontMissing("cannot open the font file " + file + ": " + freetype_failure(error));
+    if (FT_Error error = FT_Set_Char_Size(face_, 0, FT_F26Dot6(pixels) * 64, 0, 0)) {
+        FT_Done_Face(face_);
+        throw FontMissing("cannot size the font file " + file + ": " + freetype_failure(error));
+    }
+    const FT_Size_Metrics& metrics = face_->size->metrics;
+    ascent_ = ceil_pixels(FT_MulFix(face_->ascender, metrics.y_scale));
+    height_ = ceil_pixels(FT_MulFix(face_->ascender - face_->descender, metrics.y_scale));
+    overhang_ = emboldened ? metrics.y_ppem / 10 : 0;
+    // Kerning pairs are scaled as a text shaper scales them: through the
+    // face's scale in 1/64 pixels per em, rounded once.
+    const std::int64_t units = face_->units_per_EM;
+    const std::int64_t per_em = (std::int64_t(metrics.x_scale) * units + (1 << 15)) >> 16;
+    kern_scale_ = (per_em << 16) / units;
+}
+
+Font::~Font() {
+    FT_Done_Face(face_);
+}
+
+const Font::Glyph& Font::glyph(std::uint32_t index) {
+    if (auto it = glyphs_.find(index); it != glyphs_.end())
+        return it->second;
+    Glyph glyph;
+    if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) == 0 &&
+        FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+        const FT_GlyphSlot slot = face_->glyph;
+        const FT_Bitmap& bitmap = slot->bitmap;
+        glyph.advance = slot->advance.x;
+        glyph.left = slot->bitmap_left;
+        glyph.top = slot->bitmap_top;
+        // An emboldened glyph's box is wider even where it has no pixels.
+        glyph.width = int(bitmap.width) + overhang_;
+        glyph.rows = bitmap.width > 0 ? int(bitmap.rows) : 0;
+        glyph.coverage.assign(std::size_t(glyph.width) * glyph.rows, 0);
+        for (int y = 0; y < glyph.rows; ++y) {
+            const unsigned char* source = bitmap.buffer + std::ptrdiff_t(y) * bitmap.pitch;
+            std::uint8_t* row = &glyph.coverage[std::size_t(y) * glyph.width];
+            for (int x = 0; x < int(bitmap.width); ++x)
+                row[x] = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
+                             ? (source[x / 8] >> (7 - x % 8) & 1) * 255
+                             : source[x];
+            // Emboldening adds each pixel's left neighbour to it, once per
+            // column of overhang, from the right so each step reads the last.
+            for (int pass = 0; pass < overhang_; ++pass)
+                for (int x = glyph.width - 1; x > 0; --x)
+                    row[x] = std::uint8_t(std::min(255, row[x] + row[x - 1]));
+        }
+    }
+    return glyphs_.emplace(index, std::move(glyph)).first->second;
+}
+
+Font::Line Font::lay_out(std::string_view text) {
+    Line line;
+    int left = 0, right = 0, top = 0, bottom = height_;
+    FT_Pos pen = 0;
+    FT_UInt previous = 0;
+    for (std::uint32_t point : code_points(text)) {
+        const FT_UInt index = FT_Get_Char_Index(face_, point);
+        FT_Vector kerning{};
+        if (previous && index && FT_HAS_KERNING(face_) &&
+            FT_Get_Kerning(face_, previous, index, FT_KERNING_UNSCALED, &kerning) == 0)
+            pen += FT_Pos((kerning.x * kern_scale_ + (1 << 15)) >> 16);
+        const Glyph& g = glyph(index);
+        const int x = floor_pixels(pen);
+        line.glyphs.push_back({&g, x});
+        left = std::min(left, x + g.left);
+        right = std::max(right, x + g.left + g.width);
+        top = std::min(top, ascent_ - g.top);
+        bottom = std::max(bottom, ascent_ - g.top + g.rows);
+        pen += g.advance;
+        previous = index;
+    }
+    right = std::max(right, floor_pixels(pen));
+    line.box = {left, top, right - left, bottom - top};
+    return line;
+}
+
+int Font::width(std::string_view text) {
+    return lay_out(text).box.width;
+}
+
+TextCoverage Font::rasterise(std::string_view text) {
+    const Line line = lay_out(text);
+    if (line.box.width <= 0)
+        return {};
+    TextCoverage result{line.box.width, line.box.height,
+                        std::vector<std::uint8_t>(std::size_t(line.box.width) * line.box.height)};
+    // Overlapping glyphs combine their coverage bit by bit (an OR), which
+    // keeps the look text had when SDL_ttf drew it.
+    for (const PlacedGlyph& placed : line.glyphs) {
+        const Glyph& g = *placed.glyph;
+        const int x0 = placed.x + g.left - line.box.x, y0 = ascent_ - g.top - line.box.y;
+        for (int y = std::max(0, -y0); y < g.rows && y0 + y < result.height; ++y)
+            for (int x = std::max(0, -x0); x < g.width && x0 + x < result.width; ++x)
+                result.alpha[std::size_t(y0 + y) * result.width + x0 + x] |=
+                    g.coverage[std::size_t(y) * g.width + x];
+    }
+    return result;
+}
+
 Fonts::Fonts() {
-    // Counted: each set of fonts keeps the renderer up while it lives.
-    if (TTF_Init() != 0)
-        throw PlatformError(std::string("cannot start the text renderer: ") + TTF_GetError());
+    if (FT_Error error = FT_Init_FreeType(&library_))
+        throw PlatformError("cannot start the text renderer: " + freetype_failure(error));
 }
 
 Fonts::~Fonts() {
-    for (auto& [key, font] : open_fonts_)
-        TTF_CloseFont(font);
-    TTF_Quit();
+    open_fonts_.clear();
+    FT_Done_FreeType(library_);
 }
 
 void Fonts::check_installed() {
@@ -69,46 +223,41 @@ void Fonts::check_installed() {
     }
 }
 
-TTF_Font& Fonts::open(std::string_view face, int pixels, bool bold) {
-    auto key = std::tuple(std::string(face), pixels, bold);
+Font& Fonts::open(std::string_view face, int pixels, bool bold, bool emboldened) {
+    auto key = std::tuple(std::string(face), pixels, bold, emboldened);
     if (auto it = open_fonts_.find(key); it != open_fonts_.end())
         return *it->second;
     auto file_key = std::pair(std::string(face), bold);
     auto file = files_.find(file_key);
     if (file == files_.end())
         file = files_.emplace(file_key, find_font_file(face, bold)).first;
-    // At SDL_ttf's 72 dots per inch a size in points is a size in pixels.
-    TTF_Font* font = TTF_OpenFont(file->second.c_str(), pixels);
-    if (!font)
-        throw FontMissing("cannot open the font file " + file->second + ": " + TTF_GetError());
-    TTF_SetFontHinting(font, TTF_HINTING_NORMAL);
-    open_fonts_.emplace(key, font);
-    return *font;
+    auto font = std::make_unique<Font>(library_, file->second, pixels, emboldened);
+    return *open_fonts_.emplace(key, std::move(font)).first->second;
 }
 
-TTF_Font& Fonts::font(const FontDescription& description) {
+Font& Fonts::font(const FontDescription& description) {
     if (description.face.empty())
         return default_font();
     return open(description.face, font_pixels(description.points), description.weight >= 700);
 }
 
-TTF_Font& Fonts::default_font() {
+Font& Fonts::default_font() {
     return open(default_font_face, default_font_pixels, false);
 }
 
-int text_width(TTF_Font& font, std::string_view text) {
-    int width = 0, height = 0;
-    if (text.empty())
-        return 0;
-    TTF_SizeUTF8(&font, std::string(text).c_str(), &width, &height);
-    return width;
+Font& Fonts::emboldened_default_font() {
+    return open(default_font_face, default_font_pixels, false, true);
 }
 
-int line_height(TTF_Font& font) {
-    return TTF_FontHeight(&font);
+int text_width(Font& font, std::string_view text) {
+    return font.width(text);
 }
 
-std::vector<std::string> layout_lines(TTF_Font& font, std::string_view caption, int width) {
+int line_height(Font& font) {
+    return font.height();
+}
+
+std::vector<std::string> layout_lines(Font& font, std::string_view caption, int width) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (true) {

@@ -1,10 +1,12 @@
 // Fonts and the layout of captions. Faces are found through fontconfig, so
-// "Arial" becomes its metric twin Liberation Sans; text is drawn by SDL_ttf.
+// "Arial" becomes its metric twin Liberation Sans; glyphs are hinted and
+// rendered by FreeType at 72 dots per inch, where a point is a pixel.
 #pragma once
 
 #include "ui/description.h"
 #include "ui/platform.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,7 +14,9 @@
 #include <tuple>
 #include <vector>
 
-typedef struct _TTF_Font TTF_Font;
+typedef struct FT_LibraryRec_* FT_Library;
+typedef struct FT_FaceRec_* FT_Face;
+typedef signed long FT_Pos;
 
 namespace dl::ui {
 
@@ -29,6 +33,48 @@ inline constexpr int default_font_pixels = 11;
 // Points to pixels at 96 dots per inch: 9.75 pt is 13 px, 15.75 pt is 21 px.
 int font_pixels(float points);
 
+// How much of each pixel of a line's box the text covers, 0 to 255, row by row.
+struct TextCoverage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> alpha;
+};
+
+// One face at one pixel size. An emboldened font is its face drawn thicker
+// by smearing each glyph one pixel in ten to the right, as for a face that
+// has no bold of its own; it keeps the face's spacing.
+class Font {
+  public:
+    Font(FT_Library library, const std::string& file, int pixels, bool emboldened);
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    // From the top of the tallest glyph to the bottom of the deepest.
+    int height() const { return height_; }
+    int width(std::string_view text);
+    TextCoverage rasterise(std::string_view text);
+
+  private:
+    struct Glyph {
+        FT_Pos advance = 0; // 1/64 pixels
+        // The box the glyph's pixels take, from the pen position on the baseline.
+        int left = 0, top = 0, width = 0, rows = 0;
+        std::vector<std::uint8_t> coverage; // width x rows
+    };
+    struct PlacedGlyph;
+    struct Line;
+    const Glyph& glyph(std::uint32_t index);
+    Line lay_out(std::string_view text);
+
+    FT_Face face_ = nullptr;
+    int ascent_ = 0;
+    int height_ = 0;
+    int overhang_ = 0;            // extra columns of an emboldened glyph
+    std::int64_t kern_scale_ = 0; // font units to 1/64 pixels, in 16.16
+    std::map<std::uint32_t, Glyph> glyphs_;
+};
+
 class Fonts {
   public:
     Fonts();
@@ -37,24 +83,27 @@ class Fonts {
     Fonts& operator=(const Fonts&) = delete;
 
     // The font a caption is drawn in; an empty face means the default font.
-    TTF_Font& font(const FontDescription& description);
-    TTF_Font& default_font();
+    Font& font(const FontDescription& description);
+    Font& default_font();
+    // The default font emboldened, for title bars.
+    Font& emboldened_default_font();
 
     // Fails with FontMissing unless every face the game names can be had.
     void check_installed();
 
   private:
-    TTF_Font& open(std::string_view face, int pixels, bool bold);
-    std::map<std::tuple<std::string, int, bool>, TTF_Font*> open_fonts_;
+    Font& open(std::string_view face, int pixels, bool bold, bool emboldened = false);
+    FT_Library library_ = nullptr;
+    std::map<std::tuple<std::string, int, bool, bool>, std::unique_ptr<Font>> open_fonts_;
     std::map<std::pair<std::string, bool>, std::string> files_;
 };
 
-int text_width(TTF_Font& font, std::string_view text);
-int line_height(TTF_Font& font);
+int text_width(Font& font, std::string_view text);
+int line_height(Font& font);
 
 // Breaks a caption into the lines a label shows: a line feed starts a new
 // line, and a line wider than `width` wraps at the last space that fits (a
 // single word wider than the label stays whole on its line).
-std::vector<std::string> layout_lines(TTF_Font& font, std::string_view caption, int width);
+std::vector<std::string> layout_lines(Font& font, std::string_view caption, int width);
 
 } // namespace dl::ui

@@ -2,8 +2,6 @@
 
 #include "ui/application.h"
 
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -147,7 +145,7 @@ void Control::set_caption(std::string caption) {
 }
 
 void Control::fit_to_caption() {
-    TTF_Font& font = window_.application().fonts().font(description_.font);
+    Font& font = window_.application().fonts().font(description_.font);
     rect_.width = text_width(font, caption_);
     rect_.height = line_height(font);
 }
@@ -179,8 +177,9 @@ Window::Window(Application& app, const WindowDescription& description)
         {std::string(description.caption), outer_rect(), description.show_in_taskbar,
          description.border_style == BorderStyle::FixedToolWindow});
     if (icon_)
-        app.platform().set_window_icon(handle_, icon_->sdl());
-    app.platform().set_window_cursor(handle_, cursor_ ? &cursor_->sdl() : nullptr,
+        app.platform().set_window_icon(handle_, icon_->view());
+    const PixelView cursor = cursor_ ? cursor_->view() : PixelView{};
+    app.platform().set_window_cursor(handle_, cursor_ ? &cursor : nullptr,
                                      cursor_ ? cursor_->hotspot() : PixelPoint{});
 }
 
@@ -230,7 +229,7 @@ void Window::set_visible(bool visible) {
         focus_first();
     invalidate();
     if (visible)
-        app_.platform().present(handle_, composed().sdl());
+        app_.platform().present(handle_, composed().view());
     app_.platform().set_window_visible(handle_, visible);
     if (visible)
         app_.platform().raise_window(handle_);
@@ -424,11 +423,9 @@ Surface& Window::composed() {
             PixelRect bar{frame.left, frame.left, whole.width - frame.left - frame.right,
                           frame.title_bar - 1};
             fill(target, bar, title_navy, whole);
-            TTF_Font& font = app_.fonts().default_font();
-            TTF_SetFontStyle(&font, TTF_STYLE_BOLD);
+            Font& font = app_.fonts().emboldened_default_font();
             draw_text(target, font, caption_,
                       {bar.x + 3, bar.y + (bar.height - line_height(font)) / 2}, white, bar);
-            TTF_SetFontStyle(&font, TTF_STYLE_NORMAL);
             if (description_.control_box) {
                 PixelRect box{bar.x + bar.width - bar.height, bar.y + 2, bar.height - 2,
                               bar.height - 4};
@@ -454,7 +451,7 @@ Surface& Window::composed() {
                      area);
     draw_controls_of(client_view, nullptr);
     if (tool_tip_) {
-        TTF_Font& font = app_.fonts().default_font();
+        Font& font = app_.fonts().default_font();
         PixelSize size{text_width(font, tool_tip_->text) + 6, line_height(font) + 4};
         PixelPoint at{tool_tip_->at.x, tool_tip_->at.y + 20};
         if (at.y + size.height > area.height)
@@ -487,7 +484,7 @@ void Window::draw_control(Surface& target, const Control& c) {
     case ControlKind::Label: {
         if (d.back_style == BackStyle::Opaque)
             fill(target, r, resolve_colour(d.back_color), clip);
-        TTF_Font& font = app_.fonts().font(d.font);
+        Font& font = app_.fonts().font(d.font);
         int y = r.y;
         for (const std::string& line : layout_lines(font, c.caption(), r.width)) {
             int x = d.alignment == Alignment::Center ? r.x + (r.width - text_width(font, line)) / 2
@@ -518,7 +515,7 @@ void Window::draw_control(Surface& target, const Control& c) {
             outline(target, face, dark_grey, clip);
         else
             bevel(target, face, true, clip);
-        TTF_Font& font = app_.fonts().default_font();
+        Font& font = app_.fonts().default_font();
         int shift = pushed ? 1 : 0;
         PixelPoint at{r.x + (r.width - text_width(font, c.caption())) / 2 + shift,
                       r.y + (r.height - line_height(font)) / 2 + shift};

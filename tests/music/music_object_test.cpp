@@ -46,9 +46,9 @@ class MusicOnlyPlatform final : public ui::Platform {
     void set_window_visible(ui::WindowHandle, bool) override { not_needed(); }
     void set_window_rect(ui::WindowHandle, ui::PixelRect) override { not_needed(); }
     void raise_window(ui::WindowHandle) override { not_needed(); }
-    void present(ui::WindowHandle, SDL_Surface&) override { not_needed(); }
-    void set_window_icon(ui::WindowHandle, SDL_Surface&) override { not_needed(); }
-    void set_window_cursor(ui::WindowHandle, SDL_Surface*, ui::PixelPoint) override {
+    void present(ui::WindowHandle, ui::PixelView) override { not_needed(); }
+    void set_window_icon(ui::WindowHandle, ui::PixelView) override { not_needed(); }
+    void set_window_cursor(ui::WindowHandle, const ui::PixelView*, ui::PixelPoint) override {
         not_needed();
     }
     std::uint64_t now_ms() override { not_needed(); }

@@ -276,7 +276,7 @@ TEST(Timers, StopWithTheirWindow) {
 
 TEST(LabelLayout, BreaksAtLineFeedsAndWrapsAtTheLastSpaceThatFits) {
     Fonts fonts;
-    TTF_Font& font = fonts.font({"Arial", 12, 700});
+    Font& font = fonts.font({"Arial", 12, 700});
     int two_words = text_width(font, "Locked...What a");
     struct Case {
         const char* what;
@@ -323,7 +323,7 @@ TEST(LabelLayout, AutoSizeKeepsLeftAndTopAndFitsOneLineOfItsCaption) {
     Harness game(label_list, nullptr);
     game.act([&] { game.app->load("frmLabels"); });
     Control& fitted = game.control("frmLabels", "lblFitted");
-    TTF_Font& font = game.app->fonts().font({"Arial", 12, 700});
+    Font& font = game.app->fonts().font({"Arial", 12, 700});
     EXPECT_EQ(fitted.rect(),
               (PixelRect{100, 50, text_width(font, "Hmm...A key!"), line_height(font)}));
     game.act([&] { fitted.set_caption("Locked...What a surprise!"); });
@@ -334,7 +334,7 @@ TEST(LabelLayout, AutoSizeKeepsLeftAndTopAndFitsOneLineOfItsCaption) {
 
 TEST(LabelLayout, DefaultFontFitsThePromptInItsRectangle) {
     Fonts fonts;
-    TTF_Font& font = fonts.default_font();
+    Font& font = fonts.default_font();
     EXPECT_LE(text_width(font, "(Press any key to Continue)"), 138);
     EXPECT_LE(line_height(font), 14);
 }

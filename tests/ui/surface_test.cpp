@@ -1,0 +1,124 @@
+// The toolkit's own drawing: pictures, views, scaling with transparency, and
+// text in the faces and sizes the windows were laid out for.
+#include "ui/surface.h"
+#include "ui/text.h"
+
+#include <gtest/gtest.h>
+
+namespace dl::ui {
+namespace {
+
+constexpr std::uint32_t white = 0xFFFFFFFF, red = 0xFFFF0000, green = 0xFF00FF00, blue = 0xFF0000FF,
+                        clear = 0x00000000;
+
+Surface picture_of(int width, int height, std::vector<std::uint32_t> argb) {
+    return Surface(assets::Picture{.width = width, .height = height, .argb = std::move(argb)});
+}
+
+std::vector<std::uint32_t> column(const Surface& s, int x) {
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < s.height(); ++y)
+        pixels.push_back(s.pixel(x, y));
+    return pixels;
+}
+
+TEST(Surface, AViewDrawsIntoItsPartOfTheWholeAndNoFurther) {
+    Surface whole(6, 4);
+    fill(whole, whole.bounds(), {255, 255, 255}, whole.bounds());
+    Surface part(whole, {2, 1, 3, 2});
+    ASSERT_EQ(part.bounds(), (PixelRect{0, 0, 3, 2}));
+    fill(part, {-5, -5, 50, 50}, {255, 0, 0}, {-5, -5, 50, 50});
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) {
+            bool inside = x >= 2 && x < 5 && y >= 1 && y < 3;
+            EXPECT_EQ(whole.pixel(x, y), inside ? red : white) << x << "," << y;
+        }
+    EXPECT_EQ(part.view().pitch, 6) << "a view's rows are the whole's rows";
+}
+
+TEST(Surface, PicturesScaleByThePixelUnderEachCentreAndKeepTheirMask) {
+    const Surface tall = picture_of(1, 4, {red, clear, green, blue});
+    const Surface short_one = picture_of(1, 2, {red, blue});
+    struct Case {
+        const char* what;
+        const Surface& picture;
+        int height;
+        std::vector<std::uint32_t> seen;
+    };
+    const Case cases[] = {
+        {"at its own size", tall, 4, {red, white, green, blue}},
+        {"squashed to half: the second of each pair, a clear one showing the background",
+         tall,
+         2,
+         {white, blue}},
+        {"stretched to twice: each row twice", short_one, 4, {red, red, blue, blue}},
+    };
+    for (const Case& c : cases) {
+        Surface target(1, c.height);
+        fill(target, target.bounds(), {255, 255, 255}, target.bounds());
+        draw_picture(target, c.picture, target.bounds(), target.bounds());
+        EXPECT_EQ(column(target, 0), c.seen) << c.what;
+    }
+}
+
+TEST(Surface, APictureIsClippedWithoutShiftingWhatShows) {
+    const Surface picture = picture_of(4, 1, {red, green, blue, red});
+    Surface target(4, 1);
+    draw_picture(target, picture, {-1, 0, 4, 1}, {1, 0, 2, 1});
+    EXPECT_EQ(target.pixel(0, 0), clear);
+    EXPECT_EQ(target.pixel(1, 0), blue);
+    EXPECT_EQ(target.pixel(2, 0), red);
+    EXPECT_EQ(target.pixel(3, 0), clear);
+}
+
+// Widths and heights in pixels that the stored rectangles were fitted to.
+TEST(Text, MeasuresAsTheWindowsWereLaidOut) {
+    Fonts fonts;
+    struct Case {
+        const char* what;
+        Font& font;
+        std::string_view text;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {"the splash's prompt in the default font", fonts.default_font(),
+         "(Press any key to Continue)", 137, 13},
+        {"kerned pairs draw closer", fonts.default_font(), "AVATAR To Wa", 73, 13},
+        {"the speech in bold Arial at 12 pt", fonts.font({"Arial", 12, 700}),
+         "Locked...What a surprise!", 193, 18},
+        {"an emboldened title keeps its spacing, its last glyph one pixel wider",
+         fonts.emboldened_default_font(), "Skerry3D System Message", 136, 13},
+        {"nothing is nothing wide", fonts.default_font(), "", 0, 13},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(text_width(c.font, c.text), c.width) << c.what;
+        EXPECT_EQ(line_height(c.font), c.height) << c.what;
+    }
+}
+
+TEST(Text, IsDrawnAntiAliasedInItsColourInsideItsClip) {
+    Fonts fonts;
+    Surface target(40, 16);
+    fill(target, target.bounds(), {255, 255, 255}, target.bounds());
+    const PixelRect clip{0, 0, 12, 16};
+    draw_text(target, fonts.default_font(), "Hmm", {1, 1}, {255, 0, 0}, clip);
+    int full = 0, partial = 0;
+    for (int y = 0; y < target.height(); ++y)
+        for (int x = 0; x < target.width(); ++x) {
+            const Rgb seen = target.rgb(x, y);
+            if (seen == Rgb{255, 255, 255})
+                continue;
+            EXPECT_TRUE(clip.contains({x, y})) << x << "," << y << " is outside the clip";
+            // Each drawn pixel lies between the ink and the paper (the
+            // blend weighs in 8-bit steps, which may lose two levels).
+            EXPECT_GE(seen.r, 253) << x << "," << y;
+            EXPECT_EQ(seen.g, seen.b) << x << "," << y;
+            ++(seen == Rgb{255, 0, 0} ? full : partial);
+        }
+    EXPECT_GT(full, 0) << "the stems are solid ink";
+    EXPECT_GT(partial, 0) << "the edges are blended";
+}
+
+} // namespace
+} // namespace dl::ui
