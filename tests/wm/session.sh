@@ -2,7 +2,7 @@
 # The whole demo under one window manager (or none), with single clicks and
 # plain keys only, the test never focusing a window itself:
 #   session.sh GAME SHOTS WM [busy]
-# On the way: the splash takes the keys; a "Beta Error" box belongs to the
+# On the way: the splash takes the keys; the menu's titles read right; a "Beta Error" box belongs to the
 # menu, stays on top when the menu is clicked and comes back when minimised;
 # after it, Tab and Enter start the game; one click on the room's door while
 # the inventory has the focus starts the walk; "Inventory" brings the
@@ -55,6 +55,11 @@ splash=$(visible_game_windows | head -n1)
 wait_for "the splash does not have the keys" has_focus "$splash"
 xdotool key space
 menu=$(window_named "Test of the Skerry3D Game Engine")
+# "ß" in both titles: Latin-1 in the legacy one, UTF-8 in the other.
+LC_ALL=C xprop -id "$menu" WM_NAME | grep -qF 'WM_NAME(STRING) = "Driftlantern \3371 (' ||
+    fail "legacy title: $(LC_ALL=C xprop -id "$menu" WM_NAME)"
+xprop -id "$menu" _NET_WM_NAME | grep -qF '"Driftlantern ß1 (' ||
+    fail "title: $(xprop -id "$menu" _NET_WM_NAME)"
 
 click_window "$menu" 64 448 # Introduction, the first click on the menu
 box=$(window_named "Beta Error")
