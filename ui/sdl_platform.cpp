@@ -47,6 +47,12 @@ SdlPlatform::SdlPlatform() {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // What sound mixers show for the game's music.
     SDL_SetHint(SDL_HINT_APP_NAME, "Skerrymoor: Driftlantern");
+    // Before SDL starts: SDL puts back the handler it found when it quits,
+    // and then closes its connections, where an error about a window just
+    // destroyed may still arrive.
+    XErrorHandler previous = XSetErrorHandler(tolerate_vanished_windows);
+    if (previous != tolerate_vanished_windows)
+        xlib_default_handler = previous;
     // Only video (with its events): joysticks and sensors would make the
     // event wait poll instead of sleep.
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
@@ -67,9 +73,6 @@ SdlPlatform::SdlPlatform() {
         // on X11: on Wayland it leaves a window without any surface.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         x11::prefer_true_colour_visual();
-        XErrorHandler previous = XSetErrorHandler(tolerate_vanished_windows);
-        if (previous != tolerate_vanished_windows)
-            xlib_default_handler = previous;
     }
     if (SDL_GetNumVideoDisplays() < 1) {
         std::string reason = SDL_GetError();
