@@ -151,12 +151,12 @@ void SdlPlatform::set_window_visible(WindowHandle window, bool visible) {
     SDL_Window* w = sdl_window(window);
     if (!w)
         return;
-    if (!visible)
-        SDL_HideWindow(w);
-    else if (on_x11_)
+    if (!on_x11_)
+        visible ? SDL_ShowWindow(w) : SDL_HideWindow(w);
+    else if (visible)
         x11::map_and_raise(w); // SDL's own show waits for the window manager
     else
-        SDL_ShowWindow(w);
+        x11::withdraw(w);
 }
 
 void SdlPlatform::set_window_rect(WindowHandle window, PixelRect outer) {

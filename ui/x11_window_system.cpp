@@ -99,6 +99,13 @@ void map_and_raise(SDL_Window* window) {
     }
 }
 
+void withdraw(SDL_Window* window) {
+    if (Native w = native(window)) {
+        XWithdrawWindow(w.display, w.window, DefaultScreen(w.display));
+        XFlush(w.display);
+    }
+}
+
 void activate(SDL_Window* window) {
     Native w = native(window);
     if (!w)

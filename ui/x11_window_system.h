@@ -21,6 +21,8 @@ void prefer_true_colour_visual();
 // Shows the window, or brings it back from minimised, and puts it on top.
 // Returns at once: it never waits for the window manager to answer.
 void map_and_raise(SDL_Window* window);
+// Hides the window (whatever SDL has yet heard of its being shown).
+void withdraw(SDL_Window* window);
 // Gives the window the keyboard focus: through the window manager when one
 // runs; by itself when none does, and only once the window is viewable (a
 // focus request for a window not yet viewable is a protocol error).
