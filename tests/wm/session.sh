@@ -106,10 +106,11 @@ closing=$(window_named "Skerry3D System Message")
 expect_dialog_of "$closing" "$room"
 closing_area=$(window_area "$closing")
 settled_shot closing "$closing_area"
-click_window "$room" 300 100
-wait_for "a click on the room hid the closing message" shows_again closing "$closing_area"
 click_window "$inventory" 500 20
 wait_for "a click on the inventory hid the closing message" shows_again closing "$closing_area"
+click_window "$room" 300 100
+wait_for "a click on the room hid the closing message" shows_again closing "$closing_area"
+screenshot closing-desktop
 wait_for "the closing message does not have the keys" has_focus "$closing"
 xdotool key Return
 expect_exit_status 0
