@@ -15,7 +15,7 @@ bool own_cursor_at(RoomGame& game, std::string_view window, ui::PixelPoint at) {
            ui::in_client_area({native.rect.width, native.rect.height}, native.request.frame, at);
 }
 
-TEST(WindowSystem, EachWindowShowsItsOwnPointerOverItsClientAreaOnly) {
+TEST(NativeWindows, EachWindowShowsItsOwnPointerOverItsClientAreaOnly) {
     RoomGame game;
     game.click_room(place::inventory_label);
     ui::PixelRect inventory = game.window("frmInventory").outer_rect();
@@ -39,7 +39,7 @@ TEST(WindowSystem, EachWindowShowsItsOwnPointerOverItsClientAreaOnly) {
         EXPECT_EQ(own_cursor_at(game, c.window, c.at), c.own) << c.what;
 }
 
-TEST(WindowSystem, TheSplashAndTheBoxesShowTheArrow) {
+TEST(NativeWindows, TheSplashAndTheBoxesShowTheArrow) {
     testing::Harness game;
     game.platform.program_dir = DL_BUILD_DIR;
     game.start();
@@ -99,7 +99,7 @@ TEST(MessageBoxes, BelongToTheWindowWhoseHandlerOpenedThem) {
     EXPECT_EQ(owner, menu);
 }
 
-TEST(WindowSystem, OnlyMessageBoxesAskToBeModal) {
+TEST(NativeWindows, OnlyMessageBoxesAskToBeModal) {
     RoomGame game;
     game.click_room(place::inventory_label);
     for (auto name : {"frmDemo1", "frmInventory"}) {
