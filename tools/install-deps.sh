@@ -12,7 +12,7 @@ test_packages=(
     libgtest-dev xvfb xauth xdotool imagemagick x11-utils
     desktop-file-utils appstream dpkg-dev libxml2-utils fluidsynth sox openbox
     clang libclang-rt-14-dev valgrind wmctrl
-    xfwm4 metacity icewm fluxbox dbus-daemon
+    xfwm4 metacity icewm fluxbox dbus-daemon procps
 )
 
 install_missing() {

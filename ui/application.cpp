@@ -96,16 +96,18 @@ void Application::message_box(std::string_view text, std::string_view title) {
                         .start_up_position = StartUpPosition::CenterScreen,
                         .controls = box->controls,
                         .on_close_request = [](Application& app) { app.dismiss_message_box(); }};
-    box->window = std::make_unique<Window>(*this, box->description);
+    box->window = std::make_unique<Window>(*this, box->description, acting_window_);
     message_boxes_.push_back(std::move(box));
     MessageBox& open = *message_boxes_.back();
     open.window->set_visible(true);
     // Timers do not tick while the box is open. The closing message's own
     // timer stays on until its box is dismissed; letting it tick would open
     // the box again, inside itself, and run the end twice.
+    WindowHandle owner = acting_window_;
     while (!open.dismissed && !ended_)
         wait_and_handle(false);
     message_boxes_.pop_back();
+    acting_window_ = owner;
 }
 
 Window* Application::open_message_box() const {
@@ -258,6 +260,7 @@ void Application::fire_due_timers(std::uint64_t now) {
             return;
         Handler tick = due->description().on_timer;
         due->restart_countdown(now);
+        acting_window_ = due->window().handle();
         if (tick)
             tick(*this);
     }
@@ -335,6 +338,7 @@ void Application::handle(const PlatformEvent& event) {
     Window* window = window_for(event.window);
     if (!window)
         return;
+    acting_window_ = window->handle();
     using Type = PlatformEvent::Type;
     switch (event.type) {
     case Type::quit:

@@ -149,6 +149,8 @@ class Application {
     int twips_per_pixel_;
     std::uint64_t timer_sequence_ = 0;
     bool ended_ = false;
+    // The window whose handler runs now: a message box it opens is its own.
+    WindowHandle acting_window_ = 0;
     std::vector<std::unique_ptr<MessageBox>> message_boxes_;
     std::vector<std::pair<const std::uint8_t*, std::weak_ptr<const Surface>>> picture_cache_;
 

@@ -46,6 +46,20 @@ struct PixelView {
     int pitch = 0;
 };
 
+// How far a window's client area lies inside its outer edges.
+struct PixelInsets {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Whether a point of a window (from its top-left corner) lies in its client
+// area: a window's own pointer shows there only, the standard arrow over the
+// frame and title bar that the game draws around it.
+inline bool in_client_area(PixelSize outer, PixelInsets frame, PixelPoint p) {
+    return PixelRect{frame.left, frame.top, outer.width - frame.left - frame.right,
+                     outer.height - frame.top - frame.bottom}
+        .contains(p);
+}
+
 using WindowHandle = std::uint32_t;
 
 // What the game asks of a new top-level window. Every window is borderless to
@@ -56,6 +70,12 @@ struct NativeWindowRequest {
     PixelRect outer;
     bool in_taskbar = true;
     bool utility = false; // a small tool window
+    PixelInsets frame;
+    // A message box belongs to the window whose handler opened it: it stays
+    // above that window, has no taskbar entry of its own, and when it goes
+    // the keyboard focus goes back where it was.
+    WindowHandle owner = 0;
+    bool modal_box = false;
 };
 
 // An event from the window system, in the coordinates of the window's own

@@ -47,10 +47,19 @@ int tolerate_vanished_windows(Display* display, XErrorEvent* error) {
 } // namespace
 
 SdlPlatform::SdlPlatform() {
-    // The game composes every frame itself and only copies it to the window:
-    // a GL context behind each window's surface would add nothing but start-up
-    // time and (under Xvfb's software GL) some 90 MiB.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A click on a window that is not active both activates it and counts,
+    // as on any desktop; without this SDL drops a click that comes within a
+    // few milliseconds of the focus (every click under a click-to-focus
+    // window manager, and the first ones on a busy machine).
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // What sound mixers show for the game's music.
+    SDL_SetHint(SDL_HINT_APP_NAME, "Skerrymoor: Driftlantern");
+    // Before SDL starts: SDL puts back the handler it found when it quits,
+    // and then closes its connections, where an error about a window just
+    // destroyed may still arrive.
+    XErrorHandler previous = XSetErrorHandler(tolerate_vanished_windows);
+    if (previous != tolerate_vanished_windows)
+        xlib_default_handler = previous;
     // Only video (with its events): joysticks and sensors would make the
     // event wait poll instead of sleep.
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
@@ -63,21 +72,33 @@ SdlPlatform::SdlPlatform() {
         SDL_Quit();
         throw PlatformError("no display (is DISPLAY or WAYLAND_DISPLAY set?)");
     }
-    if (driver == "x11") {
-        XErrorHandler previous = XSetErrorHandler(tolerate_vanished_windows);
-        if (previous != tolerate_vanished_windows)
-            xlib_default_handler = previous;
+    on_x11_ = driver == "x11";
+    if (on_x11_) {
+        // The game composes every frame itself and only copies it to the
+        // window: a GL context behind each window's surface would add nothing
+        // but start-up time and (under Xvfb's software GL) some 90 MiB. Only
+        // on X11: on Wayland it leaves a window without any surface.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        x11::prefer_true_colour_visual();
     }
     if (SDL_GetNumVideoDisplays() < 1) {
         std::string reason = SDL_GetError();
         SDL_Quit();
         throw PlatformError("no screen: " + reason);
     }
+    // The desktop theme's arrow; SDL's default cursor is whatever the root
+    // window has (on a bare X server the X-shaped one).
+    arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
 }
 
 SdlPlatform::~SdlPlatform() {
-    for (auto& [window, cursor] : cursors_)
-        SDL_FreeCursor(cursor);
+    SDL_SetCursor(SDL_GetDefaultCursor());
+    for (auto& [window, native] : windows_)
+        if (native.cursor)
+            SDL_FreeCursor(native.cursor);
+    windows_.clear();
+    if (arrow_)
+        SDL_FreeCursor(arrow_);
     SDL_Quit();
 }
 
@@ -107,7 +128,7 @@ PixelPoint SdlPlatform::pointer_on_screen() {
 
 WindowHandle SdlPlatform::create_window(const NativeWindowRequest& request) {
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
-    if (!request.in_taskbar)
+    if (!request.in_taskbar || request.modal_box)
         flags |= SDL_WINDOW_SKIP_TASKBAR;
     if (request.utility)
         flags |= SDL_WINDOW_UTILITY;
@@ -115,23 +136,51 @@ WindowHandle SdlPlatform::create_window(const NativeWindowRequest& request) {
                                           request.outer.width, request.outer.height, flags);
     if (!window)
         throw PlatformError(SDL_GetError());
-    return SDL_GetWindowID(window);
+    WindowHandle handle = SDL_GetWindowID(window);
+    Native& native = windows_[handle];
+    native.frame = request.frame;
+    x11::set_names(window, request.title);
+    if (request.modal_box) {
+        native.owner = request.owner;
+        SDL_Window* focused = SDL_GetKeyboardFocus();
+        native.focus_back = focused ? SDL_GetWindowID(focused) : request.owner;
+        SDL_Window* owner = sdl_window(request.owner);
+        if (owner && !on_x11_)
+            SDL_SetWindowModalFor(window, owner);
+        x11::make_dialog_of(window, owner);
+    }
+    return handle;
 }
 
 void SdlPlatform::destroy_window(WindowHandle window) {
-    if (auto it = cursors_.find(window); it != cursors_.end()) {
-        if (SDL_GetCursor() == it->second)
-            SDL_SetCursor(SDL_GetDefaultCursor());
-        SDL_FreeCursor(it->second);
-        cursors_.erase(it);
+    WindowHandle focus_back = 0;
+    if (auto it = windows_.find(window); it != windows_.end()) {
+        if (showing_ && showing_ == it->second.cursor) {
+            SDL_SetCursor(arrow_ ? arrow_ : SDL_GetDefaultCursor());
+            showing_ = arrow_;
+        }
+        if (it->second.cursor)
+            SDL_FreeCursor(it->second.cursor);
+        focus_back = it->second.focus_back;
+        windows_.erase(it);
     }
     if (SDL_Window* w = sdl_window(window))
         SDL_DestroyWindow(w);
+    // Without a window manager nobody else gives the keys back.
+    if (focus_back && windows_.count(focus_back))
+        raise_window(focus_back);
 }
 
 void SdlPlatform::set_window_visible(WindowHandle window, bool visible) {
-    if (SDL_Window* w = sdl_window(window))
+    SDL_Window* w = sdl_window(window);
+    if (!w)
+        return;
+    if (!on_x11_)
         visible ? SDL_ShowWindow(w) : SDL_HideWindow(w);
+    else if (visible)
+        x11::map_and_raise(w); // SDL's own show waits for the window manager
+    else
+        x11::withdraw(w);
 }
 
 void SdlPlatform::set_window_rect(WindowHandle window, PixelRect outer) {
@@ -160,10 +209,15 @@ void SdlPlatform::set_window_rect(WindowHandle window, PixelRect outer) {
 }
 
 void SdlPlatform::raise_window(WindowHandle window) {
-    if (SDL_Window* w = sdl_window(window)) {
+    SDL_Window* w = sdl_window(window);
+    if (!w)
+        return;
+    if (on_x11_) {
+        x11::map_and_raise(w);
+        x11::activate(w);
+    } else {
+        SDL_RestoreWindow(w);
         SDL_RaiseWindow(w);
-        // Without a window manager nobody else gives the new window the keys.
-        SDL_SetWindowInputFocus(w);
     }
 }
 
@@ -188,11 +242,24 @@ struct SurfaceOver {
 
 void SdlPlatform::present(WindowHandle window, PixelView picture) {
     SDL_Window* w = sdl_window(window);
-    if (!w)
+    auto native = windows_.find(window);
+    if (!w || native == windows_.end())
         return;
+    if (native->second.converter) {
+        native->second.converter->present(picture);
+        return;
+    }
     SDL_Surface* screen = SDL_GetWindowSurface(w);
-    if (!screen)
-        throw PlatformError(std::string("cannot draw a window: ") + SDL_GetError());
+    if (!screen) {
+        // A display depth the window surface has no format for (8 or 30
+        // bits): draw through a path that converts every pixel.
+        std::string reason = SDL_GetError();
+        native->second.converter = x11::ConvertingPresenter::for_window(w);
+        if (!native->second.converter)
+            throw PlatformError("cannot draw a window: " + reason);
+        native->second.converter->present(picture);
+        return;
+    }
     SurfaceOver source(picture);
     SDL_SetSurfaceBlendMode(source.surface, SDL_BLENDMODE_NONE);
     SDL_BlitSurface(source.surface, nullptr, screen, nullptr);
@@ -206,22 +273,53 @@ void SdlPlatform::set_window_icon(WindowHandle window, PixelView icon) {
 
 void SdlPlatform::set_window_cursor(WindowHandle window, const PixelView* cursor,
                                     PixelPoint hotspot) {
-    if (!cursor)
+    auto native = windows_.find(window);
+    if (!cursor || native == windows_.end())
         return;
     // Without a pointer of its own (as under the dummy video driver) the
     // window shows the standard arrow; the game goes on.
     if (SDL_Cursor* made =
             SDL_CreateColorCursor(SurfaceOver(*cursor).surface, hotspot.x, hotspot.y)) {
-        cursors_[window] = made;
-        SDL_Window* focus = SDL_GetMouseFocus();
-        if (focus && SDL_GetWindowID(focus) == window)
-            show_cursor_of(window);
+        if (native->second.cursor)
+            SDL_FreeCursor(native->second.cursor);
+        native->second.cursor = made;
     }
 }
 
-void SdlPlatform::show_cursor_of(WindowHandle window) {
-    auto it = cursors_.find(window);
-    SDL_SetCursor(it != cursors_.end() ? it->second : SDL_GetDefaultCursor());
+void SdlPlatform::show_cursor_at(WindowHandle window, PixelPoint point) {
+    SDL_Cursor* wanted = arrow_;
+    SDL_Window* w = sdl_window(window);
+    if (auto native = windows_.find(window);
+        w && native != windows_.end() && native->second.cursor) {
+        PixelSize size;
+        SDL_GetWindowSize(w, &size.width, &size.height);
+        if (in_client_area(size, native->second.frame, point))
+            wanted = native->second.cursor;
+    }
+    if (!wanted || wanted == showing_)
+        return;
+    SDL_SetCursor(wanted);
+    showing_ = wanted;
+}
+
+// A message box minimised on its own comes straight back: while it is open
+// the game takes no other input, so a box out of sight would look like a
+// game that hangs. Minimised together with its owner, it comes back with it.
+void SdlPlatform::keep_box_with_owner(WindowHandle window, Uint8 window_event) {
+    auto native = windows_.find(window);
+    if (native == windows_.end())
+        return;
+    bool gone = window_event == SDL_WINDOWEVENT_MINIMIZED || window_event == SDL_WINDOWEVENT_HIDDEN;
+    if (gone && native->second.owner && !x11::minimised(sdl_window(native->second.owner)) &&
+        !(SDL_GetWindowFlags(sdl_window(native->second.owner)) & SDL_WINDOW_MINIMIZED)) {
+        raise_window(window);
+        return;
+    }
+    if (window_event != SDL_WINDOWEVENT_SHOWN && window_event != SDL_WINDOWEVENT_RESTORED)
+        return;
+    for (auto& [box, box_native] : windows_)
+        if (box_native.owner == window && box != window)
+            raise_window(box);
 }
 
 std::uint64_t SdlPlatform::now_ms() {
@@ -286,14 +384,24 @@ void SdlPlatform::translate_kind(const SDL_Event& e) {
              .left_button = e.button.button == SDL_BUTTON_LEFT});
         return;
     case SDL_MOUSEMOTION:
+        show_cursor_at(e.motion.windowID, {e.motion.x, e.motion.y});
         pending_.push_back({.type = Type::mouse_move,
                             .window = e.motion.windowID,
                             .point = {e.motion.x, e.motion.y}});
         return;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_ENTER:
-            show_cursor_of(e.window.windowID);
+        case SDL_WINDOWEVENT_ENTER: {
+            PixelPoint at;
+            SDL_GetMouseState(&at.x, &at.y);
+            show_cursor_at(e.window.windowID, at);
+            return;
+        }
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+            keep_box_with_owner(e.window.windowID, e.window.event);
             return;
         case SDL_WINDOWEVENT_LEAVE:
             pending_.push_back({.type = Type::mouse_leave, .window = e.window.windowID});

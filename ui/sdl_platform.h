@@ -2,9 +2,12 @@
 #pragma once
 
 #include "ui/platform.h"
+#include "ui/x11_window_system.h"
 
 #include <deque>
 #include <map>
+
+#include <SDL_stdinc.h>
 
 struct SDL_Cursor;
 union SDL_Event;
@@ -39,12 +42,27 @@ class SdlPlatform : public Platform {
     std::filesystem::path program_directory() override;
 
   private:
-    bool superseded(const SDL_Event& event);
-    void translate(const SDL_Event& event);
-    void translate_kind(const SDL_Event& event);
-    void show_cursor_of(WindowHandle window);
+    // What the game asked of each of its windows.
+    struct Native {
+        PixelInsets frame;
+        SDL_Cursor* cursor = nullptr; // null: the arrow
+        WindowHandle owner = 0;       // for a message box
+        WindowHandle focus_back = 0;  // where the keys go when the box goes
+        // Set once the window surface has proved to have no usable format.
+        std::unique_ptr<x11::ConvertingPresenter> converter;
+    };
 
-    std::map<WindowHandle, SDL_Cursor*> cursors_;
+    bool superseded(const SDL_Event& event);
+    void translate_kind(const SDL_Event& event);
+
+    void translate(const SDL_Event& event);
+    void show_cursor_at(WindowHandle window, PixelPoint point);
+    void keep_box_with_owner(WindowHandle window, Uint8 window_event);
+
+    bool on_x11_ = false;
+    SDL_Cursor* arrow_ = nullptr;
+    SDL_Cursor* showing_ = nullptr;
+    std::map<WindowHandle, Native> windows_;
     std::deque<PlatformEvent> pending_;
 };
 

@@ -152,7 +152,8 @@ void Control::fit_to_caption() {
 
 // --- Windows ----------------------------------------------------------------
 
-Window::Window(Application& app, const WindowDescription& description)
+Window::Window(Application& app, const WindowDescription& description,
+               std::optional<WindowHandle> box_owner)
     : app_(app), description_(description), caption_(description.caption) {
     FrameInsets frame = insets();
     int tpp = app.twips_per_pixel();
@@ -174,8 +175,13 @@ Window::Window(Application& app, const WindowDescription& description)
 
     placed_ = outer_rect();
     handle_ = app.platform().create_window(
-        {std::string(description.caption), outer_rect(), description.show_in_taskbar,
-         description.border_style == BorderStyle::FixedToolWindow});
+        {.title = std::string(description.caption),
+         .outer = outer_rect(),
+         .in_taskbar = description.show_in_taskbar,
+         .utility = description.border_style == BorderStyle::FixedToolWindow,
+         .frame = {frame.left, frame.top, frame.right, frame.bottom},
+         .owner = box_owner.value_or(0),
+         .modal_box = box_owner.has_value()});
     if (icon_)
         app.platform().set_window_icon(handle_, icon_->view());
     const PixelView cursor = cursor_ ? cursor_->view() : PixelView{};

@@ -81,7 +81,9 @@ FrameInsets frame_insets(const WindowDescription& description);
 
 class Window {
   public:
-    Window(Application& app, const WindowDescription& description);
+    // A message box names the window it belongs to (none at start-up: 0).
+    Window(Application& app, const WindowDescription& description,
+           std::optional<WindowHandle> box_owner = std::nullopt);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -1,0 +1,94 @@
+# Helpers for the window-manager matrix: the end-to-end helpers, a window
+# manager of the caller's choice on the virtual X server, and ways to look at
+# windows that go through no focus of the test's own: a player only moves the
+# pointer, clicks and types.
+# The caller sets GAME (the program) and SHOTS (where its files go).
+
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
+
+# How each window manager starts, and the name it gives itself (wmctrl -m).
+wm_command() {
+    case "$1" in
+    openbox) echo "openbox --sm-disable" ;;
+    xfwm4) echo "xfwm4 --compositor=off" ;;
+    metacity) echo "metacity --sm-disable --no-composite" ;;
+    icewm) echo "icewm" ;;
+    fluxbox) echo "fluxbox" ;;
+    esac
+}
+
+# Starts the window manager (none: "none") and waits until it manages the
+# screen. Its settings and caches stay in SHOTS.
+start_window_manager() {
+    mkdir -p "$SHOTS/home"
+    [ "$1" = none ] && return 0
+    HOME=$SHOTS/home XDG_CONFIG_HOME=$SHOTS/home/.config XDG_CACHE_HOME=$SHOTS/home/.cache \
+        XDG_DATA_HOME=$SHOTS/home/.local/share dbus-run-session -- $(wm_command "$1") \
+        >"$SHOTS/wm.log" 2>&1 &
+    local session=$!
+    for _ in $(seq 150); do
+        if wmctrl -m >/dev/null 2>&1; then
+            # The window manager itself, not the session bus wrapped round it.
+            wm_pid=$(pgrep -P "$session" -x "$(wm_command "$1" | cut -d' ' -f1)" | head -n1)
+            trap 'kill -CONT "$wm_pid" 2>/dev/null; kill "$wm_pid" 2>/dev/null || true' EXIT
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "$1 did not start: $(cat "$SHOTS/wm.log")"
+}
+
+# Waits (up to 10 s) until a check passes: wait_for DESCRIPTION COMMAND...
+wait_for() {
+    local what=$1
+    shift
+    for _ in $(seq 100); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    fail "$what"
+}
+
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+not_viewable() { ! viewable "$1"; }
+# The keyboard focus is on the window (or on a frame of the window manager's
+# that holds it).
+has_focus() {
+    local focus
+    focus=$(xdotool getwindowfocus -f 2>/dev/null) || return 1
+    [ "$focus" = "$1" ] || xwininfo -children -id "$focus" 2>/dev/null | grep -q "^ *$(printf '0x%x' "$1") "
+}
+
+# A click at a point of a window's client area, the pointer moved there first
+# as a player's would be.
+click_window() {
+    local x y
+    read -r x y <<<"$(window_place "$1")"
+    xdotool mousemove $((x + $2)) $((y + $3))
+    sleep 0.1
+    xdotool click 1
+}
+
+# The part of the screen a window covers, as an ImageMagick geometry.
+window_area() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    echo "${WIDTH}x${HEIGHT}+${X}+${Y}"
+}
+differing_pixels() { compare -metric AE "$SHOTS/$1.png" "$SHOTS/$2.png" null: 2>&1 || true; }
+# Fails unless a screenshot of the area looks the same as the one named.
+expect_unchanged() {
+    screenshot "$1-again" "$2"
+    local differ
+    differ=$(differing_pixels "$1" "$1-again")
+    [ "$differ" -eq 0 ] || fail "$3 ($differ pixels differ)"
+}
+
+# Fails unless the box is a modal dialog belonging to the window.
+expect_dialog_of() {
+    local properties
+    properties=$(xprop -id "$1" WM_TRANSIENT_FOR _NET_WM_WINDOW_TYPE _NET_WM_STATE)
+    grep -q "WM_TRANSIENT_FOR(WINDOW): window id # $(printf '0x%x' "$2")" <<<"$properties" ||
+        fail "the box does not belong to its window: $properties"
+    grep -q '_NET_WM_WINDOW_TYPE_DIALOG' <<<"$properties" || fail "the box is no dialog: $properties"
+    grep -q '_NET_WM_STATE_MODAL' <<<"$properties" || fail "the box is not modal: $properties"
+}

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The whole demo under one window manager (or none), with single clicks and
+# plain keys only, the test never focusing a window itself:
+#   session.sh GAME SHOTS WM [busy]
+# On the way: the splash takes the keys; the menu's titles read right; a "Beta Error" box belongs to the
+# menu, stays on top when the menu is clicked and comes back when minimised;
+# after it, Tab and Enter start the game; one click on the room's door while
+# the inventory has the focus starts the walk; "Inventory" brings the
+# minimised inventory back; the closing message stays on top when the room or
+# the inventory is clicked, and Enter ends the game. With "busy", every core
+# is kept busy throughout and each window's first click must count.
+GAME=$1 SHOTS=$2 WM=$3
+source "$(dirname "$0")/lib.sh"
+
+if [ "${4:-}" = busy ]; then
+    load=()
+    for _ in $(seq "$(nproc)"); do
+        (while :; do :; done) &
+        load+=($!)
+    done
+    trap 'kill "${load[@]}" 2>/dev/null || true' EXIT
+fi
+start_window_manager "$WM"
+
+# Screenshots of an area until two in a row agree: the window has drawn.
+settled_shot() {
+    screenshot "$1" "$2"
+    for _ in $(seq 30); do
+        sleep 0.1
+        screenshot "$1-next" "$2"
+        [ "$(differing_pixels "$1" "$1-next")" -eq 0 ] && return 0
+        mv "$SHOTS/$1-next.png" "$SHOTS/$1.png"
+    done
+    fail "$1 never settled"
+}
+# Waits until the area looks as it did in the named screenshot.
+shows_again() {
+    screenshot "$1-again" "$2"
+    [ "$(differing_pixels "$1" "$1-again")" -eq 0 ]
+}
+area_changed() {
+    screenshot "$1-now" "$2"
+    [ "$(differing_pixels "$1" "$1-now")" -gt 300 ]
+}
+# Asks the window manager to minimise a window, as its title bar would, and
+# waits (a little) until it has.
+minimise() { timeout 2 xdotool windowminimize --sync "$1" || true; }
+iconic() { xprop -id "$1" WM_STATE | grep -q 'window state: Iconic'; }
+
+game_window_shown() { [ -n "$(visible_game_windows)" ]; }
+
+start_game
+wait_for "no window at start-up" game_window_shown
+splash=$(visible_game_windows | head -n1)
+wait_for "the splash does not have the keys" has_focus "$splash"
+xdotool key space
+menu=$(window_named "Test of the Skerry3D Game Engine")
+# "ß" in both titles: Latin-1 in the legacy one, UTF-8 in the other.
+LC_ALL=C xprop -id "$menu" WM_NAME | grep -qF 'WM_NAME(STRING) = "Driftlantern \3371 (' ||
+    fail "legacy title: $(LC_ALL=C xprop -id "$menu" WM_NAME)"
+xprop -id "$menu" _NET_WM_NAME | grep -qF '"Driftlantern ß1 (' ||
+    fail "title: $(xprop -id "$menu" _NET_WM_NAME)"
+
+click_window "$menu" 64 448 # Introduction, the first click on the menu
+box=$(window_named "Beta Error")
+expect_dialog_of "$box" "$menu"
+box_area=$(window_area "$box")
+settled_shot beta-error "$box_area"
+click_window "$menu" 20 20
+wait_for "a click on the menu hid the box" shows_again beta-error "$box_area"
+if [ "$WM" != none ]; then
+    minimise "$box"
+    # Some window managers keep a modal box up, some minimise its owner with
+    # it: the player brings the owner back from the taskbar then.
+    iconic "$menu" && wmctrl -i -a "$menu"
+    wait_for "the minimised box did not come back" shows_again beta-error "$box_area"
+fi
+wait_for "the box does not have the keys" has_focus "$box"
+xdotool key Return
+wait_gone "Beta Error"
+wait_for "the keys did not go back to the menu" has_focus "$menu"
+xdotool key Tab Return # from Introduction to Begin a New Game, and press it
+room=$(window_named "DLN Demo")
+xdotool search --name "Beta Error" >/dev/null 2>&1 && fail "Tab did not move on from Introduction"
+
+click_window "$room" 135 375 # the doormat, the first click on the room
+click_window "$room" 590 460 # Inventory
+inventory=$(window_named "^Inventory$")
+wait_for "the inventory does not have the keys" has_focus "$inventory"
+read -r room_x room_y <<<"$(window_place "$room")"
+door_area="50x94+$((room_x + 160))+$((room_y + 304))" # where the walk ends
+screenshot door-before "$door_area"
+click_window "$room" 187 250 # the door, once
+wait_for "one click on the room, with the inventory active, did not start the walk" \
+    area_changed door-before "$door_area"
+
+if [ "$WM" != none ]; then
+    minimise "$inventory"
+    wait_for "the window manager did not minimise the inventory" not_viewable "$inventory"
+    click_window "$room" 590 460 # Inventory
+    wait_for "Inventory did not bring the minimised inventory back" viewable "$inventory"
+fi
+settled_shot inventory "$(window_area "$inventory")"
+click_window "$inventory" $((3 + 40)) $((18 + 28)) # the doormat in the inventory: a key
+closing=$(window_named "Skerry3D System Message")
+expect_dialog_of "$closing" "$room"
+closing_area=$(window_area "$closing")
+settled_shot closing "$closing_area"
+click_window "$inventory" 500 20
+wait_for "a click on the inventory hid the closing message" shows_again closing "$closing_area"
+click_window "$room" 300 100
+wait_for "a click on the room hid the closing message" shows_again closing "$closing_area"
+screenshot closing-desktop
+wait_for "the closing message does not have the keys" has_focus "$closing"
+xdotool key Return
+expect_exit_status 0
+echo PASS
