@@ -45,7 +45,6 @@ constexpr ControlDescription menu_button(std::string_view name, std::string_view
             .height = 495,
             .focus_order = focus_order,
             .caption = caption,
-            .mouse_pointer = MousePointer::Custom,
             .on_click = on_click};
 }
 
@@ -90,8 +89,6 @@ const WindowDescription frmMainMenu{
     .border_style = BorderStyle::None,
     .control_box = false,
     .start_up_position = StartUpPosition::CenterScreen,
-    .scale_mode = 3,
-    .fill_style = 0,
     .mouse_pointer = MousePointer::Custom,
     .visible = false,
     .controls = controls,

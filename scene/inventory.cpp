@@ -45,7 +45,6 @@ const WindowDescription frmInventory{
     .border_style = BorderStyle::FixedToolWindow,
     .control_box = false,
     .show_in_taskbar = false,
-    .scale_mode = 3,
     .back_color = stored_rgb(0xC0, 0xC0, 0xC0),
     .mouse_pointer = MousePointer::Custom,
     .controls = controls,

@@ -300,8 +300,6 @@ const WindowDescription frmDemo1{
     .client_height = 7200,
     .border_style = BorderStyle::None,
     .start_up_position = StartUpPosition::CenterScreen,
-    .scale_mode = 1,
-    .fore_color = black,
     .mouse_pointer = MousePointer::Custom,
     .visible = false,
     .controls = controls,

@@ -46,7 +46,6 @@ struct FontDescription {
     std::string_view face; // empty: the window system's default user-interface font
     float points = 0;
     int weight = 400; // 400 regular, 700 bold
-    int charset = 0;
 };
 
 // A handler is one of the game's script steps, reaching every window by name
@@ -73,7 +72,6 @@ struct ControlDescription {
     bool auto_size = false;
     FontDescription font{};
     bool stretch = false;
-    MousePointer mouse_pointer = MousePointer::Default;
     EmbeddedObjectFactory create_object = nullptr; // object containers only
     Handler on_click = nullptr;
     Handler on_timer = nullptr;
@@ -85,15 +83,10 @@ struct WindowDescription {
     Twips client_left = 0, client_top = 0, client_width = 0, client_height = 0;
     BorderStyle border_style = BorderStyle::None;
     bool control_box = true;
-    bool min_button = false;
-    bool max_button = false;
     bool key_preview = false;
     bool show_in_taskbar = true;
     StartUpPosition start_up_position = StartUpPosition::Stored;
-    int scale_mode = 1;
     StoredColour back_color = system_button_face;
-    StoredColour fore_color = system_window_text;
-    int fill_style = 1;
     MousePointer mouse_pointer = MousePointer::Default;
     bool visible = true;
     std::span<const ControlDescription> controls{};
