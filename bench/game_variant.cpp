@@ -51,9 +51,7 @@ void end_with_quit(RecordingPlatform& platform) {
 // --- The walks ----------------------------------------------------------------------
 
 // The walk chain's timers, row 1 first.
-constexpr std::array<std::string_view, 12> chain_timers{
-    "timWalk",  "timWalk2", "timWalk3", "timWalk4",  "timWalk5",  "timWalk6",
-    "timWalk7", "timWalk8", "timWalk9", "timWalk10", "timWalk11", "timWalkUp"};
+constexpr auto& chain_timers = scene::walk_timers;
 
 // A point on the door hotspot, inside lblDoorwayTrigger (151..224 x 233..357).
 constexpr ui::PixelPoint door{187, 295};
