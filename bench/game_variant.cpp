@@ -185,14 +185,14 @@ int run(int argc, char** argv) {
     RecordingPlatform platform(sdl);
     if (mode == "walks") {
         WalkDriver driver(platform, walks);
-        ui::Application app(platform, driver.window_list(), app::built_in_assets());
+        ui::Application app(platform, driver.window_list());
         app.fonts().check_installed();
         driver.attach(app);
         const int status = app.run(show_room);
         driver.print(std::cout);
         return status;
     }
-    ui::Application app(platform, app::window_list(), app::built_in_assets());
+    ui::Application app(platform, app::window_list());
     app.fonts().check_installed();
     platform.on_present = [&](ui::WindowHandle window, std::int64_t presented_ns, bool first) {
         if (!first || !is_window(app, "frmMainMenu", window))

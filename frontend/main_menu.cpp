@@ -1,6 +1,7 @@
 #include "frontend/main_menu.h"
 
 #include "app/screen_fit.h"
+#include "assets/catalogue.h"
 #include "frontend/music/music_object.h"
 #include "ui/application.h"
 
@@ -90,6 +91,9 @@ const WindowDescription frmMainMenu{
     .control_box = false,
     .start_up_position = StartUpPosition::CenterScreen,
     .mouse_pointer = MousePointer::Custom,
+    .picture = assets::mainmenu_background,
+    .icon = assets::mainmenu_icon,
+    .mouse_icon = assets::mainmenu_cursor,
     .visible = false,
     .controls = controls,
     .on_load = load_menu,

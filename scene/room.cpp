@@ -1,6 +1,7 @@
 #include "scene/room.h"
 
 #include "app/screen_fit.h"
+#include "assets/catalogue.h"
 #include "ui/application.h"
 
 #include <array>
@@ -181,15 +182,16 @@ template <std::size_t Row> constexpr ControlDescription walk_timer() {
 
 // A frame of the character, hidden until the walk shows it; it takes the
 // size of its picture.
-constexpr ControlDescription sprite(std::size_t frame, Twips left, Twips top, Twips width,
-                                    Twips height) {
+constexpr ControlDescription sprite(std::size_t frame, const assets::Asset& pose, Twips left,
+                                    Twips top, Twips width, Twips height) {
     return {.name = frames[frame],
             .kind = ControlKind::Image,
             .left = left,
             .top = top,
             .width = width,
             .height = height,
-            .visible = frame == standing_frame};
+            .visible = frame == standing_frame,
+            .picture = pose};
 }
 
 constexpr ControlDescription speech(std::string_view name, Twips left, Twips width,
@@ -228,7 +230,7 @@ const ControlDescription controls[] = {
     walk_timer<1>(),
     walk_timer<0>(),
     speech("lblKey", 120, 5355, "Hmm...A key!  Maybe this will work in the door..."),
-    sprite(frame_at_the_door, 2400, 4560, 750, 1410),
+    sprite(frame_at_the_door, assets::walk_up, 2400, 4560, 750, 1410),
     {.name = "lblDoorwayTrigger",
      .kind = ControlKind::Label,
      .left = 2265,
@@ -262,16 +264,16 @@ const ControlDescription controls[] = {
      .fore_color = magenta,
      .font = {"Arial", 14.25f, 400},
      .on_click = open_inventory},
-    sprite(standing_frame, 120, 5160, 780, 1410),
-    sprite(9, 2385, 5160, 600, 1410),
-    sprite(8, 2145, 5160, 570, 1410),
-    sprite(7, 1785, 5190, 930, 1380),
-    sprite(6, 1665, 5160, 570, 1410),
-    sprite(5, 1320, 5160, 600, 1410),
-    sprite(4, 1080, 5160, 570, 1410),
-    sprite(3, 720, 5190, 930, 1380),
-    sprite(2, 600, 5160, 570, 1410),
-    sprite(1, 360, 5160, 600, 1410),
+    sprite(standing_frame, assets::stand_still, 120, 5160, 780, 1410),
+    sprite(9, assets::walk_together, 2385, 5160, 600, 1410),
+    sprite(8, assets::walk_half, 2145, 5160, 570, 1410),
+    sprite(7, assets::walk_full, 1785, 5190, 930, 1380),
+    sprite(6, assets::walk_half, 1665, 5160, 570, 1410),
+    sprite(5, assets::walk_together, 1320, 5160, 600, 1410),
+    sprite(4, assets::walk_half, 1080, 5160, 570, 1410),
+    sprite(3, assets::walk_full, 720, 5190, 930, 1380),
+    sprite(2, assets::walk_half, 600, 5160, 570, 1410),
+    sprite(1, assets::walk_together, 360, 5160, 600, 1410),
     {.name = "shpDoor",
      .kind = ControlKind::Shape,
      .left = 2265,
@@ -291,6 +293,7 @@ const ControlDescription controls[] = {
      .height = 405,
      .tool_tip = "Doormat",
      .stretch = true,
+     .picture = assets::room_doormat,
      .on_click = take_doormat},
 };
 
@@ -306,6 +309,8 @@ const WindowDescription frmDemo1{
     .border_style = BorderStyle::None,
     .start_up_position = StartUpPosition::CenterScreen,
     .mouse_pointer = MousePointer::Custom,
+    .picture = assets::room_background,
+    .mouse_icon = assets::room_cursor,
     .visible = false,
     .controls = controls,
     .on_load = load_room,

@@ -4,6 +4,7 @@
 // colours are stored the way the window system stores them, 0x00BBGGRR.
 #pragma once
 
+#include "assets/decode/picture.h"
 #include "ui/embedded_object.h"
 
 #include <cstdint>
@@ -48,6 +49,25 @@ struct FontDescription {
     int weight = 400; // 400 regular, 700 bold
 };
 
+// What a picture-valued property (`Picture`, `Icon`, `MouseIcon`) holds: one
+// of the image files built into the game, or a picture the toolkit draws
+// itself; empty when the property holds no picture.
+class PictureRef {
+  public:
+    using Drawn = const assets::Picture& (*)();
+
+    constexpr PictureRef() = default;
+    constexpr PictureRef(const assets::Asset& file) : file_(&file) {}
+    constexpr PictureRef(Drawn drawn) : drawn_(drawn) {}
+
+    const assets::Asset* file() const { return file_; }
+    Drawn drawn() const { return drawn_; }
+
+  private:
+    const assets::Asset* file_ = nullptr;
+    Drawn drawn_ = nullptr;
+};
+
 // A handler is one of the game's script steps, reaching every window by name
 // through the application.
 using Handler = void (*)(Application&);
@@ -72,6 +92,7 @@ struct ControlDescription {
     bool auto_size = false;
     FontDescription font{};
     bool stretch = false;
+    PictureRef picture{};                          // images and picture boxes only
     EmbeddedObjectFactory create_object = nullptr; // object containers only
     Handler on_click = nullptr;
     Handler on_timer = nullptr;
@@ -88,6 +109,9 @@ struct WindowDescription {
     StartUpPosition start_up_position = StartUpPosition::Stored;
     StoredColour back_color = system_button_face;
     MousePointer mouse_pointer = MousePointer::Default;
+    PictureRef picture{}; // drawn behind every control, at its natural size
+    PictureRef icon{};
+    PictureRef mouse_icon{}; // the pointer over the window when `mouse_pointer` is Custom
     bool visible = true;
     std::span<const ControlDescription> controls{};
     Handler on_load = nullptr;
