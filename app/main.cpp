@@ -8,7 +8,7 @@ int main() {
     using namespace dl;
     try {
         ui::SdlPlatform platform;
-        ui::Application app(platform, app::window_list(), app::built_in_assets());
+        ui::Application app(platform, app::window_list());
         app.fonts().check_installed();
         return app.run(app::start_up);
     } catch (const ui::FontMissing& missing) {

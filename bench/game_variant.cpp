@@ -51,9 +51,7 @@ void end_with_quit(RecordingPlatform& platform) {
 // --- The walks ----------------------------------------------------------------------
 
 // The walk chain's timers, row 1 first.
-constexpr std::array<std::string_view, 12> chain_timers{
-    "timWalk",  "timWalk2", "timWalk3", "timWalk4",  "timWalk5",  "timWalk6",
-    "timWalk7", "timWalk8", "timWalk9", "timWalk10", "timWalk11", "timWalkUp"};
+constexpr auto& chain_timers = scene::walk_timers;
 
 // A point on the door hotspot, inside lblDoorwayTrigger (151..224 x 233..357).
 constexpr ui::PixelPoint door{187, 295};
@@ -187,14 +185,14 @@ int run(int argc, char** argv) {
     RecordingPlatform platform(sdl);
     if (mode == "walks") {
         WalkDriver driver(platform, walks);
-        ui::Application app(platform, driver.window_list(), app::built_in_assets());
+        ui::Application app(platform, driver.window_list());
         app.fonts().check_installed();
         driver.attach(app);
         const int status = app.run(show_room);
         driver.print(std::cout);
         return status;
     }
-    ui::Application app(platform, app::window_list(), app::built_in_assets());
+    ui::Application app(platform, app::window_list());
     app.fonts().check_installed();
     platform.on_present = [&](ui::WindowHandle window, std::int64_t presented_ns, bool first) {
         if (!first || !is_window(app, "frmMainMenu", window))

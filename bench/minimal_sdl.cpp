@@ -27,8 +27,8 @@ int main(int argc, char** argv) {
         std::cerr << "bench_minimal_sdl: " << SDL_GetError() << "\n";
         return 1;
     }
-    const auto background = assets::find_asset("frmMainMenu", "", "Picture");
-    bench::Pixels picture = bench::decode_jpeg_with_libjpeg_turbo(background->bytes);
+    bench::Pixels picture =
+        bench::decode_jpeg_with_libjpeg_turbo(assets::mainmenu_background.bytes);
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormatFrom(picture.argb.data(), picture.width, picture.height, 32,
                                            picture.width * 4, SDL_PIXELFORMAT_ARGB8888);

@@ -11,7 +11,6 @@
 // of identical copies does.
 
 #include "app/window_list.h"
-#include "assets/catalogue.h"
 #include "bench/clock.h"
 #include "bench/reference_decode.h"
 #include "scene/room.h"
@@ -26,21 +25,14 @@
 namespace dl::bench {
 namespace {
 
-struct Owner {
-    std::string_view window;
-    std::string_view control;
-    std::string_view property;
-};
-
 // Every picture-valued property of the room, in the order its Load reads them.
-std::vector<Owner> room_picture_properties() {
+std::vector<ui::PictureRef> room_picture_properties() {
     const ui::WindowDescription& room = scene::frmDemo1;
-    std::vector<Owner> owners{
-        {room.name, "", "Picture"}, {room.name, "", "Icon"}, {room.name, "", "MouseIcon"}};
+    std::vector<ui::PictureRef> properties{room.picture, room.icon, room.mouse_icon};
     for (const ui::ControlDescription& control : room.controls)
         if (control.kind == ui::ControlKind::Image || control.kind == ui::ControlKind::PictureBox)
-            owners.push_back({room.name, control.name, "Picture"});
-    return owners;
+            properties.push_back(control.picture);
+    return properties;
 }
 
 template <typename Step> std::int64_t timed(Step&& step) {
@@ -51,34 +43,34 @@ template <typename Step> std::int64_t timed(Step&& step) {
 
 int run(int rounds) {
     ui::SdlPlatform platform;
-    ui::Application app(platform, app::window_list(), app::built_in_assets());
+    ui::Application app(platform, app::window_list());
     app.fonts().check_installed();
 
-    const std::vector<Owner> owners = room_picture_properties();
-    std::vector<assets::CatalogueEntry> distinct;
+    const std::vector<ui::PictureRef> properties = room_picture_properties();
+    std::vector<const assets::Asset*> distinct;
     std::set<const std::uint8_t*> seen;
     int assets_found = 0;
-    for (const Owner& owner : owners)
-        if (auto entry = assets::find_asset(owner.window, owner.control, owner.property)) {
+    for (const ui::PictureRef& property : properties)
+        if (const assets::Asset* asset = property.file()) {
             ++assets_found;
-            if (seen.insert(entry->bytes.data()).second && entry->kind != assets::AssetKind::cursor)
-                distinct.push_back(*entry);
+            if (seen.insert(asset->bytes.data()).second && asset->kind != assets::AssetKind::cursor)
+                distinct.push_back(asset);
         }
 
     const auto game_decoding = [&] {
         // Held to the end, as the loaded room holds them, so that identical
         // copies share one decoding here too.
         std::vector<std::shared_ptr<const ui::Surface>> held;
-        for (const Owner& owner : owners)
-            if (auto picture = app.picture_for(owner.window, owner.control, owner.property))
+        for (const ui::PictureRef& property : properties)
+            if (auto picture = app.picture_for(property))
                 held.push_back(std::move(picture));
     };
     const auto library_decoding = [&] {
-        for (const assets::CatalogueEntry& entry : distinct)
-            if (entry.kind == assets::AssetKind::jpeg)
-                decode_jpeg_with_libjpeg_turbo(entry.bytes);
+        for (const assets::Asset* asset : distinct)
+            if (asset->kind == assets::AssetKind::jpeg)
+                decode_jpeg_with_libjpeg_turbo(asset->bytes);
             else
-                decode_gif_with_giflib(entry.bytes);
+                decode_gif_with_giflib(asset->bytes);
     };
 
     constexpr int warm_up = 2, pairs_per_round = 5;

@@ -1,6 +1,7 @@
 #include "frontend/main_menu.h"
 
 #include "app/screen_fit.h"
+#include "assets/catalogue.h"
 #include "frontend/music/music_object.h"
 #include "ui/application.h"
 
@@ -45,7 +46,6 @@ constexpr ControlDescription menu_button(std::string_view name, std::string_view
             .height = 495,
             .focus_order = focus_order,
             .caption = caption,
-            .mouse_pointer = MousePointer::Custom,
             .on_click = on_click};
 }
 
@@ -90,9 +90,10 @@ const WindowDescription frmMainMenu{
     .border_style = BorderStyle::None,
     .control_box = false,
     .start_up_position = StartUpPosition::CenterScreen,
-    .scale_mode = 3,
-    .fill_style = 0,
     .mouse_pointer = MousePointer::Custom,
+    .picture = assets::mainmenu_background,
+    .icon = assets::mainmenu_icon,
+    .mouse_icon = assets::mainmenu_cursor,
     .visible = false,
     .controls = controls,
     .on_load = load_menu,

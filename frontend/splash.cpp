@@ -1,6 +1,7 @@
 #include "frontend/splash.h"
 
 #include "app/screen_fit.h"
+#include "assets/catalogue.h"
 #include "ui/application.h"
 
 namespace dl::frontend {
@@ -52,7 +53,8 @@ const ControlDescription controls[] = {
      .focus_order = 1,
      .back_color = black,
      .fore_color = system_window_text,
-     .auto_size = true},
+     .auto_size = true,
+     .picture = assets::splash_logo},
     {.name = "Label1",
      .kind = ControlKind::Label,
      .container = "Frame1",

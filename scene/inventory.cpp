@@ -1,5 +1,6 @@
 #include "scene/inventory.h"
 
+#include "assets/catalogue.h"
 #include "ui/application.h"
 
 namespace dl::scene {
@@ -28,6 +29,7 @@ const ControlDescription controls[] = {
      .height = 570,
      .visible = false,
      .tool_tip = "Governor's Door Mat",
+     .picture = assets::inventory_doormat,
      .on_click = find_key},
 };
 
@@ -45,9 +47,9 @@ const WindowDescription frmInventory{
     .border_style = BorderStyle::FixedToolWindow,
     .control_box = false,
     .show_in_taskbar = false,
-    .scale_mode = 3,
     .back_color = stored_rgb(0xC0, 0xC0, 0xC0),
     .mouse_pointer = MousePointer::Custom,
+    .mouse_icon = assets::inventory_cursor,
     .controls = controls,
 };
 

@@ -1,6 +1,7 @@
 #include "scene/room.h"
 
 #include "app/screen_fit.h"
+#include "assets/catalogue.h"
 #include "ui/application.h"
 
 #include <array>
@@ -49,30 +50,34 @@ constexpr WalkRow stride(std::string_view shows, std::string_view hides, std::st
              {WalkAct::switch_on, next_timer}}};
 }
 
+constexpr auto& timers = walk_timers;
+constexpr auto& frames = walk_frames;
+constexpr std::string_view at_the_door = frames[frame_at_the_door];
+
 constexpr std::array<WalkRow, 12> walk_rows{{
-    {{{WalkAct::hide, "picStandStill"},
-      {WalkAct::show, "picWalk1"},
-      {WalkAct::switch_off, "timWalk"},
-      {WalkAct::switch_on, "timWalk2"}}},
-    stride("picWalk2", "picWalk1", "timWalk2", "timWalk3"),
-    stride("picWalk3", "picWalk2", "timWalk3", "timWalk4"),
-    stride("picWalk4", "picWalk3", "timWalk4", "timWalk5"),
+    {{{WalkAct::hide, frames[standing_frame]},
+      {WalkAct::show, frames[1]},
+      {WalkAct::switch_off, timers[0]},
+      {WalkAct::switch_on, timers[1]}}},
+    stride(frames[2], frames[1], timers[1], timers[2]),
+    stride(frames[3], frames[2], timers[2], timers[3]),
+    stride(frames[4], frames[3], timers[3], timers[4]),
     // Row 4 once more: the half stride of picWalk4 stays for two ticks.
-    stride("picWalk4", "picWalk3", "timWalk5", "timWalk6"),
-    stride("picWalk5", "picWalk4", "timWalk6", "timWalk7"),
-    stride("picWalk6", "picWalk5", "timWalk7", "timWalk8"),
-    stride("picWalk7", "picWalk6", "timWalk8", "timWalk9"),
-    stride("picWalk8", "picWalk7", "timWalk9", "timWalk10"),
-    stride("picWalk9", "picWalk8", "timWalk10", "timWalk11"),
-    stride("picWalkUp", "picWalk9", "timWalk11", "timWalkUp"),
+    stride(frames[4], frames[3], timers[4], timers[5]),
+    stride(frames[5], frames[4], timers[5], timers[6]),
+    stride(frames[6], frames[5], timers[6], timers[7]),
+    stride(frames[7], frames[6], timers[7], timers[8]),
+    stride(frames[8], frames[7], timers[8], timers[9]),
+    stride(frames[9], frames[8], timers[9], timers[10]),
+    stride(at_the_door, frames[9], timers[10], timers[11]),
     // At the door: he finds it locked, and from now on a click on the door
     // reaches lblDoorOpener behind the trigger. The speech timer is never
     // switched off again.
-    {{{WalkAct::show, "picWalkUp"},
+    {{{WalkAct::show, at_the_door},
       {WalkAct::show, "lblDoorIsLocked"},
       {WalkAct::switch_on, "speechDoorIsLocked"},
       {WalkAct::hide, "lblDoorwayTrigger"},
-      {WalkAct::switch_off, "timWalkUp"}}},
+      {WalkAct::switch_off, timers[11]}}},
 }};
 
 template <std::size_t Row> void walk_tick(Application& app) {
@@ -97,7 +102,7 @@ template <std::size_t Row> void walk_tick(Application& app) {
 }
 
 void walk_to_door(Application& app) {
-    room(app, "timWalk").set_enabled(true);
+    room(app, timers[0]).set_enabled(true);
 }
 
 void hide_locked_speech(Application& app) {
@@ -170,21 +175,23 @@ constexpr ControlDescription timer(std::string_view name, int interval_ms, Handl
             .on_timer = on_timer};
 }
 
-constexpr ControlDescription walk_timer(std::string_view name, Handler on_timer) {
-    return timer(name, 150, on_timer);
+// The timer of the walk's row `Row`, which does that row at its tick.
+template <std::size_t Row> constexpr ControlDescription walk_timer() {
+    return timer(timers[Row], 150, walk_tick<Row>);
 }
 
 // A frame of the character, hidden until the walk shows it; it takes the
 // size of its picture.
-constexpr ControlDescription sprite(std::string_view name, Twips left, Twips top, Twips width,
-                                    Twips height, bool visible = false) {
-    return {.name = name,
+constexpr ControlDescription sprite(std::size_t frame, const assets::Asset& pose, Twips left,
+                                    Twips top, Twips width, Twips height) {
+    return {.name = frames[frame],
             .kind = ControlKind::Image,
             .left = left,
             .top = top,
             .width = width,
             .height = height,
-            .visible = visible};
+            .visible = frame == standing_frame,
+            .picture = pose};
 }
 
 constexpr ControlDescription speech(std::string_view name, Twips left, Twips width,
@@ -210,20 +217,20 @@ const ControlDescription controls[] = {
     timer("timKey", 5000, hide_key_speech),
     timer("speechDoorIsLocked", 2000, hide_locked_speech),
     timer("timOpenDoor", 150, open_door),
-    walk_timer("timWalkUp", walk_tick<11>),
-    walk_timer("timWalk11", walk_tick<10>),
-    walk_timer("timWalk10", walk_tick<9>),
-    walk_timer("timWalk9", walk_tick<8>),
-    walk_timer("timWalk8", walk_tick<7>),
-    walk_timer("timWalk7", walk_tick<6>),
-    walk_timer("timWalk6", walk_tick<5>),
-    walk_timer("timWalk5", walk_tick<4>),
-    walk_timer("timWalk4", walk_tick<3>),
-    walk_timer("timWalk3", walk_tick<2>),
-    walk_timer("timWalk2", walk_tick<1>),
-    walk_timer("timWalk", walk_tick<0>),
+    walk_timer<11>(),
+    walk_timer<10>(),
+    walk_timer<9>(),
+    walk_timer<8>(),
+    walk_timer<7>(),
+    walk_timer<6>(),
+    walk_timer<5>(),
+    walk_timer<4>(),
+    walk_timer<3>(),
+    walk_timer<2>(),
+    walk_timer<1>(),
+    walk_timer<0>(),
     speech("lblKey", 120, 5355, "Hmm...A key!  Maybe this will work in the door..."),
-    sprite("picWalkUp", 2400, 4560, 750, 1410),
+    sprite(frame_at_the_door, assets::walk_up, 2400, 4560, 750, 1410),
     {.name = "lblDoorwayTrigger",
      .kind = ControlKind::Label,
      .left = 2265,
@@ -257,16 +264,16 @@ const ControlDescription controls[] = {
      .fore_color = magenta,
      .font = {"Arial", 14.25f, 400},
      .on_click = open_inventory},
-    sprite("picStandStill", 120, 5160, 780, 1410, true),
-    sprite("picWalk9", 2385, 5160, 600, 1410),
-    sprite("picWalk8", 2145, 5160, 570, 1410),
-    sprite("picWalk7", 1785, 5190, 930, 1380),
-    sprite("picWalk6", 1665, 5160, 570, 1410),
-    sprite("picWalk5", 1320, 5160, 600, 1410),
-    sprite("picWalk4", 1080, 5160, 570, 1410),
-    sprite("picWalk3", 720, 5190, 930, 1380),
-    sprite("picWalk2", 600, 5160, 570, 1410),
-    sprite("picWalk1", 360, 5160, 600, 1410),
+    sprite(standing_frame, assets::stand_still, 120, 5160, 780, 1410),
+    sprite(9, assets::walk_together, 2385, 5160, 600, 1410),
+    sprite(8, assets::walk_half, 2145, 5160, 570, 1410),
+    sprite(7, assets::walk_full, 1785, 5190, 930, 1380),
+    sprite(6, assets::walk_half, 1665, 5160, 570, 1410),
+    sprite(5, assets::walk_together, 1320, 5160, 600, 1410),
+    sprite(4, assets::walk_half, 1080, 5160, 570, 1410),
+    sprite(3, assets::walk_full, 720, 5190, 930, 1380),
+    sprite(2, assets::walk_half, 600, 5160, 570, 1410),
+    sprite(1, assets::walk_together, 360, 5160, 600, 1410),
     {.name = "shpDoor",
      .kind = ControlKind::Shape,
      .left = 2265,
@@ -286,6 +293,7 @@ const ControlDescription controls[] = {
      .height = 405,
      .tool_tip = "Doormat",
      .stretch = true,
+     .picture = assets::room_doormat,
      .on_click = take_doormat},
 };
 
@@ -300,9 +308,9 @@ const WindowDescription frmDemo1{
     .client_height = 7200,
     .border_style = BorderStyle::None,
     .start_up_position = StartUpPosition::CenterScreen,
-    .scale_mode = 1,
-    .fore_color = black,
     .mouse_pointer = MousePointer::Custom,
+    .picture = assets::room_background,
+    .mouse_icon = assets::room_cursor,
     .visible = false,
     .controls = controls,
     .on_load = load_room,

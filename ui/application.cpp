@@ -8,10 +8,6 @@
 
 namespace dl::ui {
 
-namespace {
-constexpr std::string_view message_box_name = "MessageBox";
-}
-
 // --- Forms --------------------------------------------------------------------
 
 Window& Form::window() {
@@ -86,9 +82,10 @@ void Application::message_box(std::string_view text, std::string_view title) {
          .left = margin * tpp,
          .top = margin * tpp,
          .width = icon * tpp,
-         .height = icon * tpp},
+         .height = icon * tpp,
+         .picture = information_icon},
     }};
-    box->description = {.name = message_box_name,
+    box->description = {.name = "MessageBox",
                         .caption = box->title,
                         .client_width = client_width * tpp,
                         .client_height = client_height * tpp,
@@ -121,10 +118,9 @@ void Application::dismiss_message_box() {
 
 // --- The application ------------------------------------------------------------
 
-Application::Application(Platform& platform, std::span<const WindowDescription* const> window_list,
-                         AssetLookup assets)
+Application::Application(Platform& platform, std::span<const WindowDescription* const> window_list)
     : platform_(platform), window_list_(window_list.begin(), window_list.end()),
-      assets_(std::move(assets)), twips_per_pixel_(platform.twips_per_pixel()) {
+      twips_per_pixel_(platform.twips_per_pixel()) {
     slots_.resize(window_list_.size());
 }
 
@@ -302,14 +298,10 @@ float Application::screen_height() const {
     return float(screen_rect().height * twips_per_pixel_);
 }
 
-std::shared_ptr<const Surface> Application::picture_for(std::string_view window,
-                                                        std::string_view control,
-                                                        std::string_view property) {
-    if (window == message_box_name && control == "imgInformation")
-        return std::make_shared<const Surface>(*information_icon());
-    if (!assets_)
-        return nullptr;
-    std::optional<AssetBytes> asset = assets_(window, control, property);
+std::shared_ptr<const Surface> Application::picture_for(const PictureRef& property) {
+    if (PictureRef::Drawn drawn = property.drawn())
+        return std::make_shared<const Surface>(drawn());
+    const assets::Asset* asset = property.file();
     if (!asset)
         return nullptr;
     // Identical copies of a picture (the walk frames that share a pose) are

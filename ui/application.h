@@ -20,17 +20,6 @@
 
 namespace dl::ui {
 
-// The bytes of a picture-valued property, found by its owner.
-struct AssetBytes {
-    std::span<const std::uint8_t> bytes;
-    assets::AssetKind kind{};
-    std::string_view name; // for error messages: "frmDemo1 background"
-};
-// window name, control name (empty for the window's own), property name
-// ("Picture", "Icon", "MouseIcon"); nothing when the property is empty.
-using AssetLookup = std::function<std::optional<AssetBytes>(
-    std::string_view window, std::string_view control, std::string_view property)>;
-
 // One window of the window list: its slot holds the single instance, made on
 // first reference; the window inside is loaded and unloaded over the run.
 class Form {
@@ -61,8 +50,7 @@ class Form {
 
 class Application {
   public:
-    Application(Platform& platform, std::span<const WindowDescription* const> window_list,
-                AssetLookup assets);
+    Application(Platform& platform, std::span<const WindowDescription* const> window_list);
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -108,8 +96,8 @@ class Application {
 
     Platform& platform() { return platform_; }
     Fonts& fonts() { return fonts_; }
-    std::shared_ptr<const Surface> picture_for(std::string_view window, std::string_view control,
-                                               std::string_view property);
+    // The picture a property holds, decoded; null when it holds none.
+    std::shared_ptr<const Surface> picture_for(const PictureRef& property);
     std::uint64_t next_timer_sequence() { return ++timer_sequence_; }
     std::uint64_t now() { return platform_.now_ms(); }
 
@@ -144,7 +132,6 @@ class Application {
     Platform& platform_;
     std::vector<std::unique_ptr<Form>> slots_;
     std::vector<const WindowDescription*> window_list_;
-    AssetLookup assets_;
     Fonts fonts_;
     int twips_per_pixel_;
     std::uint64_t timer_sequence_ = 0;

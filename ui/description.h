@@ -4,6 +4,7 @@
 // colours are stored the way the window system stores them, 0x00BBGGRR.
 #pragma once
 
+#include "assets/decode/picture.h"
 #include "ui/embedded_object.h"
 
 #include <cstdint>
@@ -46,7 +47,25 @@ struct FontDescription {
     std::string_view face; // empty: the window system's default user-interface font
     float points = 0;
     int weight = 400; // 400 regular, 700 bold
-    int charset = 0;
+};
+
+// What a picture-valued property (`Picture`, `Icon`, `MouseIcon`) holds: one
+// of the image files built into the game, or a picture the toolkit draws
+// itself; empty when the property holds no picture.
+class PictureRef {
+  public:
+    using Drawn = const assets::Picture& (*)();
+
+    constexpr PictureRef() = default;
+    constexpr PictureRef(const assets::Asset& file) : file_(&file) {}
+    constexpr PictureRef(Drawn drawn) : drawn_(drawn) {}
+
+    const assets::Asset* file() const { return file_; }
+    Drawn drawn() const { return drawn_; }
+
+  private:
+    const assets::Asset* file_ = nullptr;
+    Drawn drawn_ = nullptr;
 };
 
 // A handler is one of the game's script steps, reaching every window by name
@@ -73,7 +92,7 @@ struct ControlDescription {
     bool auto_size = false;
     FontDescription font{};
     bool stretch = false;
-    MousePointer mouse_pointer = MousePointer::Default;
+    PictureRef picture{};                          // images and picture boxes only
     EmbeddedObjectFactory create_object = nullptr; // object containers only
     Handler on_click = nullptr;
     Handler on_timer = nullptr;
@@ -85,16 +104,14 @@ struct WindowDescription {
     Twips client_left = 0, client_top = 0, client_width = 0, client_height = 0;
     BorderStyle border_style = BorderStyle::None;
     bool control_box = true;
-    bool min_button = false;
-    bool max_button = false;
     bool key_preview = false;
     bool show_in_taskbar = true;
     StartUpPosition start_up_position = StartUpPosition::Stored;
-    int scale_mode = 1;
     StoredColour back_color = system_button_face;
-    StoredColour fore_color = system_window_text;
-    int fill_style = 1;
     MousePointer mouse_pointer = MousePointer::Default;
+    PictureRef picture{}; // drawn behind every control, at its natural size
+    PictureRef icon{};
+    PictureRef mouse_icon{}; // the pointer over the window when `mouse_pointer` is Custom
     bool visible = true;
     std::span<const ControlDescription> controls{};
     Handler on_load = nullptr;

@@ -5,13 +5,13 @@
 namespace dl::ui {
 
 // A white disc with a dark rim and a blue "i", 32 x 32, its corners clear.
-std::shared_ptr<const assets::Picture> information_icon() {
-    static const auto icon = [] {
-        auto picture = std::make_shared<assets::Picture>();
-        picture->width = picture->height = 32;
-        picture->argb.assign(32 * 32, 0);
+const assets::Picture& information_icon() {
+    static const assets::Picture icon = [] {
+        assets::Picture picture;
+        picture.width = picture.height = 32;
+        picture.argb.assign(32 * 32, 0);
         auto set = [&](int x, int y, std::uint32_t rgb) {
-            picture->argb[y * 32 + x] = 0xFF000000u | rgb;
+            picture.argb[y * 32 + x] = 0xFF000000u | rgb;
         };
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x) {
@@ -32,7 +32,7 @@ std::shared_ptr<const assets::Picture> information_icon() {
         for (int x = 12; x < 20; ++x)
             set(x, 24, 0x0000FF), set(x, 25, 0x0000FF);
         set(13, 13, 0x0000FF);
-        return std::shared_ptr<const assets::Picture>(picture);
+        return picture;
     }();
     return icon;
 }

@@ -3,10 +3,8 @@
 
 #include "assets/decode/picture.h"
 
-#include <memory>
-
 namespace dl::ui {
 
-std::shared_ptr<const assets::Picture> information_icon();
+const assets::Picture& information_icon();
 
 }

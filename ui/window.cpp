@@ -86,7 +86,7 @@ Control::Control(Window& window, const ControlDescription& description, Control*
              description.width / tpp, description.height / tpp};
     Application& app = window.application();
     if (description.kind == ControlKind::Image || description.kind == ControlKind::PictureBox) {
-        picture_ = app.picture_for(window.name(), description.name, "Picture");
+        picture_ = app.picture_for(description.picture);
         bool natural_size = description.kind == ControlKind::PictureBox ? description.auto_size
                                                                         : !description.stretch;
         if (picture_ && natural_size) {
@@ -161,10 +161,10 @@ Window::Window(Application& app, const WindowDescription& description,
     height_ = float(description.client_height + (frame.top + frame.bottom) * tpp);
     place_on_screen();
 
-    background_ = app.picture_for(name(), "", "Picture");
-    icon_ = app.picture_for(name(), "", "Icon");
+    background_ = app.picture_for(description.picture);
+    icon_ = app.picture_for(description.icon);
     if (description.mouse_pointer == MousePointer::Custom) {
-        cursor_ = app.picture_for(name(), "", "MouseIcon");
+        cursor_ = app.picture_for(description.mouse_icon);
     }
 
     controls_.reserve(description.controls.size());

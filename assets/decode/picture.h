@@ -11,6 +11,16 @@ namespace dl::assets {
 
 enum class AssetKind { jpeg, gif, cursor, icon };
 
+// One whole image file carried inside the program: the value of a window's
+// or control's picture, cursor or icon.
+struct Asset {
+    std::string_view name; // "frmDemo1 background": what error messages call it
+    AssetKind kind;
+    // A reference, so that an asset is a constant however the bytes are
+    // carried: descriptions point at assets before anything else starts.
+    const std::span<const std::uint8_t>& bytes;
+};
+
 struct Picture {
     int width = 0;
     int height = 0;

@@ -1,5 +1,6 @@
 // The generated picture, cursor and icon files, read back and checked
 // against the game's asset catalogue.
+#include "assets/manifest.h"
 #include "tests/assetfiles/format_readers.h"
 
 #include <gtest/gtest.h>
@@ -39,9 +40,9 @@ struct CursorExpected {
 struct IconExpected {};
 
 struct CatalogueEntry {
-    const char* asset; // the owner, as a test name
-    const char* file;
-    std::size_t bytes; // 0 where giflib's encoder decides the size
+    const char* asset;  // the owner, as a test name
+    const char* symbol; // its file in the manifest
+    std::size_t bytes;  // 0 where giflib's encoder decides the size
     int width, height;
     std::variant<JpegExpected, GifExpected, CursorExpected, IconExpected> format;
 };
@@ -55,31 +56,28 @@ const GifExpected half_stride{16, 0xFFFFFF, 17};
 const GifExpected full_stride{13, 0xFFFFFF, 14};
 
 const CatalogueEntry catalogue[] = {
-    {"frmMainMenu_background", "mainmenu_background.jpg", 94'063, 640, 480,
+    {"frmMainMenu_background", "mainmenu_background", 94'063, 640, 480,
      JpegExpected{2, 96, 1, 80, false, true}},
-    {"frmMainMenu_icon", "mainmenu_icon.ico", 2'238, 32, 32, IconExpected{}},
-    {"frmMainMenu_cursor", "mainmenu_cursor.cur", 766, 32, 32,
-     CursorExpected{0, 0, 16, 0, grey_sword}},
-    {"frmSplash_logo", "splash_logo.jpg", 18'186, 406, 117,
-     JpegExpected{2, 72, 1, 51, false, true}},
-    {"frmDemo1_background", "room_background.jpg", 203'200, 640, 480,
+    {"frmMainMenu_icon", "mainmenu_icon", 2'238, 32, 32, IconExpected{}},
+    {"frmMainMenu_cursor", "mainmenu_cursor", 766, 32, 32, CursorExpected{0, 0, 16, 0, grey_sword}},
+    {"frmSplash_logo", "splash_logo", 18'186, 406, 117, JpegExpected{2, 72, 1, 51, false, true}},
+    {"frmDemo1_background", "room_background", 203'200, 640, 480,
      JpegExpected{1, 300, 2, 0, true, false}},
-    {"frmDemo1_cursor", "room_cursor.cur", 766, 32, 32, CursorExpected{0, 0, 16, 0, white_sword}},
-    {"picWalkUp", "walk_up.gif", 0, 50, 94, GifExpected{14, 0xFFFFFF, 15}},
-    {"picStandStill", "stand_still.gif", 0, 52, 94, GifExpected{5, 0x525252, 15}},
-    {"picWalk9", "walk_together.gif", 0, 40, 94, legs_together},
-    {"picWalk8", "walk_half.gif", 0, 38, 94, half_stride},
-    {"picWalk7", "walk_full.gif", 0, 62, 92, full_stride},
-    {"picWalk6", "walk_half.gif", 0, 38, 94, half_stride},
-    {"picWalk5", "walk_together.gif", 0, 40, 94, legs_together},
-    {"picWalk4", "walk_half.gif", 0, 38, 94, half_stride},
-    {"picWalk3", "walk_full.gif", 0, 62, 92, full_stride},
-    {"picWalk2", "walk_half.gif", 0, 38, 94, half_stride},
-    {"picWalk1", "walk_together.gif", 0, 40, 94, legs_together},
-    {"frmDemo1_doormat", "room_doormat.gif", 0, 117, 51, GifExpected{149, 0x008442, 214}},
-    {"frmInventory_cursor", "inventory_cursor.cur", 766, 32, 32,
-     CursorExpected{12, 1, 0, 640, hand}},
-    {"frmInventory_doormat", "inventory_doormat.jpg", 7'299, 70, 38,
+    {"frmDemo1_cursor", "room_cursor", 766, 32, 32, CursorExpected{0, 0, 16, 0, white_sword}},
+    {"picWalkUp", "walk_up", 0, 50, 94, GifExpected{14, 0xFFFFFF, 15}},
+    {"picStandStill", "stand_still", 0, 52, 94, GifExpected{5, 0x525252, 15}},
+    {"picWalk9", "walk_together", 0, 40, 94, legs_together},
+    {"picWalk8", "walk_half", 0, 38, 94, half_stride},
+    {"picWalk7", "walk_full", 0, 62, 92, full_stride},
+    {"picWalk6", "walk_half", 0, 38, 94, half_stride},
+    {"picWalk5", "walk_together", 0, 40, 94, legs_together},
+    {"picWalk4", "walk_half", 0, 38, 94, half_stride},
+    {"picWalk3", "walk_full", 0, 62, 92, full_stride},
+    {"picWalk2", "walk_half", 0, 38, 94, half_stride},
+    {"picWalk1", "walk_together", 0, 40, 94, legs_together},
+    {"frmDemo1_doormat", "room_doormat", 0, 117, 51, GifExpected{149, 0x008442, 214}},
+    {"frmInventory_cursor", "inventory_cursor", 766, 32, 32, CursorExpected{12, 1, 0, 640, hand}},
+    {"frmInventory_doormat", "inventory_doormat", 7'299, 70, 38,
      JpegExpected{2, 72, 1, 9, false, true}},
 };
 
@@ -258,15 +256,24 @@ void check_icon(const Bytes& bytes, const CatalogueEntry& entry) {
 }
 
 void PrintTo(const CatalogueEntry& entry, std::ostream* out) {
-    *out << entry.asset << " in " << entry.file;
+    *out << entry.asset << " in " << entry.symbol;
+}
+
+const assets::ManifestEntry* in_manifest(std::string_view symbol) {
+    for (const assets::ManifestEntry& listed : assets::manifest)
+        if (listed.symbol == symbol)
+            return &listed;
+    return nullptr;
 }
 
 class CatalogueTest : public testing::TestWithParam<CatalogueEntry> {};
 
 TEST_P(CatalogueTest, FileFollowsItsFormat) {
     const CatalogueEntry& entry = GetParam();
-    SCOPED_TRACE(entry.file);
-    const Bytes bytes = read_asset(entry.file);
+    SCOPED_TRACE(entry.symbol);
+    const assets::ManifestEntry* file = in_manifest(entry.symbol);
+    ASSERT_NE(file, nullptr) << "not in the manifest";
+    const Bytes bytes = read_asset(file->file());
     if (entry.bytes) {
         EXPECT_EQ(bytes.size(), entry.bytes);
     }
@@ -289,6 +296,21 @@ INSTANTIATE_TEST_SUITE_P(Assets, CatalogueTest, testing::ValuesIn(catalogue),
                          [](const testing::TestParamInfo<CatalogueEntry>& info) {
                              return std::string(info.param.asset);
                          });
+
+// Every file the game carries is checked above, as the kind its table says.
+TEST(Manifest, ListsEachCheckedFileWithTheKindItsChecksExpect) {
+    for (const assets::ManifestEntry& listed : assets::manifest) {
+        SCOPED_TRACE(listed.file());
+        const auto checked = std::find_if(
+            std::begin(catalogue), std::end(catalogue),
+            [&](const CatalogueEntry& entry) { return listed.symbol == entry.symbol; });
+        ASSERT_NE(checked, std::end(catalogue)) << "no owner in the table above";
+        const assets::AssetKind expected_kind[] = {assets::AssetKind::jpeg, assets::AssetKind::gif,
+                                                   assets::AssetKind::cursor,
+                                                   assets::AssetKind::icon};
+        EXPECT_EQ(listed.kind, expected_kind[checked->format.index()]);
+    }
+}
 
 // Transparency goes by index: each picture's own index, whatever its colour.
 TEST(SpriteTransparency, StandingFrameKeepsItsWhiteShirtOpaque) {

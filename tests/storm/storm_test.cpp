@@ -4,6 +4,7 @@
 // in any way it can be answered. After every single event the game must still
 // keep its rules. A failure names the seed; DL_STORM_SEED=<seed> replays it alone.
 #include "app/window_list.h"
+#include "scene/room.h"
 #include "tests/support/harness.h"
 
 #include <gtest/gtest.h>
@@ -78,12 +79,8 @@ constexpr Spot spots[] = {
 // Clicks anywhere on a window, its frame and title bar included.
 constexpr int anywhere_weight = 5;
 
-constexpr std::array<std::string_view, 11> character_frames{
-    "picStandStill", "picWalk1", "picWalk2", "picWalk3", "picWalk4", "picWalk5",
-    "picWalk6",      "picWalk7", "picWalk8", "picWalk9", "picWalkUp"};
-constexpr std::array<std::string_view, 12> walk_chain{
-    "timWalk",  "timWalk2", "timWalk3", "timWalk4",  "timWalk5",  "timWalk6",
-    "timWalk7", "timWalk8", "timWalk9", "timWalk10", "timWalk11", "timWalkUp"};
+constexpr auto& character_frames = scene::walk_frames;
+constexpr auto& walk_chain = scene::walk_timers;
 
 // What an event may do to the program as a whole.
 struct Expectation {
@@ -532,12 +529,13 @@ class Player {
         for (std::string_view frame : character_frames)
             if (visible(frame)) {
                 ++frames;
-                walk_frames += frame != "picStandStill" && frame != "picWalkUp";
+                walk_frames += frame != character_frames[scene::standing_frame] &&
+                               frame != character_frames[scene::frame_at_the_door];
             }
         for (std::string_view timer : walk_chain)
             if (running(timer)) {
                 ++chain_running;
-                chain_after_first += timer != "timWalk" && timer != "timWalkUp";
+                chain_after_first += timer != walk_chain.front() && timer != walk_chain.back();
             }
         expect(frames >= 1, "the character is nowhere");
         expect(walk_frames <= chain_after_first, std::to_string(walk_frames) +

@@ -5,7 +5,7 @@
 namespace dl::testing {
 
 Harness::Harness(ui::PixelSize screen, int twips_per_pixel)
-    : Harness(app::window_list(), app::built_in_assets(), screen, twips_per_pixel) {}
+    : Harness(app::window_list(), screen, twips_per_pixel) {}
 
 void Harness::start() {
     app->run_step([&] { app::start_up(*app); });

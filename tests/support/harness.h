@@ -21,7 +21,7 @@ class Harness {
   public:
     // The game's own windows and pictures on a screen of the given size.
     explicit Harness(ui::PixelSize screen = {800, 600}, int twips_per_pixel = 15);
-    Harness(std::span<const ui::WindowDescription* const> windows, ui::AssetLookup assets,
+    Harness(std::span<const ui::WindowDescription* const> windows,
             ui::PixelSize screen = {800, 600}, int twips_per_pixel = 15);
 
     ui::HeadlessPlatform platform;

@@ -1,8 +1,14 @@
 // Start-up, the splash and the main menu, played headless.
+#include "app/window_list.h"
+#include "assets/catalogue.h"
 #include "frontend/splash.h"
 #include "tests/support/harness.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string_view>
 
 namespace dl {
 namespace {
@@ -232,6 +238,52 @@ TEST(Pictures, FramesThatShareAPoseShareOneDecodedImage) {
               (ui::PixelPoint{0, 0}));
     EXPECT_EQ(game.platform.windows().at(game.window("frmInventory").handle()).hotspot,
               (ui::PixelPoint{12, 1}));
+}
+
+// Each window names its pictures, cursor and icon in its description; every
+// file the game carries is shown by at least one of them.
+TEST(Pictures, DescriptionsNameEveryBuiltInFileAndNoOther) {
+    std::map<std::string_view, int> properties_with_a_file;
+    std::set<const assets::Asset*> shown;
+    auto count = [&](std::string_view window, const ui::PictureRef& property) {
+        if (property.file()) {
+            ++properties_with_a_file[window];
+            shown.insert(property.file());
+        }
+    };
+    for (const ui::WindowDescription* window : app::window_list()) {
+        count(window->name, window->picture);
+        count(window->name, window->icon);
+        count(window->name, window->mouse_icon);
+        for (const ui::ControlDescription& control : window->controls)
+            count(window->name, control.picture);
+    }
+    EXPECT_EQ(properties_with_a_file, (std::map<std::string_view, int>{
+                                          {"frmMainMenu", 3},
+                                          {"frmSplash", 1},
+                                          {"frmDemo1", 14},
+                                          {"frmInventory", 2},
+                                      }));
+    const auto catalogue = assets::catalogue();
+    EXPECT_EQ(shown, (std::set<const assets::Asset*>(catalogue.begin(), catalogue.end())));
+}
+
+TEST(Pictures, MessageBoxShowsItsInformationSign) {
+    Game game;
+    game.to_menu();
+    std::vector<ui::Rgb> seen;
+    game.answer = [&](ui::Window& box) {
+        // The sign's 32 x 32 square lies 12 px into the client area.
+        const ui::PixelRect client = box.client_rect();
+        auto at = [&](int x, int y) { return box.composed().rgb(client.x + x, client.y + y); };
+        seen = {at(12 + 15, 12 + 8), at(12 + 15, 12 + 3), at(12, 12)};
+        game.platform.push(
+            {.type = ui::PlatformEvent::Type::key_ascii, .window = box.handle(), .key_ascii = 27});
+    };
+    game.click_menu(intro);
+    const ui::Rgb blue_dot{0, 0, 0xFF}, white_disc{0xFF, 0xFF, 0xFF},
+        clear_corner{0xC0, 0xC0, 0xC0};
+    EXPECT_EQ(seen, (std::vector<ui::Rgb>{blue_dot, white_disc, clear_corner}));
 }
 
 TEST(ToolWindow, MovesByItsTitleBarAndNowhereElse) {

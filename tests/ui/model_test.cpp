@@ -99,7 +99,7 @@ const WindowDescription frmStack{.name = "frmStack",
 const std::array<const WindowDescription*, 1> stack_list{&frmStack};
 
 struct HarnessWithStack : Harness {
-    HarnessWithStack() : Harness(stack_list, nullptr) {
+    HarnessWithStack() : Harness(stack_list) {
         journal.clear();
         act([&] { app->show("frmStack"); });
     }
@@ -192,7 +192,7 @@ const WindowDescription frmTimers{
 const std::array<const WindowDescription*, 1> timer_list{&frmTimers};
 
 struct TimerGame : Harness {
-    TimerGame() : Harness(timer_list, nullptr) {
+    TimerGame() : Harness(timer_list) {
         journal.clear();
         act([&] { app->load("frmTimers"); });
     }
@@ -320,7 +320,7 @@ const WindowDescription frmLabels{
 const std::array<const WindowDescription*, 1> label_list{&frmLabels};
 
 TEST(LabelLayout, AutoSizeKeepsLeftAndTopAndFitsOneLineOfItsCaption) {
-    Harness game(label_list, nullptr);
+    Harness game(label_list);
     game.act([&] { game.app->load("frmLabels"); });
     Control& fitted = game.control("frmLabels", "lblFitted");
     Font& font = game.app->fonts().font({"Arial", 12, 700});

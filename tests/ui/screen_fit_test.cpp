@@ -49,7 +49,7 @@ TEST(ScreenFit, FitsAndCentresADesignSizedWindow) {
         {"15 twips shorter: -15 / 2 is -7, not -8", {640, 479}, 15, 0, 9600, 7200, -7, 0},
     };
     for (const Case& c : cases) {
-        testing::Harness game(full_list, nullptr, c.pixels, c.twips_per_pixel);
+        testing::Harness game(full_list, c.pixels, c.twips_per_pixel);
         game.act([&] { game.app->load("frmFull"); });
         ui::Window& window = game.window("frmFull");
         EXPECT_EQ(window.window_state(), c.window_state) << c.screen;
@@ -71,7 +71,7 @@ TEST(ScreenFit, FitsAndCentresOnThePrimaryDisplayWhereverItLiesOnTheDesktop) {
         {{300, 200, 640, 480}, {300, 200, 640, 480}},     // maximised on it
     };
     for (const Case& c : cases) {
-        testing::Harness game(full_list, nullptr, {c.screen.width, c.screen.height});
+        testing::Harness game(full_list, {c.screen.width, c.screen.height});
         game.platform.screen = c.screen;
         game.act([&] { game.app->load("frmFull"); });
         ui::Window& window = game.window("frmFull");
@@ -84,7 +84,7 @@ TEST(ScreenFit, FitsAndCentresOnThePrimaryDisplayWhereverItLiesOnTheDesktop) {
 }
 
 TEST(ScreenFit, MaximisedWindowCoversTheWholeScreen) {
-    testing::Harness game(full_list, nullptr, {640, 480});
+    testing::Harness game(full_list, {640, 480});
     game.act([&] { game.app->load("frmFull"); });
     EXPECT_EQ(game.window("frmFull").outer_rect(), (ui::PixelRect{0, 0, 640, 480}));
 }

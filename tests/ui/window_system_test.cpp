@@ -200,7 +200,7 @@ TEST(EventOrder, ClicksAndTicksRunInTheOrderTheyHappenedThoughTheGameWasBusy) {
     };
     for (const Case& c : cases) {
         happened.clear();
-        Harness game(clock_list, nullptr);
+        Harness game(clock_list);
         game.act([&] { game.app->load("frmClock"); });
         ui::WindowHandle clock = game.window("frmClock").handle();
         game.platform.set_now(c.click_at_ms);

@@ -1,5 +1,6 @@
 // assettool OUTDIR PREVIEWDIR: writes the game's picture, cursor and icon
 // files into OUTDIR and PNG views of them into PREVIEWDIR.
+#include "assets/manifest.h"
 #include "tools/assettool/art.h"
 #include "tools/assettool/gif_file.h"
 #include "tools/assettool/jpeg_file.h"
@@ -15,12 +16,23 @@
 #include <filesystem>
 #include <fstream>
 #include <numeric>
+#include <set>
 #include <string>
 
 namespace dl::assettool {
 namespace {
 
 namespace fs = std::filesystem;
+using assets::ManifestEntry;
+
+// The manifest's files by their symbols, so that the tool writes exactly what
+// the game carries.
+namespace files {
+#define DL_ASSET(symbol, kind, name)                                                               \
+    constexpr ManifestEntry symbol{#symbol, assets::AssetKind::kind, name};
+#include "assets/manifest.def"
+#undef DL_ASSET
+} // namespace files
 
 const fs::path art_dir = DL_ART_DIR;
 
@@ -36,21 +48,34 @@ struct Writer {
     fs::path preview_dir;
     // Every small picture, gathered for one contact sheet.
     std::vector<Image> small_pictures;
+    std::set<std::string_view> written;
 
-    void jpeg(const std::string& file, const EncodedJpeg& encoded) {
-        write_file(out_dir / file, encoded.bytes);
-        std::printf("%s: %zu bytes at quality scales %d/%d, %zu of them padding\n", file.c_str(),
-                    encoded.bytes.size(), encoded.quality_scale, encoded.chroma_scale,
-                    encoded.padding);
+    void jpeg(const ManifestEntry& asset, const EncodedJpeg& encoded) {
+        write(asset, encoded.bytes);
+        std::printf("%s: %zu bytes at quality scales %d/%d, %zu of them padding\n",
+                    asset.file().c_str(), encoded.bytes.size(), encoded.quality_scale,
+                    encoded.chroma_scale, encoded.padding);
         const Image decoded = decode_jpeg(encoded.bytes);
-        write_previews(decoded, preview_dir, fs::path(file).stem().string());
+        write_previews(decoded, preview_dir, std::string(asset.symbol));
         gather(decoded);
     }
-    void palette_picture(const std::string& file, const Bytes& bytes, const IndexedImage& image) {
-        write_file(out_dir / file, bytes);
-        std::printf("%s: %zu bytes\n", file.c_str(), bytes.size());
-        write_previews(image.to_image(), preview_dir, fs::path(file).stem().string());
+    void palette_picture(const ManifestEntry& asset, const Bytes& bytes,
+                         const IndexedImage& image) {
+        write(asset, bytes);
+        std::printf("%s: %zu bytes\n", asset.file().c_str(), bytes.size());
+        write_previews(image.to_image(), preview_dir, std::string(asset.symbol));
         gather(image.to_image());
+    }
+    void write(const ManifestEntry& asset, const Bytes& bytes) {
+        write_file(out_dir / asset.file(), bytes);
+        written.insert(asset.symbol);
+    }
+    // A manifest line without its art would leave the build without a file.
+    void check_every_asset_written() const {
+        for (const ManifestEntry& asset : assets::manifest)
+            if (!written.contains(asset.symbol))
+                throw std::runtime_error("the manifest lists " + asset.file() +
+                                         ", which nothing here paints");
     }
     void gather(const Image& image) {
         if (image.width < 640)
@@ -188,37 +213,39 @@ void write_room_views(const Writer& writer, const Image& room, const std::vector
 void run(const fs::path& out_dir, const fs::path& preview_dir) {
     fs::create_directories(out_dir);
     fs::create_directories(preview_dir);
-    Writer writer{out_dir, preview_dir, {}};
+    Writer writer{out_dir, preview_dir, {}, {}};
 
     const Image menu = paint_menu_background();
-    writer.jpeg("mainmenu_background.jpg", encode_editor_jpeg(menu, 96, 94'063));
-    writer.jpeg("splash_logo.jpg", encode_editor_jpeg(paint_splash_logo(), 72, 18'186));
-    writer.jpeg("inventory_doormat.jpg", encode_editor_jpeg(paint_flat_doormat(), 72, 7'299));
+    writer.jpeg(files::mainmenu_background, encode_editor_jpeg(menu, 96, 94'063));
+    writer.jpeg(files::splash_logo, encode_editor_jpeg(paint_splash_logo(), 72, 18'186));
+    writer.jpeg(files::inventory_doormat, encode_editor_jpeg(paint_flat_doormat(), 72, 7'299));
     const Image room = paint_room_background();
     const EncodedJpeg room_file = encode_camera_jpeg(room, 300, 203'200);
-    writer.jpeg("room_background.jpg", room_file);
+    writer.jpeg(files::room_background, room_file);
 
     std::vector<int> every_index(256);
     std::iota(every_index.begin(), every_index.end(), 0);
     const IndexedImage icon = quantise(paint_icon(), every_index);
-    writer.palette_picture("mainmenu_icon.ico", encode_icon(icon), icon);
+    writer.palette_picture(files::mainmenu_icon, encode_icon(icon), icon);
     // The desktop also shows the icon reduced; how it reads at 16 and 24 pixels.
     for (int size : {16, 24})
         write_previews(shrink(icon.to_image(), size, size), preview_dir,
                        "mainmenu_icon_" + std::to_string(size));
 
     const IndexedImage sword = load_pixel_map(art_dir / "sword_cursor.txt");
-    writer.palette_picture("mainmenu_cursor.cur", encode_cursor(sword, {0, 0, 16, false}), sword);
+    writer.palette_picture(files::mainmenu_cursor, encode_cursor(sword, {0, 0, 16, false}), sword);
     const IndexedImage white_sword = whiten_blade(sword);
-    writer.palette_picture("room_cursor.cur", encode_cursor(white_sword, {0, 0, 16, false}),
+    writer.palette_picture(files::room_cursor, encode_cursor(white_sword, {0, 0, 16, false}),
                            white_sword);
     const IndexedImage hand = load_pixel_map(art_dir / "hand_cursor.txt");
-    writer.palette_picture("inventory_cursor.cur", encode_cursor(hand, {12, 1, 0, true}), hand);
+    writer.palette_picture(files::inventory_cursor, encode_cursor(hand, {12, 1, 0, true}), hand);
 
     std::vector<Image> poses;
-    for (const char* name : {"stand_still", "walk_together", "walk_half", "walk_full", "walk_up"}) {
-        const IndexedImage pose = load_pixel_map(art_dir / (std::string(name) + ".txt"));
-        writer.palette_picture(std::string(name) + ".gif", encode_gif(pose), pose);
+    // Each pose's pixel map is named after its file.
+    for (const ManifestEntry& file : {files::stand_still, files::walk_together, files::walk_half,
+                                      files::walk_full, files::walk_up}) {
+        const IndexedImage pose = load_pixel_map(art_dir / (std::string(file.symbol) + ".txt"));
+        writer.palette_picture(file, encode_gif(pose), pose);
         poses.push_back(pose.to_image());
     }
 
@@ -230,10 +257,11 @@ void run(const fs::path& out_dir, const fs::path& preview_dir) {
             mat_slots.push_back(i);
     const IndexedImage mat =
         quantise(paint_lying_doormat(), mat_slots, mat_transparent, rgb(0x00, 0x84, 0x42));
-    writer.palette_picture("room_doormat.gif", encode_gif(mat), mat);
+    writer.palette_picture(files::room_doormat, encode_gif(mat), mat);
 
     write_room_views(writer, decode_jpeg(room_file.bytes), poses, mat.to_image());
     writer.write_contact_sheet();
+    writer.check_every_asset_written();
 }
 
 } // namespace

@@ -12,7 +12,7 @@
 
 namespace {
 
-using dl::assets::CatalogueEntry;
+using dl::assets::Asset;
 using dl::assets::Picture;
 
 const char* kind_name(dl::assets::AssetKind kind) {
@@ -74,14 +74,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     struct Item {
-        const CatalogueEntry* entry;
+        const Asset* asset;
         Picture picture;
         int zoom; // 4 for the small pictures, 1 for the large ones
     };
     std::vector<Item> items;
-    for (const CatalogueEntry& entry : dl::assets::catalogue()) {
-        Picture picture = dl::assets::decode_picture(entry.bytes, entry.kind, entry.name);
-        items.push_back({&entry, std::move(picture), picture.width <= 160 ? 4 : 1});
+    for (const Asset* asset : dl::assets::catalogue()) {
+        Picture picture = dl::assets::decode_picture(asset->bytes, asset->kind, asset->name);
+        items.push_back({asset, std::move(picture), picture.width <= 160 ? 4 : 1});
     }
     const int margin = 16, label = 30, page_width = 1380;
     // Lay the pictures out in rows, left to right.
@@ -113,12 +113,12 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Item& item = items[i];
         auto [px, py] = places[i];
-        std::string caption = std::string(item.entry->name);
-        std::string details = std::string(kind_name(item.entry->kind)) + ", " +
+        std::string caption = std::string(item.asset->name);
+        std::string details = std::string(kind_name(item.asset->kind)) + ", " +
                               std::to_string(item.picture.width) + " x " +
                               std::to_string(item.picture.height) + ", " +
-                              std::to_string(item.entry->bytes.size()) + " bytes";
-        if (item.entry->kind == dl::assets::AssetKind::cursor)
+                              std::to_string(item.asset->bytes.size()) + " bytes";
+        if (item.asset->kind == dl::assets::AssetKind::cursor)
             details += ", hotspot " + std::to_string(item.picture.hotspot_x) + "," +
                        std::to_string(item.picture.hotspot_y);
         cairo_set_source_rgb(cr, 0.95, 0.95, 0.9);
