@@ -39,7 +39,7 @@ int tolerate_vanished_windows(Display* display, XErrorEvent* error) {
 
 } // namespace
 
-SdlPlatform::SdlPlatform() {
+SdlPlatform::SdlPlatform(SdlPlatformOptions options) : options_(options) {
     // The game composes every frame itself and only copies it to the window:
     // a GL context behind each window's surface would add nothing but start-up
     // time and (under Xvfb's software GL) some 90 MiB.
@@ -264,6 +264,8 @@ void SdlPlatform::translate(const SDL_Event& e) {
 
 std::unique_ptr<MusicPlayback>
 SdlPlatform::play_music_looping(const std::filesystem::path& midi_file) {
+    if (!options_.sound)
+        return std::make_unique<MusicPlayback>();
     return play_midi_looping_with_sdl_mixer(midi_file);
 }
 

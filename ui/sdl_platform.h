@@ -11,10 +11,15 @@ union SDL_Event;
 
 namespace dl::ui {
 
+// What the player chose at start-up.
+struct SdlPlatformOptions {
+    bool sound = true; // false: music "plays" in silence, opening no sound device
+};
+
 class SdlPlatform : public Platform {
   public:
     // Fails with PlatformError when no display can be opened.
-    SdlPlatform();
+    explicit SdlPlatform(SdlPlatformOptions options = {});
     ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
@@ -39,6 +44,7 @@ class SdlPlatform : public Platform {
     void translate(const SDL_Event& event);
     void show_cursor_of(WindowHandle window);
 
+    SdlPlatformOptions options_;
     std::map<WindowHandle, SDL_Cursor*> cursors_;
     std::deque<PlatformEvent> pending_;
 };
