@@ -6,8 +6,6 @@
 set(DL_APP_ID net.skerrymoor.Driftlantern)
 set(DL_ICON_FILE "${DL_ASSET_DIR}/mainmenu_icon.ico")
 set(DL_PACKAGING_DIR "${CMAKE_BINARY_DIR}/packaging")
-cmake_path(ABSOLUTE_PATH DL_INSTALL_PROGRAM_DIR BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}"
-           OUTPUT_VARIABLE DL_INSTALLED_PROGRAM_DIR)
 
 # The desktop shows the menu window's own icon, as PNGs of the hicolor theme.
 set(DL_ICON_SIZES 16 24 32 48 64 128 256)
@@ -40,11 +38,11 @@ add_custom_target(dl_compressed_docs ALL
 
 configure_file(packaging/${DL_APP_ID}.metainfo.xml.in
                "${DL_PACKAGING_DIR}/${DL_APP_ID}.metainfo.xml" @ONLY)
-configure_file(packaging/${DL_APP_ID}.desktop.in "${DL_PACKAGING_DIR}/${DL_APP_ID}.desktop" @ONLY)
 
 install(TARGETS driftlantern RUNTIME DESTINATION "${DL_INSTALL_PROGRAM_DIR}")
-install(FILES "${DL_PACKAGING_DIR}/${DL_APP_ID}.desktop"
-        DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+# The desktop entry starts the program by its name, found in the games
+# directory of a player's PATH whatever the prefix.
+install(FILES packaging/${DL_APP_ID}.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${DL_PACKAGING_DIR}/${DL_APP_ID}.metainfo.xml"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(DIRECTORY "${icon_theme_dir}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons")

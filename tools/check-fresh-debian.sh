@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Plays the README's two commands on a fresh minimal Debian 12, as a new
+# player's machine would have it: `./play.sh` (here with `--version`, as there
+# is no display) and then `./test.sh`, in a chroot made by debootstrap.
+# Run it by hand as root; it downloads a system and takes a while.
+#   tools/check-fresh-debian.sh [WORK_DIR]    (default /var/tmp/driftlantern-fresh)
+# The minimal system is made once and kept as WORK_DIR/base.tar; every run
+# unpacks it anew and copies in the committed tree (git archive HEAD).
+set -euo pipefail
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+work=${1:-/var/tmp/driftlantern-fresh}
+root=$work/root
+[ "$(id -u)" -eq 0 ] || { echo "run as root (debootstrap and chroot need it)" >&2; exit 1; }
+
+mkdir -p "$work"
+if [ ! -f "$work/base.tar" ]; then
+    echo "== Making a minimal Debian 12 (log: $work/debootstrap.log)"
+    rm -rf "$work/base"
+    debootstrap --variant=minbase bookworm "$work/base" >"$work/debootstrap.log" 2>&1
+    tar -C "$work/base" -cf "$work/base.tar.part" .
+    mv "$work/base.tar.part" "$work/base.tar"
+    rm -rf "$work/base"
+fi
+
+unmount_all() {
+    local point
+    for point in dev/pts dev/shm dev proc sys tmp; do
+        mountpoint -q "$root/$point" && umount -l "$root/$point"
+    done
+    return 0
+}
+trap unmount_all EXIT
+unmount_all
+rm -rf "$root"
+mkdir -p "$root"
+tar -C "$root" -xf "$work/base.tar"
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+mount -t proc proc "$root/proc"
+mount -t sysfs sys "$root/sys"
+mount --bind /dev "$root/dev"
+mount -t devpts devpts "$root/dev/pts"
+mount -t tmpfs shm "$root/dev/shm"
+mount -t tmpfs tmp "$root/tmp"
+
+mkdir -p "$root/root/driftlantern"
+git -C "$source_dir" archive HEAD | tar -C "$root/root/driftlantern" -xf -
+
+in_chroot() { chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"; }
+
+echo "== ./play.sh --version"
+in_chroot bash -c 'cd /root/driftlantern && ./play.sh --version'
+echo "== ./test.sh"
+in_chroot bash -c 'cd /root/driftlantern && ./test.sh'
+echo "== Both commands passed on a fresh Debian 12"
