@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Plays the README's two commands on a fresh minimal Debian 12, as a new
-# player's machine would have it: `./play.sh` (here with `--version`, as there
-# is no display) and then `./test.sh`, in a chroot made by debootstrap.
+# Plays the README's commands on a fresh minimal Debian 12, as a new player's
+# machine would have it, in a chroot made by debootstrap: `./play.sh` (here
+# with `--version`, as there is no display), `./test.sh`, and the package:
+# built, installed, started from its desktop entry's command, and purged.
 # Run it by hand as root; it downloads a system and takes a while.
 #   tools/check-fresh-debian.sh [WORK_DIR]    (default /var/tmp/driftlantern-fresh)
 # The minimal system is made once and kept as WORK_DIR/base.tar; every run
@@ -52,4 +53,19 @@ echo "== ./play.sh --version"
 in_chroot bash -c 'cd /root/driftlantern && ./play.sh --version'
 echo "== ./test.sh"
 in_chroot bash -c 'cd /root/driftlantern && ./test.sh'
-echo "== Both commands passed on a fresh Debian 12"
+echo "== The package: built, installed, started, purged"
+in_chroot bash -c '
+set -euo pipefail
+cd /root/driftlantern
+tools/build-deb.sh
+apt-get install -y -q ./build-deb/driftlantern_0.01_*.deb >/tmp/install.log 2>&1 ||
+    { cat /tmp/install.log; exit 1; }
+command=$(sed -n "s/^Exec=//p" /usr/share/applications/net.skerrymoor.Driftlantern.desktop)
+PATH=$PATH:/usr/games "$command" --version
+apt-get purge -y -q driftlantern >/tmp/purge.log 2>&1 || { cat /tmp/purge.log; exit 1; }
+left=$(ls -d /usr/games/driftlantern /usr/share/games/driftlantern /usr/share/doc/driftlantern \
+    2>/dev/null || true)
+[ -z "$left" ] || { echo "left after the purge: $left"; exit 1; }
+echo "installed, started and purged cleanly"
+'
+echo "== Every command passed on a fresh Debian 12"
