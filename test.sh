@@ -8,10 +8,10 @@ cd "$(dirname "$0")"
 source tools/install-deps.sh
 
 build_dir=build
-options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRIFTLANTERN_TESTS=ON)
 if [ "${SANITIZE:-0}" = 1 ]; then
     build_dir=build-sanitize
-    options=(-DCMAKE_BUILD_TYPE=Debug -DDRIFTLANTERN_SANITIZE=ON)
+    options=(-DCMAKE_BUILD_TYPE=Debug -DDRIFTLANTERN_SANITIZE=ON -DDRIFTLANTERN_TESTS=ON)
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 fi

@@ -31,8 +31,10 @@ unmount_all() {
     return 0
 }
 trap unmount_all EXIT
+trap 'exit 130' INT TERM
 unmount_all
-rm -rf "$root"
+# Never into what may still be mounted from the host.
+rm -rf --one-file-system "$root"
 mkdir -p "$root"
 tar -C "$root" -xf "$work/base.tar"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
