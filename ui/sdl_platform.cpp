@@ -44,6 +44,12 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : options_(options) {
     // a GL context behind each window's surface would add nothing but start-up
     // time and (under Xvfb's software GL) some 90 MiB.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Installed before SDL's own X11 handler, which passes errors on to it and
+    // puts it back when SDL quits: an error about a window destroyed just
+    // before the end then still arrives here, not at Xlib's handler.
+    if (XErrorHandler previous = XSetErrorHandler(tolerate_vanished_windows);
+        previous != tolerate_vanished_windows)
+        xlib_default_handler = previous;
     // Only video (with its events): joysticks and sensors would make the
     // event wait poll instead of sleep.
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
@@ -55,11 +61,6 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : options_(options) {
     if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
         SDL_Quit();
         throw PlatformError("no display (is DISPLAY or WAYLAND_DISPLAY set?)");
-    }
-    if (driver == "x11") {
-        XErrorHandler previous = XSetErrorHandler(tolerate_vanished_windows);
-        if (previous != tolerate_vanished_windows)
-            xlib_default_handler = previous;
     }
     if (SDL_GetNumVideoDisplays() < 1) {
         std::string reason = SDL_GetError();
