@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the demo and starts it.
+# Installs what is missing, builds the demo and starts it; arguments go to the
+# game (`./play.sh --no-sound`). The full output of each step is in build/logs/.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/install-deps.sh
-install_missing build
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target driftlantern -j"$(nproc)"
-exec build/driftlantern
+logs=build/logs
+install_missing "$logs/packages.log" build
+stage "$logs/configure.log" "Configuring" cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+stage "$logs/build.log" "Building the game" cmake --build build --target driftlantern -j"$(nproc)"
+exec build/driftlantern "$@"

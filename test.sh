@@ -2,23 +2,26 @@
 # Installs what is missing, builds everything and runs every test.
 #   ./test.sh              the ordinary build in build/
 #   SANITIZE=1 ./test.sh   the same with AddressSanitizer and UBSan in build-sanitize/
+# The full output of each step before the tests is in <build dir>/logs/.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/install-deps.sh
-install_missing build test
 
 build_dir=build
-options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRIFTLANTERN_TESTS=ON)
 if [ "${SANITIZE:-0}" = 1 ]; then
     build_dir=build-sanitize
-    options=(-DCMAKE_BUILD_TYPE=Debug -DDRIFTLANTERN_SANITIZE=ON)
+    options=(-DCMAKE_BUILD_TYPE=Debug -DDRIFTLANTERN_SANITIZE=ON -DDRIFTLANTERN_TESTS=ON)
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 fi
-cmake -S . -B "$build_dir" "${options[@]}" >/dev/null
+logs=$build_dir/logs
+install_missing "$logs/packages.log" build test
+stage "$logs/configure.log" "Configuring" cmake -S . -B "$build_dir" "${options[@]}"
 # The build-time tools run sanitized too, but what they leak before they exit
 # is not the game's concern.
-ASAN_OPTIONS=detect_leaks=0 cmake --build "$build_dir" -j"$(nproc)"
+ASAN_OPTIONS=detect_leaks=0 stage "$logs/build.log" "Building the game and its tests" \
+    cmake --build "$build_dir" -j"$(nproc)"
 if [ "${SANITIZE:-0}" = 1 ]; then
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 fi

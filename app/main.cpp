@@ -1,13 +1,17 @@
 // Skerrymoor: Driftlantern, version 0.01.
+#include "app/command_line.h"
 #include "app/window_list.h"
 #include "ui/sdl_platform.h"
 
 #include <iostream>
 
-int main() {
+namespace {
+
+// The game itself, once the command line has asked for it.
+int play(const dl::app::PlayOptions& options) {
     using namespace dl;
     try {
-        ui::SdlPlatform platform;
+        ui::SdlPlatform platform({.sound = options.sound});
         ui::Application app(platform, app::window_list());
         app.fonts().check_installed();
         return app.run(app::start_up);
@@ -19,4 +23,13 @@ int main() {
         std::cerr << "driftlantern: a picture is damaged: " << damaged.what() << "\n";
     }
     return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const auto command = dl::app::read_command_line({argv + 1, argv + argc}, std::cout, std::cerr);
+    if (command.exit_status)
+        return *command.exit_status;
+    return play(command.options);
 }

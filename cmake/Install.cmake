@@ -1,38 +1,57 @@
-# Installing the game for the desktop: the program, its icon, a desktop entry,
-# an AppStream description carrying the version record, and a Debian package
-# of them all. The menu music is installed beside its own build rule
-# (tools/music).
+# Installing the game for the desktop: the program, its icon in every size
+# the icon theme asks for, a desktop entry, an AppStream description carrying
+# the version record, the manual page, and a Debian package of them all. The
+# menu music is installed beside its own build rule (tools/music).
 
 set(DL_APP_ID net.skerrymoor.Driftlantern)
 set(DL_ICON_FILE "${DL_ASSET_DIR}/mainmenu_icon.ico")
+set(DL_PACKAGING_DIR "${CMAKE_BINARY_DIR}/packaging")
 
-# The desktop shows the menu window's own icon; it wants a PNG of it.
-set(DL_ICON_PNG "${DL_GENERATED_DIR}/driftlantern.png")
+# The desktop shows the menu window's own icon, as PNGs of the hicolor theme.
+set(DL_ICON_SIZES 16 24 32 48 64 128 256)
+set(icon_theme_dir "${DL_PACKAGING_DIR}/icons/hicolor")
+set(icon_pngs)
+foreach(size IN LISTS DL_ICON_SIZES)
+    list(APPEND icon_pngs "${icon_theme_dir}/${size}x${size}/apps/${DL_APP_ID}.png")
+endforeach()
 add_custom_command(
-    OUTPUT "${DL_ICON_PNG}"
-    COMMAND icon_png "${DL_ICON_FILE}" "${DL_ICON_PNG}"
+    OUTPUT ${icon_pngs}
+    COMMAND icon_png "${DL_ICON_FILE}" "${icon_theme_dir}" ${DL_APP_ID} ${DL_ICON_SIZES}
     DEPENDS icon_png dl_asset_files "${DL_ICON_FILE}"
-    COMMENT "Converting the program's icon to PNG"
+    COMMENT "Making the program's icons"
     VERBATIM)
-add_custom_target(dl_icon_png ALL DEPENDS "${DL_ICON_PNG}")
-# Building the program builds all that its installation takes, so that a
-# package can be made after building just the program.
-add_dependencies(driftlantern dl_icon_png menu_music)
+add_custom_target(dl_icon_pngs ALL DEPENDS ${icon_pngs})
+
+# Debian keeps manual pages and change logs compressed, without a time stamp.
+function(dl_gzip source output)
+    add_custom_command(
+        OUTPUT "${output}"
+        COMMAND gzip -9 -n -c "${source}" > "${output}"
+        DEPENDS "${source}"
+        COMMENT "Compressing ${source}"
+        VERBATIM)
+endfunction()
+dl_gzip("${CMAKE_SOURCE_DIR}/packaging/driftlantern.6" "${DL_PACKAGING_DIR}/driftlantern.6.gz")
+dl_gzip("${CMAKE_SOURCE_DIR}/packaging/changelog" "${DL_PACKAGING_DIR}/changelog.gz")
+add_custom_target(dl_compressed_docs ALL
+                  DEPENDS "${DL_PACKAGING_DIR}/driftlantern.6.gz" "${DL_PACKAGING_DIR}/changelog.gz")
 
 configure_file(packaging/${DL_APP_ID}.metainfo.xml.in
-               "${CMAKE_BINARY_DIR}/packaging/${DL_APP_ID}.metainfo.xml" @ONLY)
+               "${DL_PACKAGING_DIR}/${DL_APP_ID}.metainfo.xml" @ONLY)
 
-install(TARGETS driftlantern RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(TARGETS driftlantern RUNTIME DESTINATION "${DL_INSTALL_PROGRAM_DIR}")
+# The desktop entry starts the program by its name, found in the games
+# directory of a player's PATH whatever the prefix.
 install(FILES packaging/${DL_APP_ID}.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
-install(FILES "${CMAKE_BINARY_DIR}/packaging/${DL_APP_ID}.metainfo.xml"
+install(FILES "${DL_PACKAGING_DIR}/${DL_APP_ID}.metainfo.xml"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
-install(FILES "${DL_ICON_PNG}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps")
-install(FILES "${DL_ICON_FILE}" DESTINATION "${CMAKE_INSTALL_DATADIR}/driftlantern"
-        RENAME driftlantern.ico)
+install(DIRECTORY "${icon_theme_dir}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons")
+install(FILES "${DL_ICON_FILE}" DESTINATION "${DL_INSTALL_DATA_DIR}" RENAME driftlantern.ico)
+install(FILES "${DL_PACKAGING_DIR}/driftlantern.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+install(FILES packaging/copyright "${DL_PACKAGING_DIR}/changelog.gz"
+        DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
-# The Debian package. The program finds its music through the data directory
-# compiled into it, so the package must come from a tree configured with
-# -DCMAKE_INSTALL_PREFIX=/usr.
+# The Debian package; tools/build-deb.sh makes it in a tree of its own.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME driftlantern)
 set(CPACK_PACKAGE_VERSION "${DRIFTLANTERN_VERSION}")
@@ -47,6 +66,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://skerrymoor.net/driftlantern/")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 # The libraries the program links come from dpkg-shlibdeps with their
 # versions; the rest it needs at run time are loaded or read, not linked: the

@@ -1,26 +1,34 @@
 # Installs the Debian packages the game needs, only those that are missing.
-# Sourced by play.sh and test.sh: `install_missing build` or `install_missing build test`.
+# Sourced by play.sh, test.sh and tools/build-deb.sh: `install_missing LOG GROUP...`
+# with the groups build, test and package; apt's output goes to LOG.
+source "$(dirname "${BASH_SOURCE[0]}")/stages.sh"
 
 build_packages=(
     cmake g++ make pkg-config
-    libsdl2-dev libsdl2-mixer-dev libfluidsynth-dev libfreetype-dev
+    libsdl2-dev libsdl2-mixer-dev libfreetype-dev
     libjpeg62-turbo-dev libgif-dev libcairo2-dev libfontconfig-dev libx11-dev
     fonts-liberation2 fonts-dejavu-core fonts-linuxlibertine fonts-urw-base35
     timgm6mb-soundfont
 )
+# What making the Debian package takes beyond the build.
+package_packages=(
+    dpkg-dev file
+)
 test_packages=(
     libgtest-dev xvfb xauth xdotool imagemagick x11-utils
-    desktop-file-utils appstream dpkg-dev libxml2-utils fluidsynth sox openbox
-    clang libclang-rt-14-dev valgrind wmctrl
+    desktop-file-utils appstream appstream-compose dpkg-dev file lintian libxml2-utils
+    fluidsynth sox openbox clang libclang-rt-14-dev valgrind wmctrl
     xfwm4 metacity icewm fluxbox dbus-daemon procps
 )
 
 install_missing() {
-    local wanted=() missing=() group package
+    local log=$1 wanted=() missing=() group package
+    shift
     for group in "$@"; do
         case "$group" in
         build) wanted+=("${build_packages[@]}") ;;
         test) wanted+=("${test_packages[@]}") ;;
+        package) wanted+=("${package_packages[@]}") ;;
         esac
     done
     for package in "${wanted[@]}"; do
@@ -28,9 +36,12 @@ install_missing() {
             missing+=("$package")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing: ${missing[*]}"
     local sudo=()
-    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo=(sudo)
+        sudo -v # asks for the password here, not inside a quiet stage
+    fi
+    stage "$log" "Installing ${#missing[@]} missing Debian packages" \
+        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive bash -c \
+        'apt-get update -q && apt-get install -y -q --no-install-recommends "$@"' apt "${missing[@]}"
 }

@@ -46,7 +46,7 @@ int tolerate_vanished_windows(Display* display, XErrorEvent* error) {
 
 } // namespace
 
-SdlPlatform::SdlPlatform() {
+SdlPlatform::SdlPlatform(SdlPlatformOptions options) : options_(options) {
     // A click on a window that is not active both activates it and counts,
     // as on any desktop; without this SDL drops a click that comes within a
     // few milliseconds of the focus (every click under a click-to-focus
@@ -54,9 +54,9 @@ SdlPlatform::SdlPlatform() {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // What sound mixers show for the game's music.
     SDL_SetHint(SDL_HINT_APP_NAME, "Skerrymoor: Driftlantern");
-    // Before SDL starts: SDL puts back the handler it found when it quits,
-    // and then closes its connections, where an error about a window just
-    // destroyed may still arrive.
+    // Installed before SDL's own X11 handler, which passes errors on to it and
+    // puts it back when SDL quits: an error about a window destroyed just
+    // before the end then still arrives here, not at Xlib's handler.
     XErrorHandler previous = XSetErrorHandler(tolerate_vanished_windows);
     if (previous != tolerate_vanished_windows)
         xlib_default_handler = previous;
@@ -446,6 +446,8 @@ void SdlPlatform::translate_kind(const SDL_Event& e) {
 
 std::unique_ptr<MusicPlayback>
 SdlPlatform::play_music_looping(const std::filesystem::path& midi_file) {
+    if (!options_.sound)
+        return std::make_unique<MusicPlayback>();
     return play_midi_looping_with_sdl_mixer(midi_file);
 }
 

@@ -14,10 +14,15 @@ union SDL_Event;
 
 namespace dl::ui {
 
+// What the player chose at start-up.
+struct SdlPlatformOptions {
+    bool sound = true; // false: music "plays" in silence, opening no sound device
+};
+
 class SdlPlatform : public Platform {
   public:
     // Fails with PlatformError when no display can be opened.
-    SdlPlatform();
+    explicit SdlPlatform(SdlPlatformOptions options = {});
     ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
@@ -63,6 +68,7 @@ class SdlPlatform : public Platform {
     SDL_Cursor* arrow_ = nullptr;
     SDL_Cursor* showing_ = nullptr;
     std::map<WindowHandle, Native> windows_;
+    SdlPlatformOptions options_;
     std::deque<PlatformEvent> pending_;
 };
 

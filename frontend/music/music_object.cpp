@@ -58,14 +58,16 @@ std::filesystem::path MenuMusicObject::find_music_file(ui::Platform& platform) c
         throw DamagedObject("the object names \"" + native.file_path +
                             "\", which is no plain file name");
     const std::filesystem::path program_directory = platform.program_directory();
-    for (const auto& directory : {program_directory, data_directory_}) {
+    const std::filesystem::path data_directory =
+        (program_directory / data_directory_).lexically_normal();
+    for (const auto& directory : {program_directory, data_directory}) {
         std::error_code error;
         const auto candidate = directory / *name;
         if (std::filesystem::is_regular_file(candidate, error))
             return candidate;
     }
     throw NoMusicFile(*name + " is in neither " + program_directory.string() + " nor " +
-                      data_directory_.string());
+                      data_directory.string());
 }
 
 void MenuMusicObject::do_default_verb(ui::Platform& platform) {
@@ -80,7 +82,7 @@ void MenuMusicObject::do_default_verb(ui::Platform& platform) {
 }
 
 std::unique_ptr<ui::EmbeddedObject> create_main_menu_music_object() {
-    return std::make_unique<MenuMusicObject>(embedded::main_menu_object, DL_DATA_DIR);
+    return std::make_unique<MenuMusicObject>(embedded::main_menu_object, DL_DATA_FROM_PROGRAM);
 }
 
 } // namespace dl::music

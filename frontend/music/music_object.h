@@ -19,7 +19,9 @@ namespace dl::music {
 class MenuMusicObject final : public ui::EmbeddedObject {
   public:
     // `object_data` is the container's saved data for the object and must
-    // outlive it; `data_directory` is where the game's data is installed.
+    // outlive it; `data_directory` is where the game's data is installed,
+    // relative to the program's directory (or absolute), so that the game
+    // finds it under whatever prefix it was installed.
     MenuMusicObject(std::span<const std::uint8_t> object_data,
                     std::filesystem::path data_directory);
 

@@ -15,9 +15,10 @@ fail() {
 # to the end that is not the game's.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
+# start_game [ARGUMENT...]: the game in the background, its output in SHOTS.
 start_game() {
     mkdir -p "$SHOTS"
-    SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$GAME" >"$SHOTS/stdout.txt" 2>"$SHOTS/stderr.txt" &
+    SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$GAME" "$@" >"$SHOTS/stdout.txt" 2>"$SHOTS/stderr.txt" &
     game_pid=$!
 }
 

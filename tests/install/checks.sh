@@ -5,6 +5,7 @@
 set -euo pipefail
 
 APP_ID=net.skerrymoor.Driftlantern
+ICON_SIZES=(16 24 32 48 64 128 256)
 
 fail() {
     echo "FAIL: $*" >&2
@@ -14,34 +15,62 @@ fail() {
 # The value of the first node the XPath names in an AppStream file.
 metainfo_value() { xmllint --xpath "string($2)" "$1"; }
 
+# check_icons PREFIX ICO: a PNG of the theme at every size, each the ICO's
+# picture: whole enlargements pixel for pixel, the other sizes by the area
+# each pixel covers (ImageMagick's -scale, within one level of rounding).
+check_icons() {
+    local prefix=$1 ico=$2 size png got difference expected
+    expected=$(mktemp --suffix=.png)
+    for size in "${ICON_SIZES[@]}"; do
+        png=$prefix/share/icons/hicolor/${size}x$size/apps/$APP_ID.png
+        got=$(identify -format '%m %wx%h' "$png") || fail "unreadable $png"
+        [ "$got" = "PNG ${size}x$size" ] || fail "$png is '$got'"
+        if ((size % 32 == 0)); then
+            convert "$ico" -sample "${size}x$size" "$expected"
+            difference=$(compare -metric AE "$expected" "$png" null: 2>&1) || true
+            [ "$difference" = 0 ] || fail "$png differs from the icon in $difference pixels"
+        else
+            convert "$ico" -scale "${size}x$size" "$expected"
+            difference=$(compare -metric PAE "$expected" "$png" null: 2>&1) || true
+            [[ $difference =~ ^[0-9]+\  ]] && ((${difference%% *} <= 257)) ||
+                fail "$png differs from the icon's reduction by $difference"
+        fi
+    done
+    rm -f "$expected"
+}
+
 # check_installed PREFIX BUILD: what PREFIX holds against what BUILD made.
 check_installed() {
     local prefix=$1 build=$2
+    local program=$prefix/games/driftlantern data=$prefix/share/games/driftlantern
     local desktop=$prefix/share/applications/$APP_ID.desktop
     local metainfo=$prefix/share/metainfo/$APP_ID.metainfo.xml
-    local icon_png=$prefix/share/icons/hicolor/32x32/apps/driftlantern.png
-    local icon_ico=$prefix/share/driftlantern/driftlantern.ico
+    local manual=$prefix/share/man/man6/driftlantern.6.gz
 
-    [[ -f $prefix/bin/driftlantern && -x $prefix/bin/driftlantern ]] ||
-        fail "no executable bin/driftlantern"
-    cmp -s "$prefix/share/driftlantern/mainmenu.mid" "$build/mainmenu.mid" ||
-        fail "share/driftlantern/mainmenu.mid is missing or not the build's"
-    cmp -s "$icon_ico" "$build/$ICON_IN_BUILD" || fail "the installed ICO is not the build's icon"
-
-    local size
-    size=$(identify -format '%m %wx%h' "$icon_png") || fail "unreadable $icon_png"
-    [ "$size" = "PNG 32x32" ] || fail "the icon PNG is '$size', expected 'PNG 32x32'"
-    # ImageMagick reads the ICO on its own, so a fault of our decoder shows here.
-    cmp -s <(convert "$icon_ico" -depth 8 rgba:-) <(convert "$icon_png" -depth 8 rgba:-) ||
-        fail "the icon PNG does not show the ICO's pixels"
+    [[ -f $program && -x $program ]] || fail "no executable games/driftlantern"
+    cmp -s "$data/mainmenu.mid" "$build/mainmenu.mid" ||
+        fail "share/games/driftlantern/mainmenu.mid is missing or not the build's"
+    cmp -s "$data/driftlantern.ico" "$build/$ICON_IN_BUILD" ||
+        fail "the installed ICO is not the build's icon"
+    check_icons "$prefix" "$data/driftlantern.ico"
 
     desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop"
     local line
-    for line in 'Name=Skerrymoor: Driftlantern' 'Exec=driftlantern' 'Icon=driftlantern' \
+    for line in 'Name=Skerrymoor: Driftlantern' 'Exec=driftlantern' "Icon=$APP_ID" \
         'Categories=Game;AdventureGame;'; do
         grep -qxF "$line" "$desktop" || fail "the desktop entry lacks '$line'"
     done
     grep -q '^Comment=.' "$desktop" || fail "the desktop entry has no Comment"
+
+    # The manual page, and every option the program offers in it.
+    gzip -t "$manual" || fail "no compressed manual page $manual"
+    zgrep -q '^\.TH DRIFTLANTERN 6 ' "$manual" || fail "$manual is no section-6 page"
+    local option
+    for option in $("$program" --help | grep -oE -- '--[a-z-]+' | sort -u); do
+        zgrep -qF -- "${option//-/\\-}" "$manual" || fail "the manual page lacks $option"
+    done
+    [ -s "$prefix/share/doc/driftlantern/copyright" ] || fail "no copyright file"
+    gzip -t "$prefix/share/doc/driftlantern/changelog.gz" || fail "no compressed changelog"
 
     appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $metainfo"
     local expected got
@@ -52,6 +81,7 @@ check_installed() {
 /component/@type|desktop-application
 /component/id|$APP_ID
 /component/launchable[@type='desktop-id']|$APP_ID.desktop
+/component/icon[@type='stock']|$APP_ID
 /component/name|Skerrymoor: Driftlantern
 /component/releases/release[1]/@version|0.01
 normalize-space(/component/releases/release[1]/description)|Beta Release
@@ -63,4 +93,29 @@ TABLE
     [ -n "$(metainfo_value "$metainfo" /component/summary)" ] || fail "the metainfo has no summary"
     [ -n "$(metainfo_value "$metainfo" 'normalize-space(/component/description)')" ] ||
         fail "the metainfo has no description"
+}
+
+# check_software_centre ROOT WORK: what a software centre's catalogue makes
+# of the tree: the game, with its icon found at 64 px and up.
+check_software_centre() {
+    local root=$1 work=$2 catalogue size
+    rm -rf "$work"
+    appstreamcli compose --no-net --origin=driftlantern --result-root="$work/out" \
+        --hints-dir="$work/hints" "$root" >"$work.log" 2>&1 ||
+        fail "appstreamcli compose fails: $(cat "$work.log")"
+    catalogue=$(zcat "$work"/out/usr/share/swcatalog/xml/driftlantern.xml.gz) ||
+        fail "compose wrote no catalogue: $(cat "$work.log")"
+    for size in 64 128; do
+        grep -qF "<icon type=\"cached\" width=\"$size\" height=\"$size\">$APP_ID.png</icon>" \
+            <<<"$catalogue" || fail "the catalogue has no $size px icon: $catalogue"
+    done
+    # Hints below warning (the id's capitals are pedantic) do not keep a
+    # game out of a catalogue; errors and warnings do.
+    awk '/^- Unit:/ { units = 1 } units' "$work/hints/driftlantern.hints.yaml" >"$work/unit-hints"
+    local tag
+    for tag in $(grep -oE 'tag: [a-z0-9-]+' "$work/unit-hints" | cut -d' ' -f2); do
+        grep -A1 -xF -- "- Tag: $tag" "$work/hints/driftlantern.hints.yaml" |
+            grep -qE 'Severity: (error|warning)' && fail "compose says $tag: $(cat "$work/unit-hints")"
+    done
+    return 0
 }

@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
-# Runs the program unpacked from the Debian package (run on a virtual X server): its
-# first window, a key to the menu, and "Exit Driftlantern" ends it cleanly.
+# Runs the program unpacked from the Debian package as its desktop entry
+# starts it (run on a virtual X server): its first window, a key to the menu,
+# whose music plays from the package's data, and "Exit Driftlantern" ends it
+# cleanly.
 #   run_unpacked.sh ROOT SHOTS
-GAME=$1/usr/bin/driftlantern SHOTS=$2
+ROOT=$1 SHOTS=$2
 source "$(dirname "$0")/../e2e/lib.sh"
 menu_title='Driftlantern ß1 (Test of the Skerry3D Game Engine by Quennick)'
 
-[ -x "$GAME" ] || fail "no unpacked program at $GAME"
+# The entry names the program; a player's PATH holds the games directory.
+command=$(sed -n 's/^Exec=//p' "$ROOT/usr/share/applications/net.skerrymoor.Driftlantern.desktop")
+GAME=$(PATH=$ROOT/usr/games command -v "$command") ||
+    fail "the desktop entry's command '$command' is not in the package's games directory"
+audio=$SHOTS/menu-audio.raw
+mkdir -p "$SHOTS"
+rm -f "$audio"
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$audio
 start_game
 first=
 for _ in $(seq 100); do
@@ -27,13 +36,15 @@ read -r x y <<<"$(window_place "$menu")"
 [[ $x -eq 80 && $y -eq 60 ]] || fail "menu at $x,$y, expected 80,60"
 screenshot menu
 
+for _ in $(seq 50); do
+    [ "$(stat -c %s "$audio" 2>/dev/null || echo 0)" -gt 0 ] && break
+    sleep 0.1
+done
+[ "$(stat -c %s "$audio" 2>/dev/null || echo 0)" -gt 0 ] ||
+    fail "no music from the package's data: $(cat "$SHOTS/stderr.txt")"
+
 click_at $((80 + 576)) $((60 + 448)) # Exit Driftlantern
 expect_exit_status 0
-
-# Outside the package's root the music is not beside the program; if it was
-# not found, the data directory the program looked in must be the package's.
-if grep -q 'no menu music' "$SHOTS/stderr.txt"; then
-    grep -q 'nor /usr/share/driftlantern$' "$SHOTS/stderr.txt" ||
-        fail "the program looks for its music elsewhere: $(cat "$SHOTS/stderr.txt")"
-fi
+# (SDL's disk driver announces itself; the game's own lines are what count.)
+grep 'driftlantern:' "$SHOTS/stderr.txt" && fail "the game complained"
 echo PASS

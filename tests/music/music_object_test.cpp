@@ -104,6 +104,19 @@ TEST_F(MenuMusic, FallsBackToTheDataDirectory) {
     EXPECT_EQ(platform.played, std::vector<fs::path>{root / "share" / "mainmenu.mid"});
 }
 
+TEST_F(MenuMusic, FindsARelativeDataDirectoryFromTheProgramsPlace) {
+    // As installed: the program in PREFIX/games, its data in PREFIX/share/...
+    put_music_in(root / "share");
+    MenuMusicObject object(testing::menu_object_data(), "../share");
+    EXPECT_EQ(start(object), "");
+    EXPECT_EQ(platform.played, std::vector<fs::path>{root / "share" / "mainmenu.mid"});
+
+    fs::remove(root / "share" / "mainmenu.mid");
+    MenuMusicObject lost(testing::menu_object_data(), "../share");
+    const std::string said = start(lost);
+    EXPECT_NE(said.find(" nor " + (root / "share").string() + "\n"), std::string::npos) << said;
+}
+
 TEST_F(MenuMusic, MissingEverywhereSaysSoOnceAndStaysSilent) {
     fs::create_directories(root / "bin" / "mainmenu.mid"); // a directory is no music file
     auto object = make_object();

@@ -1,0 +1,87 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace dl::app {
+namespace {
+
+struct Said {
+    CommandLine command;
+    std::string out;
+    std::string err;
+};
+
+Said read(std::vector<const char*> arguments) {
+    std::ostringstream out, err;
+    Said said{read_command_line(arguments, out, err), "", ""};
+    said.out = out.str();
+    said.err = err.str();
+    return said;
+}
+
+TEST(CommandLine, NoArgumentsPlaysWithSound) {
+    const Said said = read({});
+    EXPECT_FALSE(said.command.exit_status);
+    EXPECT_TRUE(said.command.options.sound);
+    EXPECT_EQ(said.out + said.err, "");
+}
+
+TEST(CommandLine, NoSoundPlaysSilently) {
+    const Said said = read({"--no-sound"});
+    EXPECT_FALSE(said.command.exit_status);
+    EXPECT_FALSE(said.command.options.sound);
+    EXPECT_EQ(said.out + said.err, "");
+}
+
+TEST(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
+    struct Case {
+        std::vector<const char*> arguments;
+        std::string first_line;
+    };
+    const std::vector<Case> cases = {
+        {{"--version"}, "Skerrymoor: Driftlantern 0.01 (Beta Release)"},
+        {{"--help"}, "Usage: driftlantern [--no-sound]"},
+        // An answer ends the reading: what follows is not looked at.
+        {{"--no-sound", "--help", "--bogus"}, "Usage: driftlantern [--no-sound]"},
+    };
+    for (const auto& c : cases) {
+        const Said said = read(c.arguments);
+        EXPECT_EQ(said.command.exit_status, 0) << c.first_line;
+        EXPECT_EQ(said.out.substr(0, said.out.find('\n')), c.first_line);
+        EXPECT_EQ(said.err, "");
+    }
+}
+
+TEST(CommandLine, HelpNamesEveryOption) {
+    const std::string help = read({"--help"}).out;
+    for (const char* option : {"--no-sound", "--help", "--version"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+TEST(CommandLine, AnythingElseIsRefusedInOneLineWithStatusTwo) {
+    struct Case {
+        std::vector<const char*> arguments;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {{"--sound"}, "driftlantern: unknown option '--sound' (try 'driftlantern --help')\n"},
+        {{"-h"}, "driftlantern: unknown option '-h' (try 'driftlantern --help')\n"},
+        {{"--no-sound", "room"},
+         "driftlantern: unexpected argument 'room' (try 'driftlantern --help')\n"},
+        {{"--no-sound=yes"},
+         "driftlantern: unknown option '--no-sound=yes' (try 'driftlantern --help')\n"},
+    };
+    for (const auto& c : cases) {
+        const Said said = read(c.arguments);
+        EXPECT_EQ(said.command.exit_status, 2) << c.line;
+        EXPECT_EQ(said.err, c.line);
+        EXPECT_EQ(said.out, "");
+    }
+}
+
+} // namespace
+} // namespace dl::app

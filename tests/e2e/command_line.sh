@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The command line: help, version and refusals answer without a display;
+# --no-sound plays the menu with no sound device opened and nothing said.
+GAME=$1 SHOTS=$2
+source "$(dirname "$0")/lib.sh"
+mkdir -p "$SHOTS"
+
+# answer EXPECTED_STATUS ARGUMENT...: runs the game with no display at all;
+# its output lands in $SHOTS/out.txt and $SHOTS/err.txt.
+answer() {
+    local expected=$1 status=0
+    shift
+    env -u DISPLAY -u WAYLAND_DISPLAY "$GAME" "$@" >"$SHOTS/out.txt" 2>"$SHOTS/err.txt" || status=$?
+    [ "$status" -eq "$expected" ] || fail "'$*' ended with $status, expected $expected: $(cat "$SHOTS/err.txt")"
+}
+
+answer 0 --version
+grep -qF '0.01' "$SHOTS/out.txt" && grep -qF 'Beta Release' "$SHOTS/out.txt" ||
+    fail "--version says '$(cat "$SHOTS/out.txt")'"
+answer 0 --help
+grep -q '^Usage: driftlantern' "$SHOTS/out.txt" || fail "--help says '$(cat "$SHOTS/out.txt")'"
+[ ! -s "$SHOTS/err.txt" ] || fail "--help complained: $(cat "$SHOTS/err.txt")"
+answer 2 --fullscreen
+[ "$(wc -l <"$SHOTS/err.txt")" -eq 1 ] && [ ! -s "$SHOTS/out.txt" ] ||
+    fail "an unknown option gave '$(cat "$SHOTS/out.txt" "$SHOTS/err.txt")'"
+
+audio=$SHOTS/menu-audio.raw
+rm -f "$audio"
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$audio
+start_game --no-sound
+for _ in $(seq 100); do
+    splash=$(visible_game_windows | head -n1)
+    [ -n "$splash" ] && break
+    sleep 0.1
+done
+[ -n "$splash" ] || fail "no window at start-up: $(cat "$SHOTS/stderr.txt")"
+# Focus follows the pointer on a bare X server: the player points at the
+# splash and presses a key.
+eval "$(xdotool getwindowgeometry --shell "$splash")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+sleep 0.2
+xdotool key space
+window_named "Test of the Skerry3D Game Engine" >/dev/null
+sleep 2 # the time in which the music would have begun
+[ ! -e "$audio" ] || fail "the disk audio driver wrote $(stat -c %s "$audio") bytes"
+click_at $((80 + 576)) $((60 + 448)) # Exit Driftlantern
+expect_exit_status 0
+[ ! -s "$SHOTS/stderr.txt" ] || fail "the game said: $(cat "$SHOTS/stderr.txt")"
+echo PASS
