@@ -1,5 +1,6 @@
 #include "ui/sdl_platform.h"
 
+#include "ui/no_music.h"
 #include "ui/sdl_music.h"
 
 #include <SDL.h>
@@ -69,6 +70,9 @@ SdlPlatform::SdlPlatform() {
 }
 
 SdlPlatform::~SdlPlatform() {
+    // The music first (its device and thread), then what is left of the
+    // windows' cursors, then SDL and its X connections.
+    music_.reset();
     for (auto& [window, cursor] : cursors_)
         SDL_FreeCursor(cursor);
     SDL_Quit();
@@ -264,7 +268,9 @@ void SdlPlatform::translate(const SDL_Event& e) {
 
 std::unique_ptr<MusicPlayback>
 SdlPlatform::play_music_looping(const std::filesystem::path& midi_file) {
-    return play_midi_looping_with_sdl_mixer(midi_file);
+    if (!music_)
+        music_ = std::make_unique<SdlMusicPlayer>(say_no_music);
+    return music_->play_looping(midi_file);
 }
 
 std::filesystem::path SdlPlatform::program_directory() {

@@ -5,11 +5,14 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 
 struct SDL_Cursor;
 union SDL_Event;
 
 namespace dl::ui {
+
+class SdlMusicPlayer;
 
 class SdlPlatform : public Platform {
   public:
@@ -41,6 +44,7 @@ class SdlPlatform : public Platform {
 
     std::map<WindowHandle, SDL_Cursor*> cursors_;
     std::deque<PlatformEvent> pending_;
+    std::unique_ptr<SdlMusicPlayer> music_; // made at the first tune
 };
 
 } // namespace dl::ui
