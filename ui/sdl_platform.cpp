@@ -2,9 +2,9 @@
 
 #include "ui/no_music.h"
 #include "ui/sdl_music.h"
+#include "ui/xlib_errors.h"
 
 #include <SDL.h>
-#include <X11/Xlib.h>
 
 #include <string>
 
@@ -26,18 +26,6 @@ int key_ascii_of(const char* utf8, std::size_t& at) {
         code = code << 6 | (static_cast<unsigned char>(utf8[at]) & 0x3F);
     return code <= 0xFF ? int(code) : '?';
 }
-// Xlib's own handler ends the program on any protocol error. A request about a
-// window that is already gone (a window destroyed while an event about it
-// was on its way) is harmless, so the game goes on; every other error still
-// ends it as before.
-XErrorHandler xlib_default_handler = nullptr;
-
-int tolerate_vanished_windows(Display* display, XErrorEvent* error) {
-    if (error->error_code == BadWindow)
-        return 0;
-    return xlib_default_handler ? xlib_default_handler(display, error) : 0;
-}
-
 } // namespace
 
 SdlPlatform::SdlPlatform() {
@@ -45,6 +33,7 @@ SdlPlatform::SdlPlatform() {
     // a GL context behind each window's surface would add nothing but start-up
     // time and (under Xvfb's software GL) some 90 MiB.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    tolerate_errors_about_vanished_windows();
     // Only video (with its events): joysticks and sensors would make the
     // event wait poll instead of sleep.
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
@@ -56,11 +45,6 @@ SdlPlatform::SdlPlatform() {
     if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
         SDL_Quit();
         throw PlatformError("no display (is DISPLAY or WAYLAND_DISPLAY set?)");
-    }
-    if (driver == "x11") {
-        XErrorHandler previous = XSetErrorHandler(tolerate_vanished_windows);
-        if (previous != tolerate_vanished_windows)
-            xlib_default_handler = previous;
     }
     if (SDL_GetNumVideoDisplays() < 1) {
         std::string reason = SDL_GetError();

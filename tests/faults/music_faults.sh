@@ -69,5 +69,5 @@ SDL_AUDIODRIVER=no-such-driver play_expecting "no sound device: "
 # The game reads SDL_SOUNDFONTS itself and checks each soundfont named there
 # before SDL_mixer sees it, so no SDL_FORCE_SOUNDFONTS is needed.
 program_copy no-soundfont <"$good_music"
-SDL_SOUNDFONTS=$SHOTS/missing.sf2 play_expecting "no General MIDI soundfont: "
+SDL_SOUNDFONTS=$SHOTS/missing.sf2 play_expecting "no General MIDI soundfont in SDL_SOUNDFONTS: "
 echo PASS
