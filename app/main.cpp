@@ -1,4 +1,5 @@
 // Skerrymoor: Driftlantern, version 0.01.
+#include "app/standard_streams.h"
 #include "app/window_list.h"
 #include "ui/sdl_platform.h"
 
@@ -6,6 +7,7 @@
 
 int main() {
     using namespace dl;
+    app::make_standard_streams_safe();
     try {
         ui::SdlPlatform platform;
         ui::Application app(platform, app::window_list(), app::built_in_assets());

@@ -3,11 +3,38 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace dl::ui {
 
 namespace {
+
+// With few file descriptors left fontconfig cannot read its caches and finds
+// no font, or a wrong one, and SDL_ttf opens none: say that instead of that a
+// font is missing. Fontconfig holds a few files at once while it looks.
+void fail_if_out_of_descriptors(const std::string& doing) {
+    constexpr std::size_t descriptors_fontconfig_needs = 8;
+    std::vector<int> probes;
+    int shortage = 0;
+    while (probes.size() < descriptors_fontconfig_needs) {
+        const int probe = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (probe < 0) {
+            shortage = errno;
+            break;
+        }
+        probes.push_back(probe);
+    }
+    for (int probe : probes)
+        close(probe);
+    if (shortage == EMFILE || shortage == ENFILE)
+        throw FontMissing("cannot " + doing + ": " + std::strerror(shortage));
+}
 
 // Faces that fontconfig may give for a name the game uses and that keep its
 // metrics, so captions fit the rectangles they were laid out for.
@@ -37,10 +64,12 @@ std::string find_font_file(std::string_view face, bool bold) {
             family = reinterpret_cast<const char*>(value);
         FcPatternDestroy(match);
     }
-    if (file.empty() || !acceptable_family(face, family))
+    if (file.empty() || !acceptable_family(face, family)) {
+        fail_if_out_of_descriptors("look for the font " + std::string(face));
         throw FontMissing("cannot find the font " + std::string(face) +
                           (face == "Arial" ? " (or Liberation Sans, from fonts-liberation2)" : "") +
                           (family.empty() ? "" : "; the closest installed face is " + family));
+    }
     return file;
 }
 
@@ -79,6 +108,8 @@ TTF_Font& Fonts::open(std::string_view face, int pixels, bool bold) {
         file = files_.emplace(file_key, find_font_file(face, bold)).first;
     // At SDL_ttf's 72 dots per inch a size in points is a size in pixels.
     TTF_Font* font = TTF_OpenFont(file->second.c_str(), pixels);
+    if (!font)
+        fail_if_out_of_descriptors("open the font file " + file->second);
     if (!font)
         throw FontMissing("cannot open the font file " + file->second + ": " + TTF_GetError());
     TTF_SetFontHinting(font, TTF_HINTING_NORMAL);
