@@ -3,7 +3,7 @@
 
 build_packages=(
     cmake g++ make pkg-config
-    libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libfluidsynth-dev
+    libsdl2-dev libsdl2-ttf-dev libfluidsynth-dev libasound2-dev libglib2.0-dev
     libjpeg62-turbo-dev libgif-dev libcairo2-dev libfontconfig-dev libx11-dev
     fonts-liberation2 fonts-dejavu-core fonts-linuxlibertine fonts-urw-base35
     timgm6mb-soundfont

@@ -23,6 +23,7 @@ play_to_the_end
 echo "stderr closed: played to the end"
 
 # A FIFO whose only reader goes once the game holds its write end.
+rm -f "$SHOTS/unread"
 mkfifo "$SHOTS/unread"
 exec 5<>"$SHOTS/unread"
 "$GAME" 2>"$SHOTS/unread" >/dev/null &

@@ -2,7 +2,10 @@
 #include "frontend/splash.h"
 #include "tests/support/harness.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace dl {
 namespace {
@@ -260,6 +263,50 @@ TEST(ToolWindow, MovesByItsTitleBarAndNowhereElse) {
     EXPECT_EQ(inventory.outer_rect(),
               (ui::PixelRect{before.x - 50, before.y - 100, before.width, before.height}));
     EXPECT_EQ(game.platform.windows().at(inventory.handle()).rect, inventory.outer_rect());
+}
+
+} // namespace
+} // namespace dl
+
+namespace dl {
+namespace {
+
+// Every way out of the menu takes all the game made with it: its windows
+// with their cursors, the message box, and every surface (by SDL's own count
+// of what it has allocated and not freed).
+TEST(Teardown, EveryWayOutLeavesNoWindowCursorOrSurfaceBehind) {
+    const struct {
+        const char* name;
+        std::function<void(Game&)> leave;
+    } ways_out[] = {
+        {"Exit", [](Game& game) { game.click_menu(exit_button); }},
+        {"a close request", [](Game& game) { game.close_request("frmMainMenu"); }},
+        {"a quit under the Beta Error box",
+         [](Game& game) {
+             game.answer = [&game](ui::Window&) {
+                 game.platform.push({.type = ui::PlatformEvent::Type::quit});
+             };
+             game.click_menu(credits);
+         }},
+    };
+    // What SDL and the font renderer keep once made stays out of the count.
+    {
+        Game warm_up;
+        warm_up.to_menu();
+    }
+    for (const auto& way : ways_out) {
+        SCOPED_TRACE(way.name);
+        const int allocations_before = SDL_GetNumAllocations();
+        {
+            Game game;
+            game.to_menu();
+            ASSERT_GT(SDL_GetNumAllocations(), allocations_before) << "the menu's surfaces count";
+            way.leave(game);
+            EXPECT_TRUE(game.app->ended());
+            EXPECT_TRUE(game.platform.windows().empty());
+        }
+        EXPECT_EQ(SDL_GetNumAllocations(), allocations_before);
+    }
 }
 
 } // namespace
