@@ -146,8 +146,10 @@ class Clock {
         if (division & 0x8000) {
             const int frames_per_second = -static_cast<std::int8_t>(division >> 8);
             const int ticks_per_frame = division & 0xFF;
-            if (frames_per_second <= 0 || ticks_per_frame == 0)
-                not_standard("its time division names no frame rate");
+            const bool time_code_rate = frames_per_second == 24 || frames_per_second == 25 ||
+                                        frames_per_second == 29 || frames_per_second == 30;
+            if (!time_code_rate || ticks_per_frame == 0)
+                not_standard("its time division names no frame rate of time code");
             // 29 stands for the 29.97 frames a second of drop-frame time code.
             const double frames = frames_per_second == 29 ? 30000.0 / 1001 : frames_per_second;
             fixed_us_per_tick_ = 1e6 / (frames * ticks_per_frame);

@@ -37,10 +37,10 @@ constexpr std::size_t soundfont_header_size = 12;
 // Leaves headroom below full scale for the tune's loudest chords.
 constexpr double synth_gain = 0.75;
 constexpr int device_rate = 44100;
-constexpr int device_frames = 1024;
+constexpr int device_frames = 2048;
 // Messages are sent to the synthesiser at most this many frames late.
 constexpr int render_step_frames = 64;
-constexpr double fade_seconds = 0.15;
+constexpr double fade_seconds = 0.12;
 // How long a stopped tune may take to fade before its synthesiser goes anyway.
 constexpr auto longest_fade_wait = 500ms;
 
