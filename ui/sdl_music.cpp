@@ -239,10 +239,12 @@ struct SdlMusicPlayer::Engine {
         closing = true;
         if (worker.joinable())
             worker.join();
-        if (device) {
-            SDL_CloseAudioDevice(device);
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        }
+    }
+
+    void close_device() {
+        SDL_CloseAudioDevice(std::exchange(device, 0));
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sounding = nullptr;
     }
 
     void open_device() {
@@ -303,26 +305,31 @@ struct SdlMusicPlayer::Engine {
     }
 
     void run(std::shared_ptr<Tune> tune) {
+        bool ready = false;
         try {
             open_device();
             load_synth(*tune);
+            ready = true;
         } catch (const MusicUnavailable& failure) {
             report_failure(failure.what());
-            return;
         }
-        if (!tune->stop_requested && !closing) {
+        if (ready && !tune->stop_requested && !closing) {
             SDL_LockAudioDevice(device);
             sounding = tune.get();
             SDL_UnlockAudioDevice(device);
             wait_until_faded(*tune);
-            SDL_LockAudioDevice(device);
-            sounding = nullptr;
-            SDL_UnlockAudioDevice(device);
         }
-        delete_fluid_synth(std::exchange(tune->synth, nullptr));
+        // Closed here, off the event thread: an open device keeps a thread
+        // writing silence to it, which the room does not need.
+        if (device)
+            close_device();
+        if (tune->synth)
+            delete_fluid_synth(std::exchange(tune->synth, nullptr));
         // The synthesiser and its samples were most of the program's memory;
         // give what the allocator keeps of them back to the system.
         malloc_trim(0);
+        // SDL keeps an error buffer for each thread that calls it.
+        SDL_TLSCleanup();
     }
 
     // Until the tune was stopped and has faded out (or took too long to), or

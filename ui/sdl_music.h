@@ -16,9 +16,9 @@ namespace dl::ui {
 // Says, for the player, why music that had started loading cannot be had.
 using MusicFailureReport = std::function<void(const std::string& reason)>;
 
-// Plays menu music for the life of the program. The sound device is opened at
-// the first tune and kept until the player goes, so that leaving the menu
-// never waits for a device to close.
+// Plays menu music. The sound device is opened, and closed once the tune has
+// faded, on the tune's own thread, so that neither the menu's start nor its
+// end waits for a device.
 class SdlMusicPlayer {
   public:
     explicit SdlMusicPlayer(MusicFailureReport report_failure);

@@ -32,8 +32,15 @@ loud=$(loud_samples "$audio")
 click_at $((80 + 192)) $((60 + 448)) # Begin a New Game: the menu goes, the music fades with it
 window_named "DLN Demo" >/dev/null
 room_shown=$(size_of)
-# The sound device stays open for the program's life and writes silence.
-await '[ "$(size_of)" -gt $((room_shown + one_second)) ]' || fail "the sound device stopped"
+# Once the tune has faded the sound device closes and the file stops growing
+# (the driver writes every 46 ms while it is open).
+stopped() {
+    local size
+    size=$(size_of)
+    sleep 0.2
+    [ "$(size_of)" -eq "$size" ]
+}
+await stopped || fail "the sound device stayed open in the room"
 late=$(tail -c +$((room_shown + one_second / 4 + 1)) "$audio" >"$SHOTS/room-audio.raw" &&
     loud_samples "$SHOTS/room-audio.raw")
 [ "$late" -eq 0 ] || fail "audio still plays in the room: $late loud samples after the fade"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The menu music goes wrong: its file empty, cut short, random bytes, 50 MB
 # large, a song of nothing (only its end, only tempo events), a FIFO; no sound
-# device; a soundfont that is missing, a FIFO or broken inside. Each time the
+# device or card; a soundfont that is missing, a FIFO or broken inside. Each time the
 # game says so in one line on stderr (or plays), the menu and the room work as
 # ever, leaving the menu and SIGTERM in the room each take under a second.
 # The program looks for mainmenu.mid beside itself first, so each case runs a
@@ -86,6 +86,12 @@ play_expecting "mainmenu.mid is 52428800 bytes, too large for a MIDI file"
 
 program_copy no-sound-device <"$good_music"
 SDL_AUDIODRIVER=no-such-driver play_expecting "no sound device: "
+
+# Without a sound card ALSA's own lines stay away: only the game's is seen.
+if ! compgen -G "/dev/snd/pcmC*" >/dev/null; then
+    program_copy no-sound-card <"$good_music"
+    SDL_AUDIODRIVER=alsa play_expecting "no sound device: "
+fi
 
 # One track holding only its end: a valid file with nothing to play.
 program_copy only-the-end < <(printf 'MThd\0\0\0\6\0\0\0\1\1\340MTrk\0\0\0\4\0\377\057\0')

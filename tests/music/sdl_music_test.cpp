@@ -190,8 +190,16 @@ TEST_F(DiskAudio, EachSongSoundsOrIsRefusedInOneLineAndStopsAtOnce) {
         const std::size_t stopped_at = written();
         playback.reset();
         EXPECT_LT(Clock::now() - stop_asked, 10ms) << "stopping does not wait";
-        // The device stays open and goes on writing silence after the fade.
-        EXPECT_TRUE(wait_for([&] { return written() > stopped_at + bytes_per_second / 2; }, 2s));
+        // Once the tune has faded the device closes: the file stops growing
+        // (the driver writes every 46 ms while open).
+        EXPECT_TRUE(wait_for(
+            [&] {
+                const auto size = written();
+                std::this_thread::sleep_for(200ms);
+                return written() == size;
+            },
+            2s))
+            << "the device was closed";
         const std::size_t sound_ends = loudness(stopped_at).sound_ends;
         EXPECT_LT(double(sound_ends) - double(stopped_at), 0.25 * bytes_per_second)
             << "faded out within a quarter of a second";
