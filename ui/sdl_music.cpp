@@ -232,8 +232,8 @@ struct SdlMusicPlayer::Engine {
     int rate = device_rate;
     std::atomic<bool> closing{false};
     std::thread worker;
-    std::shared_ptr<Tune> loading_or_playing;
-    Tune* sounding = nullptr; // read by the audio callback under the device's lock
+    std::shared_ptr<Tune> latest; // the tune the worker is (or was) busy with
+    Tune* sounding = nullptr;     // read by the audio callback under the device's lock
 
     ~Engine() {
         closing = true;
@@ -448,9 +448,13 @@ SdlMusicPlayer::play_looping(const std::filesystem::path& midi_file) {
     auto tune = std::make_shared<Tune>();
     tune->song = read_song(midi_file);
     tune->soundfont = choose_soundfont();
-    // Only one tune plays at a time; the one before has been told to stop.
-    if (engine_->worker.joinable())
+    // Only one tune plays at a time: the one before stops now, if its
+    // playback has not stopped it already.
+    if (engine_->worker.joinable()) {
+        engine_->latest->stop_requested = true;
         engine_->worker.join();
+    }
+    engine_->latest = tune;
     engine_->worker = std::thread([engine = engine_.get(), tune] { engine->run(tune); });
     return std::make_unique<FadingPlayback>(std::move(tune));
 }
