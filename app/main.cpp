@@ -1,5 +1,6 @@
 // Skerrymoor: Driftlantern, version 0.01.
 #include "app/command_line.h"
+#include "app/standard_streams.h"
 #include "app/window_list.h"
 #include "ui/sdl_platform.h"
 
@@ -10,6 +11,7 @@ namespace {
 // The game itself, once the command line has asked for it.
 int play(const dl::app::PlayOptions& options) {
     using namespace dl;
+    app::make_standard_streams_safe();
     try {
         ui::SdlPlatform platform({.sound = options.sound});
         ui::Application app(platform, app::window_list());

@@ -116,7 +116,7 @@ class Benchmarks {
     }
     double ms_to_first_present(const std::vector<std::string>& argv);
     std::string run_tool(const std::vector<std::string>& argv);
-    std::string wait_for_window(const std::vector<std::string>& search);
+    std::string wait_for_window(const Child& game, const std::vector<std::string>& search);
     double cpu_share_while_playing(Child& player, const fs::path& audio);
 
     Settings s_;
@@ -321,11 +321,24 @@ std::string Benchmarks::run_tool(const std::vector<std::string>& argv) {
     return output;
 }
 
-std::string Benchmarks::wait_for_window(const std::vector<std::string>& search) {
-    for (int attempt = 0; attempt < 200; ++attempt) {
+// A game that ended (or died) before its window came would otherwise be
+// waited for in vain and reported as a window that never showed.
+bool has_ended(const Child& game) {
+    std::ifstream stat("/proc/" + std::to_string(game.pid()) + "/stat");
+    std::string pid, name, state;
+    return !(stat >> pid >> name >> state) || state == "Z";
+}
+
+std::string Benchmarks::wait_for_window(const Child& game, const std::vector<std::string>& search) {
+    // A bound in time, not in tries: on a busy machine each search is slow.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < give_up) {
         const std::string found = run_tool(search);
         if (!found.empty())
             return found.substr(0, found.find('\n'));
+        if (has_ended(game))
+            throw std::runtime_error("the game ended before a window for " + search.back() +
+                                     " showed; its messages are in " + log_.string());
         sleep_ms(50);
     }
     throw std::runtime_error("no window for: " + search.back());
@@ -344,11 +357,11 @@ void Benchmarks::room() {
             Child game({program("driftlantern").string()}, audio_to(audio), log_);
             const std::string pid = std::to_string(game.pid());
             const std::string splash =
-                wait_for_window({"xdotool", "search", "--onlyvisible", "--pid", pid});
+                wait_for_window(game, {"xdotool", "search", "--onlyvisible", "--pid", pid});
             run_tool({"xdotool", "windowfocus", "--sync", splash, "key", "space"});
             const std::string menu =
-                wait_for_window({"xdotool", "search", "--onlyvisible", "--name",
-                                 "Test of the Skerry3D Game Engine"});
+                wait_for_window(game, {"xdotool", "search", "--onlyvisible", "--name",
+                                       "Test of the Skerry3D Game Engine"});
             for (int waited = 0;
                  !(fs::exists(audio) && fs::file_size(audio) > 0) && waited < 60'000; waited += 10)
                 sleep_ms(10);
@@ -366,7 +379,7 @@ void Benchmarks::room() {
                       std::to_string(place["Y"] + 448)});
             sleep_ms(200);
             run_tool({"xdotool", "click", "1"});
-            wait_for_window({"xdotool", "search", "--onlyvisible", "--name", "DLN Demo"});
+            wait_for_window(game, {"xdotool", "search", "--onlyvisible", "--name", "DLN Demo"});
             sleep_ms(1000);
             room_rss.push_back(mib(status_kib(game.pid(), "VmRSS")));
             room_peak.push_back(mib(status_kib(game.pid(), "VmHWM")));

@@ -5,7 +5,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/stages.sh"
 
 build_packages=(
     cmake g++ make pkg-config
-    libsdl2-dev libsdl2-mixer-dev libfreetype-dev
+    libsdl2-dev libfreetype-dev libfluidsynth-dev libasound2-dev libglib2.0-dev
     libjpeg62-turbo-dev libgif-dev libcairo2-dev libfontconfig-dev libx11-dev
     fonts-liberation2 fonts-dejavu-core fonts-linuxlibertine fonts-urw-base35
     timgm6mb-soundfont

@@ -1,11 +1,11 @@
 #include "ui/sdl_platform.h"
 
 #include "ui/key_codes.h"
+#include "ui/no_music.h"
 #include "ui/sdl_music.h"
+#include "ui/xlib_errors.h"
 
 #include <SDL.h>
-#include <X11/Xlib.h>
-#include <X11/Xproto.h>
 
 #include <algorithm>
 #include <string>
@@ -29,21 +29,6 @@ PixelRect display_bounds(int display) {
         throw PlatformError(std::string("cannot read the screen size: ") + SDL_GetError());
     return {bounds.x, bounds.y, bounds.w, bounds.h};
 }
-// Xlib's own handler ends the program on any protocol error. A request about a
-// window that is already gone (a window destroyed while an event about it
-// was on its way) is harmless, so the game goes on; so is a focus request
-// refused because a window manager has not yet made the window viewable.
-// Every other error still ends it as before.
-XErrorHandler xlib_default_handler = nullptr;
-
-int tolerate_vanished_windows(Display* display, XErrorEvent* error) {
-    if (error->error_code == BadWindow)
-        return 0;
-    if (error->error_code == BadMatch && error->request_code == X_SetInputFocus)
-        return 0;
-    return xlib_default_handler ? xlib_default_handler(display, error) : 0;
-}
-
 } // namespace
 
 SdlPlatform::SdlPlatform(SdlPlatformOptions options) : options_(options) {
@@ -54,12 +39,7 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : options_(options) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // What sound mixers show for the game's music.
     SDL_SetHint(SDL_HINT_APP_NAME, "Skerrymoor: Driftlantern");
-    // Installed before SDL's own X11 handler, which passes errors on to it and
-    // puts it back when SDL quits: an error about a window destroyed just
-    // before the end then still arrives here, not at Xlib's handler.
-    XErrorHandler previous = XSetErrorHandler(tolerate_vanished_windows);
-    if (previous != tolerate_vanished_windows)
-        xlib_default_handler = previous;
+    tolerate_errors_about_vanished_windows();
     // Only video (with its events): joysticks and sensors would make the
     // event wait poll instead of sleep.
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
@@ -92,6 +72,9 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : options_(options) {
 }
 
 SdlPlatform::~SdlPlatform() {
+    // The music first (its device and thread), then the windows' cursors,
+    // then SDL and its X connections.
+    music_.reset();
     SDL_SetCursor(SDL_GetDefaultCursor());
     for (auto& [window, native] : windows_)
         if (native.cursor)
@@ -448,7 +431,9 @@ std::unique_ptr<MusicPlayback>
 SdlPlatform::play_music_looping(const std::filesystem::path& midi_file) {
     if (!options_.sound)
         return std::make_unique<MusicPlayback>();
-    return play_midi_looping_with_sdl_mixer(midi_file);
+    if (!music_)
+        music_ = std::make_unique<SdlMusicPlayer>(say_no_music);
+    return music_->play_looping(midi_file);
 }
 
 std::filesystem::path SdlPlatform::program_directory() {

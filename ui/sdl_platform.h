@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 
 #include <SDL_stdinc.h>
 
@@ -18,6 +19,8 @@ namespace dl::ui {
 struct SdlPlatformOptions {
     bool sound = true; // false: music "plays" in silence, opening no sound device
 };
+
+class SdlMusicPlayer;
 
 class SdlPlatform : public Platform {
   public:
@@ -70,6 +73,7 @@ class SdlPlatform : public Platform {
     std::map<WindowHandle, Native> windows_;
     SdlPlatformOptions options_;
     std::deque<PlatformEvent> pending_;
+    std::unique_ptr<SdlMusicPlayer> music_; // made at the first tune
 };
 
 } // namespace dl::ui

@@ -4,12 +4,39 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace dl::ui {
 
 namespace {
+
+// With few file descriptors left fontconfig cannot read its caches and finds
+// no font, or a wrong one, and SDL_ttf opens none: say that instead of that a
+// font is missing. Fontconfig holds a few files at once while it looks.
+void fail_if_out_of_descriptors(const std::string& doing) {
+    constexpr std::size_t descriptors_fontconfig_needs = 8;
+    std::vector<int> probes;
+    int shortage = 0;
+    while (probes.size() < descriptors_fontconfig_needs) {
+        const int probe = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (probe < 0) {
+            shortage = errno;
+            break;
+        }
+        probes.push_back(probe);
+    }
+    for (int probe : probes)
+        close(probe);
+    if (shortage == EMFILE || shortage == ENFILE)
+        throw FontMissing("cannot " + doing + ": " + std::strerror(shortage));
+}
 
 // Faces that fontconfig may give for a name the game uses and that keep its
 // metrics, so captions fit the rectangles they were laid out for.
@@ -39,10 +66,12 @@ std::string find_font_file(std::string_view face, bool bold) {
             family = reinterpret_cast<const char*>(value);
         FcPatternDestroy(match);
     }
-    if (file.empty() || !acceptable_family(face, family))
+    if (file.empty() || !acceptable_family(face, family)) {
+        fail_if_out_of_descriptors("look for the font " + std::string(face));
         throw FontMissing("cannot find the font " + std::string(face) +
                           (face == "Arial" ? " (or Liberation Sans, from fonts-liberation2)" : "") +
                           (family.empty() ? "" : "; the closest installed face is " + family));
+    }
     return file;
 }
 
@@ -104,8 +133,10 @@ int font_pixels(float points) {
 }
 
 Font::Font(FT_Library library, const std::string& file, int pixels, bool emboldened) {
-    if (FT_Error error = FT_New_Face(library, file.c_str(), 0, &face_))
+    if (FT_Error error = FT_New_Face(library, file.c_str(), 0, &face_)) {
+        fail_if_out_of_descriptors("open the font file " + file);
         throw FontMissing("cannot open the font file " + file + ": " + freetype_failure(error));
+    }
     if (FT_Error error = FT_Set_Char_Size(face_, 0, FT_F26Dot6(pixels) * 64, 0, 0)) {
         FT_Done_Face(face_);
         throw FontMissing("cannot size the font file " + file + ": " + freetype_failure(error));

@@ -3,9 +3,9 @@
 #include "frontend/music/compound_file.h"
 #include "frontend/music/ole_native.h"
 #include "frontend/music/stored_object.h"
+#include "ui/no_music.h"
 
 #include <algorithm>
-#include <iostream>
 #include <system_error>
 
 namespace dl::music {
@@ -21,12 +21,6 @@ class NoMusicFile : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
-
-void say_no_music(std::string reason) {
-    std::replace_if(
-        reason.begin(), reason.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-    std::cerr << "driftlantern: no menu music: " << reason << std::endl;
-}
 
 } // namespace
 
@@ -61,9 +55,11 @@ std::filesystem::path MenuMusicObject::find_music_file(ui::Platform& platform) c
     const std::filesystem::path data_directory =
         (program_directory / data_directory_).lexically_normal();
     for (const auto& directory : {program_directory, data_directory}) {
+        // Whatever stands at the name is the file: the player, which opens it
+        // once, says why a directory, a FIFO or a dangling link will not do.
         std::error_code error;
         const auto candidate = directory / *name;
-        if (std::filesystem::is_regular_file(candidate, error))
+        if (std::filesystem::exists(std::filesystem::symlink_status(candidate, error)))
             return candidate;
     }
     throw NoMusicFile(*name + " is in neither " + program_directory.string() + " nor " +
@@ -75,9 +71,9 @@ void MenuMusicObject::do_default_verb(ui::Platform& platform) {
     try {
         playback_ = platform.play_music_looping(find_music_file(platform));
     } catch (const DamagedObject& damage) {
-        say_no_music(std::string("the stored music object is damaged: ") + damage.what());
+        ui::say_no_music(std::string("the stored music object is damaged: ") + damage.what());
     } catch (const std::exception& failure) {
-        say_no_music(failure.what());
+        ui::say_no_music(failure.what());
     }
 }
 

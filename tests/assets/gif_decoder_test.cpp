@@ -138,6 +138,12 @@ TEST(GifDecoder, RefusesInconsistentFiles) {
          patched([&](Bytes& b) { put_le16(b, descriptor + 3, 2); }), "does not lie within"},
         {"image wider than the screen", patched([&](Bytes& b) { put_le16(b, 6, 3); }),
          "does not lie within"},
+        // Refused before giflib is asked for its 4 GiB of rows.
+        {"image 65535 pixels square on the 4 x 4 screen", patched([&](Bytes& b) {
+             put_le16(b, descriptor + 5, 65535);
+             put_le16(b, descriptor + 7, 65535);
+         }),
+         "image of 65535 x 65535 at (0, 0) does not lie within"},
         {"screen 5000 pixels wide", patched([](Bytes& b) { put_le16(b, 6, 5000); }),
          "larger than 4096"},
         {"screen 0 pixels high", patched([](Bytes& b) { put_le16(b, 8, 0); }), "empty"},

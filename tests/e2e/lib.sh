@@ -36,6 +36,17 @@ window_named() {
 # The game's visible windows (it names every one, some with an empty title).
 visible_game_windows() { xdotool search --onlyvisible --class driftlantern 2>/dev/null || true; }
 
+# The first of the game's windows to show, waiting up to 10 s.
+first_game_window() {
+    local id
+    for _ in $(seq 100); do
+        id=$(visible_game_windows | head -n1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    fail "no game window showed"
+}
+
 wait_gone() {
     for _ in $(seq 100); do
         xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0

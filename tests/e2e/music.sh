@@ -12,21 +12,38 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$audio
 loud_samples() { od -An -v -t d2 -w2 "$1" | awk '$1 > 300 || $1 < -300 { n++ } END { print n + 0 }'; }
 size_of() { stat -c %s "$audio" 2>/dev/null || echo 0; }
 
-start_game
-sleep 1
-press_key "$(visible_game_windows | head -n1)" space
-window_named "Test of the Skerry3D Game Engine" >/dev/null
-sleep 3
-[ "$(size_of)" -gt 0 ] || fail "nothing was played while the menu was open"
-loud=$(loud_samples "$audio")
-[ "$loud" -gt 10000 ] || fail "the menu music is (nearly) silent: $loud loud samples"
+# Waits up to five seconds for `test` to hold.
+await() {
+    for _ in $(seq 100); do
+        eval "$1" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+one_second=$((44100 * 4)) # bytes of 16-bit stereo
 
-click_at $((80 + 192)) $((60 + 448)) # Begin a New Game: the menu goes, the music with it
+start_game
+press_key "$(first_game_window)" space
+window_named "Test of the Skerry3D Game Engine" >/dev/null
+# The soundfont loads while the menu is shown; the music follows.
+await '[ "$(loud_samples "$audio")" -gt 10000 ]' || fail "the menu music is (nearly) silent"
+loud=$(loud_samples "$audio")
+
+click_at $((80 + 192)) $((60 + 448)) # Begin a New Game: the menu goes, the music fades with it
 window_named "DLN Demo" >/dev/null
-sleep 0.5
-after_menu=$(size_of)
-sleep 1.5
-[ "$(size_of)" -eq "$after_menu" ] || fail "audio still plays in the room"
+room_shown=$(size_of)
+# Once the tune has faded the sound device closes and the file stops growing
+# (the driver writes every 46 ms while it is open).
+stopped() {
+    local size
+    size=$(size_of)
+    sleep 0.2
+    [ "$(size_of)" -eq "$size" ]
+}
+await stopped || fail "the sound device stayed open in the room"
+late=$(tail -c +$((room_shown + one_second / 4 + 1)) "$audio" >"$SHOTS/room-audio.raw" &&
+    loud_samples "$SHOTS/room-audio.raw")
+[ "$late" -eq 0 ] || fail "audio still plays in the room: $late loud samples after the fade"
 grep -q "no menu music" "$SHOTS/stderr.txt" && fail "$(cat "$SHOTS/stderr.txt")"
 kill -TERM "$game_pid"
 expect_exit_status 0

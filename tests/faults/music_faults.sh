@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The menu music goes wrong: its file empty, cut short, random bytes or 50 MB
-# large; no sound device; no soundfont. Each time the game says so in one line
-# on stderr, and the menu and the room work as ever.
+# The menu music goes wrong: its file empty, cut short, random bytes, 50 MB
+# large, a song of nothing (only its end, only tempo events), a FIFO; no sound
+# device or card; a soundfont that is missing, a FIFO or broken inside. Each time the
+# game says so in one line on stderr (or plays), the menu and the room work as
+# ever, leaving the menu and SIGTERM in the room each take under a second.
 # The program looks for mainmenu.mid beside itself first, so each case runs a
 # copy of it with its own file beside it.
 GAME_BUILT=$1 BASE=$2
@@ -20,28 +22,47 @@ program_copy() {
     cp "$GAME_BUILT" "$SHOTS/driftlantern"
     cat >"$SHOTS/mainmenu.mid"
     GAME=$SHOTS/driftlantern
+    export SDL_DISKAUDIOFILE=$SHOTS/audio.raw
+}
+# The real sound path, into a file; SDL says twice that it writes one.
+export SDL_AUDIODRIVER=disk
+said() { grep -v '^CRITICAL: ' "$SHOTS/stderr.txt" || true; }
+
+# Milliseconds since the epoch.
+now_ms() { date +%s%3N; }
+
+# Fails unless `test` holds within a second.
+within_a_second() {
+    local from
+    from=$(now_ms)
+    until eval "$1"; do
+        [ $(($(now_ms) - from)) -lt 1000 ] || fail "$2 took more than a second"
+        sleep 0.02
+    done
 }
 
-# Plays from the splash to the room and closes it; the game must have said
-# `expected` on stderr, or nothing at all when it is empty.
+# Plays from the splash to the room and ends the game with SIGTERM; the game
+# must have said `expected` on stderr, or nothing at all when it is empty.
 play_expecting() {
-    local expected=$1 menu room
+    local expected=$1 menu
     start_game
     menu=$(open_menu)
-    sleep 1 # the music starts with the menu
+    # The music starts with the menu; its soundfont loads meanwhile.
+    sleep 1
     if [ -z "$expected" ]; then
-        [ -s "$SHOTS/stderr.txt" ] && fail "stderr: $(cat "$SHOTS/stderr.txt")"
+        [ -z "$(said)" ] || fail "stderr: $(said)"
     else
-        [ "$(wc -l <"$SHOTS/stderr.txt")" -eq 1 ] || fail "not one line on stderr: $(cat "$SHOTS/stderr.txt")"
-        grep -q "^driftlantern: no menu music: $expected" "$SHOTS/stderr.txt" ||
-            fail "expected 'no menu music: $expected', got: $(cat "$SHOTS/stderr.txt")"
+        [ "$(said | wc -l)" -eq 1 ] || fail "not one line on stderr: $(said)"
+        said | grep -q "^driftlantern: no menu music: $expected" ||
+            fail "expected 'no menu music: $expected', got: $(said)"
     fi
     click_window "$menu" 192 448 # Begin a New Game
-    room=$(window_named "DLN Demo")
-    request_close "$room"
+    within_a_second 'xdotool search --onlyvisible --name "DLN Demo" >/dev/null' "leaving the menu"
+    kill -TERM "$game_pid"
+    within_a_second '! kill -0 "$game_pid" 2>/dev/null' "ending on SIGTERM"
     expect_exit_status 0
-    echo "$(basename "$SHOTS"): $(cat "$SHOTS/stderr.txt")"
-    rm -f "$GAME" "$SHOTS/mainmenu.mid" # only what it said stays
+    echo "$(basename "$SHOTS"): $(said)"
+    rm -f "$GAME" "$SHOTS/mainmenu.mid" "$SHOTS/audio.raw" # only what it said stays
 }
 
 # The copy itself plays its music quietly: it reads the file beside it.
@@ -66,8 +87,35 @@ play_expecting "mainmenu.mid is 52428800 bytes, too large for a MIDI file"
 program_copy no-sound-device <"$good_music"
 SDL_AUDIODRIVER=no-such-driver play_expecting "no sound device: "
 
+# Without a sound card ALSA's own lines stay away: only the game's is seen.
+if ! compgen -G "/dev/snd/pcmC*" >/dev/null; then
+    program_copy no-sound-card <"$good_music"
+    SDL_AUDIODRIVER=alsa play_expecting "no sound device: "
+fi
+
+# One track holding only its end: a valid file with nothing to play.
+program_copy only-the-end < <(printf 'MThd\0\0\0\6\0\0\0\1\1\340MTrk\0\0\0\4\0\377\057\0')
+play_expecting "mainmenu.mid holds no notes to play"
+
+program_copy tempo-only < <(printf 'MThd\0\0\0\6\0\0\0\1\1\340MTrk\0\0\0\013\0\377\121\3\7\241\040\0\377\057\0')
+play_expecting "mainmenu.mid holds no notes to play"
+
+program_copy fifo </dev/null
+rm "$SHOTS/mainmenu.mid"
+mkfifo "$SHOTS/mainmenu.mid"
+play_expecting "$SHOTS/mainmenu.mid is not a regular file"
+
 # The game reads SDL_SOUNDFONTS itself and checks each soundfont named there
-# before SDL_mixer sees it, so no SDL_FORCE_SOUNDFONTS is needed.
+# before the synthesiser sees it.
 program_copy no-soundfont <"$good_music"
-SDL_SOUNDFONTS=$SHOTS/missing.sf2 play_expecting "no General MIDI soundfont: "
+SDL_SOUNDFONTS=$SHOTS/missing.sf2 play_expecting "no General MIDI soundfont in SDL_SOUNDFONTS: cannot open "
+
+program_copy soundfont-fifo <"$good_music"
+mkfifo "$SHOTS/fifo.sf2"
+SDL_SOUNDFONTS=$SHOTS/fifo.sf2 play_expecting "no General MIDI soundfont in SDL_SOUNDFONTS: $SHOTS/fifo.sf2 is not a regular file"
+
+# A right header and nothing sound behind it: found while the menu is shown.
+program_copy broken-soundfont <"$good_music"
+{ printf 'RIFF\4\1\0\0sfbk'; head -c 260 /dev/zero; } >"$SHOTS/broken.sf2"
+SDL_SOUNDFONTS=$SHOTS/broken.sf2 play_expecting "cannot load the soundfont $SHOTS/broken.sf2"
 echo PASS

@@ -37,7 +37,7 @@ TABLE
 # Each dependency without its version, one a line; alternatives stay together.
 dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed -E 's/ *\([^)]*\)//g; s/^ +//; s/ +$//' \
     >"$WORK/depends.txt"
-for dependency in libsdl2-2.0-0 libfreetype6 libsdl2-mixer-2.0-0 libfluidsynth3 \
+for dependency in libsdl2-2.0-0 libfreetype6 libfluidsynth3 libasound2 \
     libjpeg62-turbo libgif7 libfontconfig1 'timgm6mb-soundfont | fluid-soundfont-gm' \
     fonts-liberation2; do
     grep -qxF "$dependency" "$WORK/depends.txt" ||

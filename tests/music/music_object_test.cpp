@@ -118,12 +118,19 @@ TEST_F(MenuMusic, FindsARelativeDataDirectoryFromTheProgramsPlace) {
 }
 
 TEST_F(MenuMusic, MissingEverywhereSaysSoOnceAndStaysSilent) {
-    fs::create_directories(root / "bin" / "mainmenu.mid"); // a directory is no music file
     auto object = make_object();
     const std::string said = start(object);
-    EXPECT_EQ(said.rfind("driftlantern: no menu music: mainmenu.mid", 0), 0u) << said;
+    EXPECT_EQ(said.rfind("driftlantern: no menu music: mainmenu.mid is in neither", 0), 0u) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_TRUE(platform.played.empty());
+}
+
+TEST_F(MenuMusic, WhateverStandsAtTheNameGoesToThePlayerWhichSaysWhy) {
+    fs::create_directories(root / "bin" / "mainmenu.mid");
+    fs::create_symlink(root / "nowhere.mid", root / "share" / "mainmenu.mid");
+    auto object = make_object();
+    start(object);
+    EXPECT_EQ(platform.played, std::vector<fs::path>{root / "bin" / "mainmenu.mid"});
 }
 
 TEST_F(MenuMusic, UnavailableMusicSaysWhyOnce) {

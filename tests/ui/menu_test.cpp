@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <new>
 #include <map>
 #include <set>
 #include <string_view>
@@ -312,6 +316,74 @@ TEST(ToolWindow, MovesByItsTitleBarAndNowhereElse) {
     EXPECT_EQ(inventory.outer_rect(),
               (ui::PixelRect{before.x - 50, before.y - 100, before.width, before.height}));
     EXPECT_EQ(game.platform.windows().at(inventory.handle()).rect, inventory.outer_rect());
+}
+
+} // namespace
+} // namespace dl
+
+namespace dl {
+
+// Blocks of memory allocated and not yet freed, over the whole test program.
+std::atomic<long> live_allocations{0};
+
+} // namespace dl
+
+void* operator new(std::size_t size) {
+    if (void* block = std::malloc(size ? size : 1)) {
+        ++dl::live_allocations;
+        return block;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept {
+    if (block) {
+        --dl::live_allocations;
+        std::free(block);
+    }
+}
+void operator delete(void* block, std::size_t) noexcept {
+    operator delete(block);
+}
+
+namespace dl {
+namespace {
+
+// Every way out of the menu takes all the game made with it: its windows
+// with their cursors, the message box, and every surface and picture (by the
+// count of blocks allocated and not freed).
+TEST(Teardown, EveryWayOutLeavesNoWindowCursorOrSurfaceBehind) {
+    const struct {
+        const char* name;
+        std::function<void(Game&)> leave;
+    } ways_out[] = {
+        {"Exit", [](Game& game) { game.click_menu(exit_button); }},
+        {"a close request", [](Game& game) { game.close_request("frmMainMenu"); }},
+        {"a quit under the Beta Error box",
+         [](Game& game) {
+             game.answer = [&game](ui::Window&) {
+                 game.platform.push({.type = ui::PlatformEvent::Type::quit});
+             };
+             game.click_menu(credits);
+         }},
+    };
+    // What the font renderer keeps once made stays out of the count.
+    {
+        Game warm_up;
+        warm_up.to_menu();
+    }
+    for (const auto& way : ways_out) {
+        SCOPED_TRACE(way.name);
+        const long allocations_before = live_allocations;
+        {
+            Game game;
+            game.to_menu();
+            ASSERT_GT(live_allocations, allocations_before) << "the menu's surfaces count";
+            way.leave(game);
+            EXPECT_TRUE(game.app->ended());
+            EXPECT_TRUE(game.platform.windows().empty());
+        }
+        EXPECT_EQ(live_allocations, allocations_before);
+    }
 }
 
 } // namespace
