@@ -196,6 +196,12 @@ void SdlPlatform::raise_window(WindowHandle window) {
     if (!w)
         return;
     if (on_x11_) {
+        // A window manager stacks a window anew when it shows it, and may
+        // put it under the focused one (metacity does so with a new tool
+        // window, such as the inventory): for a window not yet on the screen
+        // the raise is asked again once it is.
+        if (auto native = windows_.find(window); native != windows_.end())
+            native->second.raise_once_shown = !x11::viewable(w);
         x11::map_and_raise(w);
         x11::activate(w);
     } else {
@@ -305,6 +311,12 @@ void SdlPlatform::keep_box_with_owner(WindowHandle window, Uint8 window_event) {
             raise_window(box);
 }
 
+void SdlPlatform::raise_if_asked_before_shown(WindowHandle window) {
+    auto native = windows_.find(window);
+    if (native != windows_.end() && native->second.raise_once_shown)
+        raise_window(window); // on the screen now: nothing more is asked
+}
+
 std::uint64_t SdlPlatform::now_ms() {
     return SDL_GetTicks64();
 }
@@ -381,6 +393,8 @@ void SdlPlatform::translate_kind(const SDL_Event& e) {
             return;
         }
         case SDL_WINDOWEVENT_SHOWN:
+            raise_if_asked_before_shown(e.window.windowID);
+            [[fallthrough]];
         case SDL_WINDOWEVENT_HIDDEN:
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_RESTORED:

@@ -56,6 +56,7 @@ class SdlPlatform : public Platform {
         SDL_Cursor* cursor = nullptr; // null: the arrow
         WindowHandle owner = 0;       // for a message box
         WindowHandle focus_back = 0;  // where the keys go when the box goes
+        bool raise_once_shown = false;
         // Set once the window surface has proved to have no usable format.
         std::unique_ptr<x11::ConvertingPresenter> converter;
     };
@@ -66,6 +67,7 @@ class SdlPlatform : public Platform {
     void translate(const SDL_Event& event);
     void show_cursor_at(WindowHandle window, PixelPoint point);
     void keep_box_with_owner(WindowHandle window, Uint8 window_event);
+    void raise_if_asked_before_shown(WindowHandle window);
 
     bool on_x11_ = false;
     SDL_Cursor* arrow_ = nullptr;

@@ -174,6 +174,11 @@ bool minimised(SDL_Window* window) {
     return iconic;
 }
 
+bool viewable(SDL_Window* window) {
+    Native w = native(window);
+    return w && viewable(w);
+}
+
 std::uint32_t channel_in_mask(std::uint8_t value, std::uint32_t mask) {
     if (!mask)
         return 0;

@@ -35,6 +35,9 @@ void make_dialog_of(SDL_Window* box, SDL_Window* owner);
 void set_names(SDL_Window* window, std::string_view utf8_title);
 // Whether the window manager has the window minimised (or hidden away).
 bool minimised(SDL_Window* window);
+// Whether the window is on the screen: mapped, and by the window manager
+// too when one runs.
+bool viewable(SDL_Window* window);
 
 // One colour channel (0..255) placed in a visual's channel mask, scaled to
 // its width: 3 bits in an 8-bit display, 10 in a 30-bit one.

@@ -51,12 +51,16 @@ wait_for() {
 
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 not_viewable() { ! viewable "$1"; }
-# The keyboard focus is on the window (or on a frame of the window manager's
-# that holds it).
+# The first window is the second, or a frame of the window manager's that
+# holds it.
+is_or_frames() {
+    [ "$1" = "$2" ] || xwininfo -children -id "$1" 2>/dev/null | grep -q "^ *$(printf '0x%x' "$2") "
+}
+# The keyboard focus is on the window.
 has_focus() {
     local focus
     focus=$(xdotool getwindowfocus -f 2>/dev/null) || return 1
-    [ "$focus" = "$1" ] || xwininfo -children -id "$focus" 2>/dev/null | grep -q "^ *$(printf '0x%x' "$1") "
+    is_or_frames "$focus" "$1"
 }
 
 # A click at a point of a window's client area, the pointer moved there first
@@ -67,6 +71,16 @@ click_window() {
     xdotool mousemove $((x + $2)) $((y + $3))
     sleep 0.1
     xdotool click 1
+}
+
+# The window is the one a player sees at a point of it (the pointer moved
+# there), not one lying over it.
+in_front_at() {
+    local x y
+    read -r x y <<<"$(window_place "$1")"
+    xdotool mousemove $((x + $2)) $((y + $3))
+    eval "$(xdotool getmouselocation --shell)"
+    is_or_frames "$WINDOW" "$1"
 }
 
 # The part of the screen a window covers, as an ImageMagick geometry.

@@ -4,8 +4,9 @@
 #   session.sh GAME SHOTS WM [busy]
 # On the way: the splash takes the keys; the menu's titles read right; a "Beta Error" box belongs to the
 # menu, stays on top when the menu is clicked and comes back when minimised;
-# after it, Tab and Enter start the game; one click on the room's door while
-# the inventory has the focus starts the walk; "Inventory" brings the
+# after it, Tab and Enter start the game; the inventory opens in front of the
+# room; one click on the room's door while the inventory has the focus starts
+# the walk; "Inventory" brings the
 # minimised inventory back; the closing message stays on top when the room or
 # the inventory is clicked, and Enter ends the game. With "busy", every core
 # is kept busy throughout and each window's first click must count.
@@ -87,6 +88,7 @@ click_window "$room" 135 375 # the doormat, the first click on the room
 click_window "$room" 590 460 # Inventory
 inventory=$(window_named "^Inventory$")
 wait_for "the inventory does not have the keys" has_focus "$inventory"
+wait_for "the inventory is not in front of the room" in_front_at "$inventory" 200 8
 read -r room_x room_y <<<"$(window_place "$room")"
 door_area="50x94+$((room_x + 160))+$((room_y + 304))" # where the walk ends
 screenshot door-before "$door_area"
