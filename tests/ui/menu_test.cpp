@@ -366,10 +366,12 @@ TEST(Teardown, EveryWayOutLeavesNoWindowCursorOrSurfaceBehind) {
              game.click_menu(credits);
          }},
     };
-    // What the font renderer keeps once made stays out of the count.
-    {
+    // What the font renderer keeps once made (the faces that fontconfig
+    // found, the message box's title font) stays out of the count.
+    for (const auto& way : ways_out) {
         Game warm_up;
         warm_up.to_menu();
+        way.leave(warm_up);
     }
     for (const auto& way : ways_out) {
         SCOPED_TRACE(way.name);
