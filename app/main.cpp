@@ -1,8 +1,8 @@
 // Skerrymoor: Driftlantern, version 0.01.
 #include "app/command_line.h"
 #include "app/standard_streams.h"
-#include "app/window_list.h"
-#include "ui/sdl_platform.h"
+#include "game/window_list.h"
+#include "platform/sdl/sdl_platform.h"
 
 #include <iostream>
 

@@ -4,7 +4,7 @@
 #include "bench/processes.h"
 #include "bench/recording_platform.h"
 #include "bench/statistics.h"
-#include "ui/headless_platform.h"
+#include "platform/headless/headless_platform.h"
 
 #include <gtest/gtest.h>
 

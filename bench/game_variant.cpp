@@ -15,11 +15,11 @@
 //
 // Times are CLOCK_MONOTONIC nanoseconds.
 
-#include "app/window_list.h"
 #include "bench/clock.h"
 #include "bench/recording_platform.h"
-#include "scene/room.h"
-#include "ui/sdl_platform.h"
+#include "game/room.h"
+#include "game/window_list.h"
+#include "platform/sdl/sdl_platform.h"
 
 #include <array>
 #include <cstdio>

@@ -7,9 +7,9 @@
 //            on the screen, and ends.
 //   idle     prints the same line, then waits for events until SIGTERM.
 
-#include "assets/catalogue.h"
 #include "bench/clock.h"
 #include "bench/reference_decode.h"
+#include "game/catalogue.h"
 
 #include <SDL.h>
 

@@ -6,7 +6,7 @@
 // real platform: the same deadlines reach the same wait.
 #pragma once
 
-#include "ui/platform.h"
+#include "platform/platform.h"
 
 #include <cstdint>
 #include <deque>

@@ -10,11 +10,11 @@
 // decoding each distinct JPEG and GIF among them once, as the game's sharing
 // of identical copies does.
 
-#include "app/window_list.h"
 #include "bench/clock.h"
 #include "bench/reference_decode.h"
-#include "scene/room.h"
-#include "ui/sdl_platform.h"
+#include "game/room.h"
+#include "game/window_list.h"
+#include "platform/sdl/sdl_platform.h"
 
 #include <iostream>
 #include <memory>

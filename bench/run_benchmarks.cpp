@@ -13,7 +13,7 @@
 #include "bench/clock.h"
 #include "bench/processes.h"
 #include "bench/statistics.h"
-#include "ui/sdl_music.h"
+#include "platform/sdl/sdl_music.h"
 
 #include <unistd.h>
 

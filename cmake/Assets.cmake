@@ -1,7 +1,7 @@
-# DL_ASSET_FILES: the picture files of the manifest (assets/manifest.def), in
+# DL_ASSET_FILES: the picture files of the manifest (game/manifest.def), in
 # its order, each named by its symbol and its kind's extension. The asset tool
 # writes them into DL_ASSET_DIR and the game carries them inside itself.
-set(DL_ASSET_MANIFEST "${CMAKE_SOURCE_DIR}/assets/manifest.def")
+set(DL_ASSET_MANIFEST "${CMAKE_SOURCE_DIR}/game/manifest.def")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${DL_ASSET_MANIFEST}")
 set(dl_asset_extension_jpeg jpg)
 set(dl_asset_extension_gif gif)
@@ -12,11 +12,11 @@ set(DL_ASSET_FILES)
 file(STRINGS "${DL_ASSET_MANIFEST}" manifest_lines REGEX "^DL_ASSET\\(")
 foreach(line IN LISTS manifest_lines)
     if(NOT line MATCHES "^DL_ASSET\\(([a-z0-9_]+), *([a-z]+), *\"[^\"]*\"\\)$")
-        message(FATAL_ERROR "assets/manifest.def: cannot read the line: ${line}")
+        message(FATAL_ERROR "game/manifest.def: cannot read the line: ${line}")
     endif()
     set(extension "${dl_asset_extension_${CMAKE_MATCH_2}}")
     if(NOT extension)
-        message(FATAL_ERROR "assets/manifest.def: no such kind of asset: ${CMAKE_MATCH_2}")
+        message(FATAL_ERROR "game/manifest.def: no such kind of asset: ${CMAKE_MATCH_2}")
     endif()
     list(APPEND DL_ASSET_FILES "${CMAKE_MATCH_1}.${extension}")
 endforeach()

@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to the stored music object's readers: the container's
 // record, the compound file and the media player's native data. Any failure
 // other than a DamagedObject, or any read out of bounds, is a finding.
-#include "frontend/music/compound_file.h"
-#include "frontend/music/ole_native.h"
-#include "frontend/music/stored_object.h"
+#include "formats/compound_file.h"
+#include "formats/ole_native.h"
+#include "formats/stored_object.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // which the build sets per target. Anything but a DecodeError, or a picture that
 // breaks the promises of picture.h, is a crash.
 
-#include "assets/decode/picture.h"
+#include "formats/picture.h"
 
 #include <cstddef>
 #include <cstdint>

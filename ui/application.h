@@ -3,9 +3,9 @@
 // clicks, key presses and timer ticks, one at a time.
 #pragma once
 
-#include "assets/decode/picture.h"
+#include "formats/picture.h"
+#include "platform/platform.h"
 #include "ui/description.h"
-#include "ui/platform.h"
 #include "ui/text.h"
 #include "ui/window.h"
 

@@ -4,7 +4,7 @@
 // colours are stored the way the window system stores them, 0x00BBGGRR.
 #pragma once
 
-#include "assets/decode/picture.h"
+#include "formats/picture.h"
 #include "ui/embedded_object.h"
 
 #include <cstdint>

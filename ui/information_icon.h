@@ -1,7 +1,7 @@
 // The information sign of the game's message boxes, drawn by the program.
 #pragma once
 
-#include "assets/decode/picture.h"
+#include "formats/picture.h"
 
 namespace dl::ui {
 

@@ -2,9 +2,9 @@
 // steps it needs: each a short loop over the picture's own 0xAARRGGBB words.
 #pragma once
 
-#include "assets/decode/picture.h"
+#include "formats/picture.h"
+#include "platform/platform.h"
 #include "ui/description.h"
-#include "ui/platform.h"
 
 #include <cstdint>
 #include <string_view>

@@ -3,8 +3,8 @@
 // rendered by FreeType at 72 dots per inch, where a point is a pixel.
 #pragma once
 
+#include "platform/platform.h"
 #include "ui/description.h"
-#include "ui/platform.h"
 
 #include <cstdint>
 #include <map>

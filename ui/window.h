@@ -2,9 +2,9 @@
 // it is loaded, holding every current value until it is unloaded.
 #pragma once
 
-#include "assets/decode/picture.h"
+#include "formats/picture.h"
+#include "platform/platform.h"
 #include "ui/description.h"
-#include "ui/platform.h"
 #include "ui/surface.h"
 
 #include <cstdint>

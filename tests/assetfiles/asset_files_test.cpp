@@ -1,6 +1,6 @@
 // The generated picture, cursor and icon files, read back and checked
 // against the game's asset catalogue.
-#include "assets/manifest.h"
+#include "game/manifest.h"
 #include "tests/assetfiles/format_readers.h"
 
 #include <gtest/gtest.h>

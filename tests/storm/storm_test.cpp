@@ -3,8 +3,8 @@
 // now and then a close request, and every message box answered late or early,
 // in any way it can be answered. After every single event the game must still
 // keep its rules. A failure names the seed; DL_STORM_SEED=<seed> replays it alone.
-#include "app/window_list.h"
-#include "scene/room.h"
+#include "game/room.h"
+#include "game/window_list.h"
 #include "tests/support/harness.h"
 
 #include <gtest/gtest.h>

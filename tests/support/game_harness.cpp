@@ -1,5 +1,5 @@
 // The harness with the game's own windows and pictures.
-#include "app/window_list.h"
+#include "game/window_list.h"
 #include "tests/support/harness.h"
 
 namespace dl::testing {

@@ -2,8 +2,8 @@
 // of named windows, and the message boxes answered as a player would.
 #pragma once
 
+#include "platform/headless/headless_platform.h"
 #include "ui/application.h"
-#include "ui/headless_platform.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 // assettool OUTDIR PREVIEWDIR: writes the game's picture, cursor and icon
 // files into OUTDIR and PNG views of them into PREVIEWDIR.
-#include "assets/manifest.h"
+#include "game/manifest.h"
 #include "tools/assettool/art.h"
 #include "tools/assettool/gif_file.h"
 #include "tools/assettool/jpeg_file.h"
@@ -30,7 +30,7 @@ using assets::ManifestEntry;
 namespace files {
 #define DL_ASSET(symbol, kind, name)                                                               \
     constexpr ManifestEntry symbol{#symbol, assets::AssetKind::kind, name};
-#include "assets/manifest.def"
+#include "game/manifest.def"
 #undef DL_ASSET
 } // namespace files
 

@@ -1,7 +1,7 @@
 // Draws every picture the game carries, as the game itself decodes it, onto
 // one labelled page: at natural size, and the small ones at 4x as well.
 //   contact_sheet OUTPUT.png
-#include "assets/catalogue.h"
+#include "game/catalogue.h"
 
 #include <cairo.h>
 

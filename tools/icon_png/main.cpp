@@ -11,7 +11,7 @@
 // averaged. Whole enlargements (64, 128, 256 from 32) so stay crisp pixel art;
 // reductions and the 48 px size weigh each source pixel by the area it
 // covers.
-#include "assets/decode/picture.h"
+#include "formats/picture.h"
 
 #include <cairo.h>
 

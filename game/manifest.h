@@ -1,0 +1,45 @@
+// The manifest of the game's picture files, as the build-time tools and the
+// checks of the written files read it.
+#pragma once
+
+#include "formats/picture.h"
+
+#include <string>
+#include <string_view>
+
+namespace dl::assets {
+
+struct ManifestEntry {
+    std::string_view symbol;
+    AssetKind kind;
+    std::string_view name;
+
+    // The file the asset tool writes: the symbol and the kind's extension.
+    std::string file() const;
+};
+
+inline constexpr ManifestEntry manifest[] = {
+#define DL_ASSET(symbol, kind, name) {#symbol, AssetKind::kind, name},
+#include "game/manifest.def"
+#undef DL_ASSET
+};
+
+inline constexpr std::string_view file_extension(AssetKind kind) {
+    switch (kind) {
+    case AssetKind::jpeg:
+        return ".jpg";
+    case AssetKind::gif:
+        return ".gif";
+    case AssetKind::cursor:
+        return ".cur";
+    case AssetKind::icon:
+        return ".ico";
+    }
+    return "";
+}
+
+inline std::string ManifestEntry::file() const {
+    return std::string(symbol) + std::string(file_extension(kind));
+}
+
+} // namespace dl::assets

@@ -1,0 +1,84 @@
+#include "game/music_object.h"
+
+#include "formats/compound_file.h"
+#include "formats/ole_native.h"
+#include "formats/stored_object.h"
+#include "platform/no_music.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace dl::music {
+
+namespace embedded {
+extern const std::span<const std::uint8_t> main_menu_object;
+} // namespace embedded
+
+namespace {
+
+// The music file could not be had; the text says why, for the player.
+class NoMusicFile : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace
+
+std::optional<std::string> plain_file_name(std::string_view saved_path) {
+    const auto last_backslash = saved_path.rfind('\\');
+    const std::string_view name = last_backslash == std::string_view::npos
+                                      ? saved_path
+                                      : saved_path.substr(last_backslash + 1);
+    if (name.empty() || name == "." || name == "..")
+        return std::nullopt;
+    const bool plain = std::all_of(name.begin(), name.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x7F && c != '/' && c != ':';
+    });
+    if (!plain)
+        return std::nullopt;
+    return std::string(name);
+}
+
+MenuMusicObject::MenuMusicObject(std::span<const std::uint8_t> object_data,
+                                 std::filesystem::path data_directory)
+    : object_data_(object_data), data_directory_(std::move(data_directory)) {}
+
+std::filesystem::path MenuMusicObject::find_music_file(ui::Platform& platform) const {
+    const CompoundFile object(split_stored_object(object_data_).compound_file);
+    const auto native = parse_media_player_native_data(object.read_stream(u"\x01Ole10Native"));
+    const auto name = plain_file_name(native.file_path);
+    if (!name)
+        throw DamagedObject("the object names \"" + native.file_path +
+                            "\", which is no plain file name");
+    const std::filesystem::path program_directory = platform.program_directory();
+    const std::filesystem::path data_directory =
+        (program_directory / data_directory_).lexically_normal();
+    for (const auto& directory : {program_directory, data_directory}) {
+        // Whatever stands at the name is the file: the player, which opens it
+        // once, says why a directory, a FIFO or a dangling link will not do.
+        std::error_code error;
+        const auto candidate = directory / *name;
+        if (std::filesystem::exists(std::filesystem::symlink_status(candidate, error)))
+            return candidate;
+    }
+    throw NoMusicFile(*name + " is in neither " + program_directory.string() + " nor " +
+                      data_directory.string());
+}
+
+void MenuMusicObject::do_default_verb(ui::Platform& platform) {
+    playback_.reset();
+    try {
+        playback_ = platform.play_music_looping(find_music_file(platform));
+    } catch (const DamagedObject& damage) {
+        ui::say_no_music(std::string("the stored music object is damaged: ") + damage.what());
+    } catch (const std::exception& failure) {
+        ui::say_no_music(failure.what());
+    }
+}
+
+std::unique_ptr<ui::EmbeddedObject> create_main_menu_music_object() {
+    return std::make_unique<MenuMusicObject>(embedded::main_menu_object, DL_DATA_FROM_PROGRAM);
+}
+
+} // namespace dl::music

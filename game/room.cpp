@@ -1,0 +1,320 @@
+#include "game/room.h"
+
+#include "game/catalogue.h"
+#include "game/screen_fit.h"
+#include "ui/application.h"
+
+#include <array>
+#include <cstddef>
+
+namespace dl::scene {
+
+using namespace ui;
+
+namespace {
+
+Control& room(Application& app, std::string_view control) {
+    return app.form("frmDemo1")[control];
+}
+
+void load_room(Application& app) {
+    Form& room = app.form("frmDemo1");
+    app::FitToScreen(room);
+    app::CenterOnScreen(room);
+    // Visible only now, so that the room first shows at its final size and place.
+    room.set_visible(true);
+    app.load("frmInventory");
+}
+
+// --- The walk to the door ---------------------------------------------------------
+//
+// Every frame of the character is a picture placed in the room beforehand; the
+// walk only shows one and hides another, one row per 150 ms tick of a chain
+// of one-shot timers. Nothing guards against a second click on the door: it
+// starts a second pass alongside the first.
+
+enum class WalkAct { none, show, hide, switch_off, switch_on };
+
+struct WalkStep {
+    WalkAct act = WalkAct::none;
+    std::string_view control{};
+};
+// A row's steps, done in this order; the unused ones stay `none`.
+using WalkRow = std::array<WalkStep, 5>;
+
+constexpr WalkRow stride(std::string_view shows, std::string_view hides, std::string_view own_timer,
+                         std::string_view next_timer) {
+    return {{{WalkAct::show, shows},
+             {WalkAct::hide, hides},
+             {WalkAct::switch_off, own_timer},
+             {WalkAct::switch_on, next_timer}}};
+}
+
+constexpr auto& timers = walk_timers;
+constexpr auto& frames = walk_frames;
+constexpr std::string_view at_the_door = frames[frame_at_the_door];
+
+constexpr std::array<WalkRow, 12> walk_rows{{
+    {{{WalkAct::hide, frames[standing_frame]},
+      {WalkAct::show, frames[1]},
+      {WalkAct::switch_off, timers[0]},
+      {WalkAct::switch_on, timers[1]}}},
+    stride(frames[2], frames[1], timers[1], timers[2]),
+    stride(frames[3], frames[2], timers[2], timers[3]),
+    stride(frames[4], frames[3], timers[3], timers[4]),
+    // Row 4 once more: the half stride of picWalk4 stays for two ticks.
+    stride(frames[4], frames[3], timers[4], timers[5]),
+    stride(frames[5], frames[4], timers[5], timers[6]),
+    stride(frames[6], frames[5], timers[6], timers[7]),
+    stride(frames[7], frames[6], timers[7], timers[8]),
+    stride(frames[8], frames[7], timers[8], timers[9]),
+    stride(frames[9], frames[8], timers[9], timers[10]),
+    stride(at_the_door, frames[9], timers[10], timers[11]),
+    // At the door: he finds it locked, and from now on a click on the door
+    // reaches lblDoorOpener behind the trigger. The speech timer is never
+    // switched off again.
+    {{{WalkAct::show, at_the_door},
+      {WalkAct::show, "lblDoorIsLocked"},
+      {WalkAct::switch_on, "speechDoorIsLocked"},
+      {WalkAct::hide, "lblDoorwayTrigger"},
+      {WalkAct::switch_off, timers[11]}}},
+}};
+
+template <std::size_t Row> void walk_tick(Application& app) {
+    for (const WalkStep& step : walk_rows[Row]) {
+        switch (step.act) {
+        case WalkAct::none:
+            break;
+        case WalkAct::show:
+            room(app, step.control).set_visible(true);
+            break;
+        case WalkAct::hide:
+            room(app, step.control).set_visible(false);
+            break;
+        case WalkAct::switch_off:
+            room(app, step.control).set_enabled(false);
+            break;
+        case WalkAct::switch_on:
+            room(app, step.control).set_enabled(true);
+            break;
+        }
+    }
+}
+
+void walk_to_door(Application& app) {
+    room(app, timers[0]).set_enabled(true);
+}
+
+void hide_locked_speech(Application& app) {
+    room(app, "lblDoorIsLocked").set_visible(false);
+}
+
+// --- The doormat, the key and the door -----------------------------------------
+
+void say_door_is_locked(Application& app) {
+    room(app, "lblDoorIsLocked").set_visible(true);
+    // Usually running already since the walk: then the speech goes at its next tick.
+    room(app, "speechDoorIsLocked").set_enabled(true);
+}
+
+void take_doormat(Application& app) {
+    app.form("frmDemo1")["picDoormat"].set_visible(false);
+    app.form("frmInventory")["picDoormat"].set_visible(true);
+}
+
+void open_inventory(Application& app) {
+    app.show("frmInventory");
+}
+
+void hide_key_speech(Application& app) {
+    room(app, "lblKey").set_visible(false);
+}
+
+void open_door(Application& app) {
+    room(app, "shpDoor").set_visible(true);
+    room(app, "lblDoorwayTrigger").set_enabled(false);
+    room(app, "timOpenDoor").set_enabled(false);
+}
+
+// --- The finish ----------------------------------------------------------------
+
+void ShowVictoryMessage(Application& app) {
+    app.message_box("Congratulations - You've beaten the shortest demo since KVR!",
+                    "Skerry3D System Message");
+}
+
+void finish_demo(Application& app) {
+    // timFinish stays on while the box is up. No timer ticks while a modal box
+    // is open, so it cannot tick again underneath the congratulations and
+    // open a second box: the demo ends once, when the player dismisses it.
+    ShowVictoryMessage(app);
+    room(app, "timFinish").set_enabled(false);
+    app.unload("frmDemo1");
+    app.end();
+}
+
+// Closing the room from the desktop leaves as the finish does, without the message.
+void close_room(Application& app) {
+    app.unload("frmDemo1");
+    app.end();
+}
+
+// --- The room's description ------------------------------------------------------
+
+constexpr StoredColour black = stored_rgb(0, 0, 0);
+constexpr StoredColour magenta = stored_rgb(0xC0, 0x00, 0xC0);
+constexpr StoredColour light_grey = stored_rgb(0xC0, 0xC0, 0xC0);
+constexpr FontDescription speech_font{"Arial", 12.0f, 700};
+constexpr std::string_view door_tip = "Door to Governor's Mansion";
+
+constexpr ControlDescription timer(std::string_view name, int interval_ms, Handler on_timer) {
+    return {.name = name,
+            .kind = ControlKind::Timer,
+            .enabled = false,
+            .interval_ms = interval_ms,
+            .on_timer = on_timer};
+}
+
+// The timer of the walk's row `Row`, which does that row at its tick.
+template <std::size_t Row> constexpr ControlDescription walk_timer() {
+    return timer(timers[Row], 150, walk_tick<Row>);
+}
+
+// A frame of the character, hidden until the walk shows it; it takes the
+// size of its picture.
+constexpr ControlDescription sprite(std::size_t frame, const assets::Asset& pose, Twips left,
+                                    Twips top, Twips width, Twips height) {
+    return {.name = frames[frame],
+            .kind = ControlKind::Image,
+            .left = left,
+            .top = top,
+            .width = width,
+            .height = height,
+            .visible = frame == standing_frame,
+            .picture = pose};
+}
+
+constexpr ControlDescription speech(std::string_view name, Twips left, Twips width,
+                                    std::string_view caption) {
+    return {.name = name,
+            .kind = ControlKind::Label,
+            .left = left,
+            .top = 4200,
+            .width = width,
+            .height = 285,
+            .visible = false,
+            .caption = caption,
+            .back_style = BackStyle::Transparent,
+            .fore_color = magenta,
+            .auto_size = true,
+            .font = speech_font};
+}
+
+// Front-most first: the character is drawn over the doormat and the open
+// doorway, and the trigger lies over the opener on the same rectangle.
+const ControlDescription controls[] = {
+    timer("timFinish", 1000, finish_demo),
+    timer("timKey", 5000, hide_key_speech),
+    timer("speechDoorIsLocked", 2000, hide_locked_speech),
+    timer("timOpenDoor", 150, open_door),
+    walk_timer<11>(),
+    walk_timer<10>(),
+    walk_timer<9>(),
+    walk_timer<8>(),
+    walk_timer<7>(),
+    walk_timer<6>(),
+    walk_timer<5>(),
+    walk_timer<4>(),
+    walk_timer<3>(),
+    walk_timer<2>(),
+    walk_timer<1>(),
+    walk_timer<0>(),
+    speech("lblKey", 120, 5355, "Hmm...A key!  Maybe this will work in the door..."),
+    sprite(frame_at_the_door, assets::walk_up, 2400, 4560, 750, 1410),
+    {.name = "lblDoorwayTrigger",
+     .kind = ControlKind::Label,
+     .left = 2265,
+     .top = 3495,
+     .width = 1095,
+     .height = 1860,
+     .tool_tip = door_tip,
+     .back_style = BackStyle::Transparent,
+     .on_click = walk_to_door},
+    {.name = "lblDoorOpener",
+     .kind = ControlKind::Label,
+     .left = 2265,
+     .top = 3495,
+     .width = 1095,
+     .height = 1860,
+     .tool_tip = door_tip,
+     .back_style = BackStyle::Transparent,
+     .back_color = magenta,
+     .fore_color = magenta,
+     .on_click = say_door_is_locked},
+    speech("lblDoorIsLocked", 1320, 2880, "Locked...What a surprise!"),
+    {.name = "lblInventory",
+     .kind = ControlKind::Label,
+     .left = 8280,
+     .top = 6720,
+     .width = 1215,
+     .height = 375,
+     .caption = "Inventory",
+     .back_style = BackStyle::Transparent,
+     .back_color = light_grey,
+     .fore_color = magenta,
+     .font = {"Arial", 14.25f, 400},
+     .on_click = open_inventory},
+    sprite(standing_frame, assets::stand_still, 120, 5160, 780, 1410),
+    sprite(9, assets::walk_together, 2385, 5160, 600, 1410),
+    sprite(8, assets::walk_half, 2145, 5160, 570, 1410),
+    sprite(7, assets::walk_full, 1785, 5190, 930, 1380),
+    sprite(6, assets::walk_half, 1665, 5160, 570, 1410),
+    sprite(5, assets::walk_together, 1320, 5160, 600, 1410),
+    sprite(4, assets::walk_half, 1080, 5160, 570, 1410),
+    sprite(3, assets::walk_full, 720, 5190, 930, 1380),
+    sprite(2, assets::walk_half, 600, 5160, 570, 1410),
+    sprite(1, assets::walk_together, 360, 5160, 600, 1410),
+    {.name = "shpDoor",
+     .kind = ControlKind::Shape,
+     .left = 2265,
+     .top = 3495,
+     .width = 1080,
+     .height = 1860,
+     .visible = false,
+     .back_style = BackStyle::Opaque,
+     .back_color = black,
+     .border_color = black},
+    // The picture is squashed to half its height so that the mat lies flat on the lawn.
+    {.name = "picDoormat",
+     .kind = ControlKind::Image,
+     .left = 1920,
+     .top = 5400,
+     .width = 1755,
+     .height = 405,
+     .tool_tip = "Doormat",
+     .stretch = true,
+     .picture = assets::room_doormat,
+     .on_click = take_doormat},
+};
+
+} // namespace
+
+const WindowDescription frmDemo1{
+    .name = "frmDemo1",
+    .caption = "DLN Demo",
+    .client_left = 1215,
+    .client_top = 960,
+    .client_width = 9600,
+    .client_height = 7200,
+    .border_style = BorderStyle::None,
+    .start_up_position = StartUpPosition::CenterScreen,
+    .mouse_pointer = MousePointer::Custom,
+    .picture = assets::room_background,
+    .mouse_icon = assets::room_cursor,
+    .visible = false,
+    .controls = controls,
+    .on_load = load_room,
+    .on_close_request = close_room,
+};
+
+} // namespace dl::scene

@@ -1,0 +1,115 @@
+#include "platform/headless/headless_platform.h"
+
+#include <stdexcept>
+
+namespace dl::ui {
+
+WindowHandle HeadlessPlatform::create_window(const NativeWindowRequest& request) {
+    WindowHandle handle = next_handle_++;
+    windows_[handle] = {.request = request, .rect = request.outer};
+    history_.push_back(request.title);
+    return handle;
+}
+
+void HeadlessPlatform::set_window_cursor(WindowHandle window, const PixelView* cursor,
+                                         PixelPoint hotspot) {
+    windows_.at(window).has_cursor = cursor != nullptr;
+    windows_.at(window).hotspot = hotspot;
+}
+
+void HeadlessPlatform::set_window_rect(WindowHandle window, PixelRect outer) {
+    if (window_manager_lags)
+        lagging_moves_.emplace_back(window, outer);
+    else
+        windows_.at(window).rect = outer;
+}
+
+void HeadlessPlatform::push(PlatformEvent event) {
+    event.time_ms = now_;
+    events_.push_back({event, std::nullopt});
+}
+
+void HeadlessPlatform::push_pointer(PlatformEvent event, PixelPoint on_screen) {
+    event.time_ms = now_;
+    events_.push_back({event, on_screen});
+}
+
+void HeadlessPlatform::move_by_window_manager(WindowHandle window, PixelPoint to) {
+    PixelRect& rect = windows_.at(window).rect;
+    rect.x = to.x;
+    rect.y = to.y;
+    push({.type = PlatformEvent::Type::moved, .window = window, .point = to});
+}
+
+void HeadlessPlatform::carry_out_lagging_moves() {
+    for (auto [window, rect] : lagging_moves_)
+        if (windows_.contains(window)) {
+            windows_.at(window).rect = rect;
+            push({.type = PlatformEvent::Type::moved, .window = window, .point = {rect.x, rect.y}});
+        }
+    lagging_moves_.clear();
+}
+
+PlatformEvent HeadlessPlatform::take_next() {
+    using Type = PlatformEvent::Type;
+    auto is_motion = [](const Queued& queued) { return queued.event.type == Type::mouse_move; };
+    while (events_.size() > 1 && is_motion(events_[0]) && is_motion(events_[1]) &&
+           events_[0].event.window == events_[1].event.window)
+        events_.pop_front();
+    Queued next = events_.front();
+    events_.pop_front();
+    PlatformEvent& event = next.event;
+    bool from_pointer = event.type == Type::mouse_down || event.type == Type::mouse_up ||
+                        event.type == Type::mouse_move;
+    if (auto window = windows_.find(event.window); from_pointer && window != windows_.end()) {
+        PixelPoint corner{window->second.rect.x, window->second.rect.y};
+        if (next.on_screen)
+            event.point = {next.on_screen->x - corner.x, next.on_screen->y - corner.y};
+        pointer_ = {corner.x + event.point.x, corner.y + event.point.y};
+    }
+    return event;
+}
+
+std::optional<PlatformEvent>
+HeadlessPlatform::wait_event(std::optional<std::uint64_t> deadline_ms) {
+    if (events_.empty())
+        carry_out_lagging_moves();
+    if (events_.empty() && !(deadline_ms && *deadline_ms <= now_) && when_waiting)
+        when_waiting();
+    if (!events_.empty()) {
+        idle_waits_ = 0;
+        return take_next();
+    }
+    if (!deadline_ms) {
+        // The hook may have answered without an event (dismissing a box
+        // directly); a wait that never sees anything is a test that hangs.
+        if (++idle_waits_ > 1000)
+            throw std::logic_error("the game waits for input that never comes");
+        return std::nullopt;
+    }
+    // Waiting lets the time pass until the deadline.
+    if (*deadline_ms > now_)
+        now_ = *deadline_ms;
+    return std::nullopt;
+}
+
+namespace {
+class FakePlayback : public MusicPlayback {
+  public:
+    explicit FakePlayback(int& playing) : playing_(playing) { ++playing_; }
+    ~FakePlayback() override { --playing_; }
+
+  private:
+    int& playing_;
+};
+} // namespace
+
+std::unique_ptr<MusicPlayback>
+HeadlessPlatform::play_music_looping(const std::filesystem::path& midi_file) {
+    if (!music_failure.empty())
+        throw MusicUnavailable(music_failure);
+    music_started.push_back(midi_file);
+    return std::make_unique<FakePlayback>(music_playing);
+}
+
+} // namespace dl::ui

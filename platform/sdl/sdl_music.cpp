@@ -1,0 +1,470 @@
+#include "platform/sdl/sdl_music.h"
+
+#include "formats/midi_song.h"
+
+#include <SDL.h>
+#include <alsa/asoundlib.h>
+#include <fcntl.h>
+#include <fluidsynth.h>
+#include <glib.h>
+#include <malloc.h>
+#include <omp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace dl::ui {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A menu tune is a few kilobytes; anything this large is not one.
+constexpr off_t largest_midi_file = 4 * 1024 * 1024;
+// A soundfont is read by the synthesiser in place; a header is all we need.
+constexpr std::size_t soundfont_header_size = 12;
+// Leaves headroom below full scale for the tune's loudest chords.
+constexpr double synth_gain = 0.75;
+constexpr int device_rate = 44100;
+constexpr int device_frames = 2048;
+// Messages are sent to the synthesiser at most this many frames late.
+constexpr int render_step_frames = 64;
+constexpr double fade_seconds = 0.12;
+// How long a stopped tune may take to fade before its synthesiser goes anyway.
+constexpr auto longest_fade_wait = 500ms;
+
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    ~FileDescriptor() {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+// Opens `path` once for reading, never waiting (a FIFO or a device would),
+// and only if it is a regular file; the reason otherwise is for the player.
+std::pair<FileDescriptor, off_t> open_regular_file(const std::string& path) {
+    FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0)
+        throw MusicUnavailable("cannot open " + path + ": " + std::strerror(errno));
+    struct stat status {};
+    if (fstat(file.get(), &status) != 0)
+        throw MusicUnavailable("cannot read " + path + ": " + std::strerror(errno));
+    if (!S_ISREG(status.st_mode))
+        throw MusicUnavailable(path + " is not a regular file");
+    return {std::move(file), status.st_size};
+}
+
+std::vector<std::uint8_t> read_exactly(const FileDescriptor& file, std::size_t size,
+                                       const std::string& path) {
+    std::vector<std::uint8_t> bytes(size);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = pread(file.get(), bytes.data() + done, size - done, off_t(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw MusicUnavailable("cannot read " + path + ": " + std::strerror(errno));
+        if (got == 0)
+            throw MusicUnavailable("cannot read " + path + ": it was cut short while read");
+        done += std::size_t(got);
+    }
+    return bytes;
+}
+
+MidiSong read_song(const std::filesystem::path& midi_file) {
+    const std::string name = midi_file.filename().string();
+    const auto [file, size] = open_regular_file(midi_file.string());
+    if (size == 0)
+        throw MusicUnavailable(name + " is empty");
+    if (size > largest_midi_file)
+        throw MusicUnavailable(name + " is " + std::to_string(size) +
+                               " bytes, too large for a MIDI file");
+    try {
+        return read_midi_song(read_exactly(file, std::size_t(size), midi_file.string()));
+    } catch (const NotAMidiSong& refused) {
+        throw MusicUnavailable(name + " " + refused.what());
+    }
+}
+
+struct OpenSoundfont {
+    std::string path;
+    FileDescriptor file;
+};
+
+// FluidSynth skips a soundfont it cannot parse and then plays silence, so a
+// candidate must at least be a regular SoundFont 2 (or 3) RIFF file.
+OpenSoundfont open_soundfont(const std::string& path) {
+    auto [file, size] = open_regular_file(path);
+    if (size < off_t(soundfont_header_size))
+        throw MusicUnavailable(path + " is no soundfont: it is too short");
+    const auto header = read_exactly(file, soundfont_header_size, path);
+    const std::string_view text(reinterpret_cast<const char*>(header.data()), header.size());
+    if (text.substr(0, 4) != "RIFF" || text.substr(8, 4) != "sfbk")
+        throw MusicUnavailable(path + " is no soundfont: it has no RIFF sfbk header");
+    return {path, std::move(file)};
+}
+
+std::vector<std::string> named_soundfonts() {
+    std::vector<std::string> named;
+    const char* listed = std::getenv("SDL_SOUNDFONTS");
+    const std::string list = listed ? listed : "";
+    // Split at colons and semicolons, as SDL_mixer does.
+    for (std::size_t from = 0; from < list.size();) {
+        const std::size_t to = std::min(list.find_first_of(":;", from), list.size());
+        if (to > from)
+            named.push_back(list.substr(from, to - from));
+        from = to + 1;
+    }
+    return named;
+}
+
+// The player's own choice first; otherwise the small soundfont, which loads
+// in a tenth of the time of the large one and sounds as well for the tune.
+OpenSoundfont choose_soundfont() {
+    if (const auto named = named_soundfonts(); !named.empty()) {
+        std::string reasons;
+        for (const std::string& path : named) {
+            try {
+                return open_soundfont(path);
+            } catch (const MusicUnavailable& refused) {
+                reasons += (reasons.empty() ? "" : "; ") + std::string(refused.what());
+            }
+        }
+        throw MusicUnavailable("no General MIDI soundfont in SDL_SOUNDFONTS: " + reasons);
+    }
+    static constexpr std::array usual_places{
+        "/usr/share/sounds/sf2/TimGM6mb.sf2",
+        "/usr/share/sounds/sf3/default-GM.sf3",
+        "/usr/share/sounds/sf2/default-GM.sf2",
+        "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+    };
+    for (const char* place : usual_places) {
+        try {
+            return open_soundfont(place);
+        } catch (const MusicUnavailable&) {
+        }
+    }
+    throw MusicUnavailable("no General MIDI soundfont in /usr/share/sounds/sf2 or sf3 (the "
+                           "package timgm6mb-soundfont or fluid-soundfont-gm provides one)");
+}
+
+// FluidSynth's own messages never reach the terminal; its last complaint
+// becomes part of the game's one line when loading fails.
+std::mutex synth_complaint_lock;
+std::string synth_complaint;
+
+void keep_synth_complaint(int level, const char* message, void*) {
+    if (level > FLUID_ERR)
+        return;
+    const std::lock_guard hold(synth_complaint_lock);
+    synth_complaint = message ? message : "";
+}
+
+std::string last_synth_complaint() {
+    const std::lock_guard hold(synth_complaint_lock);
+    return synth_complaint.empty() ? "FluidSynth gave no reason" : synth_complaint;
+}
+
+// FluidSynth's instrument-file library reports through GLib's log.
+void ignore_glib_message(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+// Without a sound card ALSA prints its own lines for every device SDL tries;
+// the game's one line says it all.
+void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
+void silence_sound_libraries() {
+    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+        fluid_set_log_function(level, keep_synth_complaint, nullptr);
+    g_log_set_default_handler(ignore_glib_message, nullptr);
+    snd_lib_error_set_handler(ignore_alsa_error);
+}
+
+} // namespace
+
+// One tune from its loading to its end: the synthesiser, where the song is,
+// and how far it has faded.
+struct Tune {
+    MidiSong song;
+    OpenSoundfont soundfont;
+    fluid_settings_t* settings = nullptr;
+    fluid_synth_t* synth = nullptr;
+    std::atomic<bool> stop_requested{false};
+    std::atomic<bool> silent{false};
+
+    // Only the audio callback touches these.
+    std::size_t next_message = 0;
+    std::uint64_t frames_into_song = 0;
+    int fade_frames_left = -1;
+
+    ~Tune() {
+        if (synth)
+            delete_fluid_synth(synth);
+        if (settings)
+            delete_fluid_settings(settings);
+    }
+};
+
+struct SdlMusicPlayer::Engine {
+    MusicFailureReport report_failure;
+    SDL_AudioDeviceID device = 0;
+    int rate = device_rate;
+    std::atomic<bool> closing{false};
+    std::thread worker;
+    std::shared_ptr<Tune> latest; // the tune the worker is (or was) busy with
+    Tune* sounding = nullptr;     // read by the audio callback under the device's lock
+
+    ~Engine() {
+        closing = true;
+        if (worker.joinable())
+            worker.join();
+    }
+
+    void close_device() {
+        SDL_CloseAudioDevice(std::exchange(device, 0));
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sounding = nullptr;
+    }
+
+    void open_device() {
+        if (device)
+            return;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+            throw MusicUnavailable(std::string("no sound device: ") + SDL_GetError());
+        SDL_AudioSpec wanted{};
+        wanted.freq = device_rate;
+        wanted.format = AUDIO_S16SYS;
+        wanted.channels = 2;
+        wanted.samples = device_frames;
+        wanted.callback = &Engine::fill;
+        wanted.userdata = this;
+        SDL_AudioSpec got{};
+        device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        if (!device) {
+            const std::string reason = SDL_GetError();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            throw MusicUnavailable("no sound device: " + reason);
+        }
+        rate = got.freq;
+        SDL_PauseAudioDevice(device, 0);
+    }
+
+    void load_synth(Tune& tune) const {
+        tune.settings = new_fluid_settings();
+        fluid_settings_setnum(tune.settings, "synth.sample-rate", rate);
+        fluid_settings_setnum(tune.settings, "synth.gain", synth_gain);
+        // Voices for the tune's fullest chord with their release tails.
+        fluid_settings_setint(tune.settings, "synth.polyphony",
+                              std::clamp(4 * tune.song.most_notes_at_once, 32, 256));
+        fluid_settings_setint(tune.settings, "synth.cpu-cores", 1);
+        // Only the samples of the tune's instruments are read into memory.
+        fluid_settings_setint(tune.settings, "synth.dynamic-sample-loading", 1);
+        tune.synth = new_fluid_synth(tune.settings);
+        if (!tune.synth)
+            throw MusicUnavailable("the synthesiser would not start: " + last_synth_complaint());
+        // FluidSynth decodes samples in OpenMP loops whose idle threads spin;
+        // one thread does the work without them.
+        omp_set_num_threads(1);
+        const std::string path = "/proc/self/fd/" + std::to_string(tune.soundfont.file.get());
+        const int soundfont_id = fluid_synth_sfload(tune.synth, path.c_str(), 1);
+        if (soundfont_id == FLUID_FAILED)
+            throw MusicUnavailable("cannot load the soundfont " + tune.soundfont.path + ": " +
+                                   last_synth_complaint());
+        // Every instrument is read now, so that no program change in the
+        // audio callback waits for the disk.
+        const auto pinned = std::count_if(
+            tune.song.instruments.begin(), tune.song.instruments.end(), [&](const auto& wanted) {
+                return fluid_synth_pin_preset(tune.synth, soundfont_id, wanted.first,
+                                              wanted.second) == FLUID_OK;
+            });
+        if (pinned == 0)
+            throw MusicUnavailable(
+                "the soundfont " + tune.soundfont.path +
+                " has none of the tune's instruments: " + last_synth_complaint());
+    }
+
+    void run(std::shared_ptr<Tune> tune) {
+        bool ready = false;
+        try {
+            open_device();
+            load_synth(*tune);
+            ready = true;
+        } catch (const MusicUnavailable& failure) {
+            report_failure(failure.what());
+        }
+        if (ready && !tune->stop_requested && !closing) {
+            SDL_LockAudioDevice(device);
+            sounding = tune.get();
+            SDL_UnlockAudioDevice(device);
+            wait_until_faded(*tune);
+        }
+        // Closed here, off the event thread: an open device keeps a thread
+        // writing silence to it, which the room does not need.
+        if (device)
+            close_device();
+        if (tune->synth)
+            delete_fluid_synth(std::exchange(tune->synth, nullptr));
+        // The synthesiser and its samples were most of the program's memory;
+        // give what the allocator keeps of them back to the system.
+        malloc_trim(0);
+        // SDL keeps an error buffer for each thread that calls it.
+        SDL_TLSCleanup();
+    }
+
+    // Until the tune was stopped and has faded out (or took too long to), or
+    // the player closes.
+    void wait_until_faded(const Tune& tune) const {
+        while (!closing && !tune.stop_requested)
+            std::this_thread::sleep_for(20ms);
+        const auto give_up = std::chrono::steady_clock::now() + longest_fade_wait;
+        while (!closing && !tune.silent && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(10ms);
+    }
+
+    static void fill(void* userdata, Uint8* stream, int length) {
+        auto& engine = *static_cast<Engine*>(userdata);
+        auto* samples = reinterpret_cast<std::int16_t*>(stream);
+        const int frames = length / int(2 * sizeof(std::int16_t));
+        std::fill(samples, samples + 2 * frames, std::int16_t{0});
+        if (Tune* tune = engine.sounding; tune && !tune->silent)
+            engine.render(*tune, samples, frames);
+    }
+
+    void render(Tune& tune, std::int16_t* samples, int frames) const {
+        if (tune.stop_requested && tune.fade_frames_left < 0)
+            tune.fade_frames_left = int(fade_seconds * rate);
+        for (int done = 0; done < frames;) {
+            const int step = std::min(render_step_frames, frames - done);
+            send_due_messages(tune, step);
+            fluid_synth_write_s16(tune.synth, step, samples + 2 * done, 0, 2, samples + 2 * done, 1,
+                                  2);
+            fade(tune, samples + 2 * done, step);
+            done += step;
+        }
+        if (tune.fade_frames_left == 0)
+            tune.silent = true;
+    }
+
+    // Sends the messages due before the end of the next `step` frames; at the
+    // song's end every note is let go and the song begins again.
+    void send_due_messages(Tune& tune, int step) const {
+        tune.frames_into_song += std::uint64_t(step);
+        const std::uint64_t until_us = tune.frames_into_song * 1'000'000 / std::uint64_t(rate);
+        const auto& messages = tune.song.messages;
+        for (; tune.next_message < messages.size() && messages[tune.next_message].at_us < until_us;
+             ++tune.next_message)
+            send(tune.synth, messages[tune.next_message]);
+        if (until_us >= tune.song.length_us) {
+            fluid_synth_all_notes_off(tune.synth, -1);
+            tune.next_message = 0;
+            tune.frames_into_song = 0;
+        }
+    }
+
+    static void send(fluid_synth_t* synth, const MidiMessage& m) {
+        const int channel = m.status & 0x0F;
+        switch (m.status & 0xF0) {
+        case 0x80:
+            fluid_synth_noteoff(synth, channel, m.data1);
+            break;
+        case 0x90:
+            fluid_synth_noteon(synth, channel, m.data1, m.data2);
+            break;
+        case 0xA0:
+            fluid_synth_key_pressure(synth, channel, m.data1, m.data2);
+            break;
+        case 0xB0:
+            fluid_synth_cc(synth, channel, m.data1, m.data2);
+            break;
+        case 0xC0:
+            fluid_synth_program_change(synth, channel, m.data1);
+            break;
+        case 0xD0:
+            fluid_synth_channel_pressure(synth, channel, m.data1);
+            break;
+        case 0xE0:
+            fluid_synth_pitch_bend(synth, channel, m.data1 | m.data2 << 7);
+            break;
+        }
+    }
+
+    void fade(Tune& tune, std::int16_t* samples, int frames) const {
+        if (tune.fade_frames_left < 0)
+            return;
+        const double whole = fade_seconds * rate;
+        for (int n = 0; n < frames; ++n) {
+            const double gain = tune.fade_frames_left / whole;
+            samples[2 * n] = std::int16_t(samples[2 * n] * gain);
+            samples[2 * n + 1] = std::int16_t(samples[2 * n + 1] * gain);
+            tune.fade_frames_left = std::max(tune.fade_frames_left - 1, 0);
+        }
+    }
+};
+
+namespace {
+
+class FadingPlayback final : public MusicPlayback {
+  public:
+    explicit FadingPlayback(std::shared_ptr<Tune> tune) : tune_(std::move(tune)) {}
+    ~FadingPlayback() override { tune_->stop_requested = true; }
+
+  private:
+    std::shared_ptr<Tune> tune_;
+};
+
+} // namespace
+
+SdlMusicPlayer::SdlMusicPlayer(MusicFailureReport report_failure)
+    : engine_(std::make_unique<Engine>()) {
+    engine_->report_failure = std::move(report_failure);
+    silence_sound_libraries();
+}
+
+SdlMusicPlayer::~SdlMusicPlayer() = default;
+
+std::unique_ptr<MusicPlayback>
+SdlMusicPlayer::play_looping(const std::filesystem::path& midi_file) {
+    auto tune = std::make_shared<Tune>();
+    tune->song = read_song(midi_file);
+    tune->soundfont = choose_soundfont();
+    // Only one tune plays at a time: the one before stops now, if its
+    // playback has not stopped it already.
+    if (engine_->worker.joinable()) {
+        engine_->latest->stop_requested = true;
+        engine_->worker.join();
+    }
+    engine_->latest = tune;
+    engine_->worker = std::thread([engine = engine_.get(), tune] { engine->run(tune); });
+    return std::make_unique<FadingPlayback>(std::move(tune));
+}
+
+std::optional<std::string> find_general_midi_soundfont() {
+    try {
+        return choose_soundfont().path;
+    } catch (const MusicUnavailable&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace dl::ui

@@ -1,0 +1,47 @@
+// The menu music on the desktop: standard MIDI files played by FluidSynth's
+// synthesiser, driven message by message from SDL's audio callback, with a
+// General MIDI soundfont.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace dl::ui {
+
+// Says, for the player, why music that had started loading cannot be had.
+using MusicFailureReport = std::function<void(const std::string& reason)>;
+
+// Plays menu music. The sound device is opened, and closed once the tune has
+// faded, on the tune's own thread, so that neither the menu's start nor its
+// end waits for a device.
+class SdlMusicPlayer {
+  public:
+    explicit SdlMusicPlayer(MusicFailureReport report_failure);
+    ~SdlMusicPlayer();
+    SdlMusicPlayer(const SdlMusicPlayer&) = delete;
+    SdlMusicPlayer& operator=(const SdlMusicPlayer&) = delete;
+
+    // Reads and checks `midi_file` and picks the soundfont, throwing
+    // MusicUnavailable with the reason when either will not do; then returns
+    // at once while the synthesiser loads on a thread of its own. A failure
+    // found there goes to the report. The music fades out within a fifth of
+    // a second once the playback is destroyed, which itself never waits.
+    std::unique_ptr<MusicPlayback> play_looping(const std::filesystem::path& midi_file);
+
+    struct Engine;
+
+  private:
+    std::unique_ptr<Engine> engine_;
+};
+
+// The General MIDI soundfont that playback would use: the first soundfont
+// listed in SDL_SOUNDFONTS when that is set, else the small TimGM6mb before
+// the other usual places.
+std::optional<std::string> find_general_midi_soundfont();
+
+} // namespace dl::ui

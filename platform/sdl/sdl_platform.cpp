@@ -1,0 +1,460 @@
+#include "platform/sdl/sdl_platform.h"
+
+#include "platform/no_music.h"
+#include "platform/sdl/key_codes.h"
+#include "platform/sdl/sdl_music.h"
+#include "platform/sdl/xlib_errors.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <string>
+
+namespace dl::ui {
+
+namespace {
+SDL_Window* sdl_window(WindowHandle window) {
+    return SDL_GetWindowFromID(window);
+}
+
+// SDL stamps events with the low 32 bits of its millisecond clock.
+std::uint64_t event_time(Uint32 timestamp) {
+    std::uint64_t now = SDL_GetTicks64();
+    return now - std::min<std::uint64_t>(now, Uint32(Uint32(now) - timestamp));
+}
+
+PixelRect display_bounds(int display) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(display, &bounds) != 0)
+        throw PlatformError(std::string("cannot read the screen size: ") + SDL_GetError());
+    return {bounds.x, bounds.y, bounds.w, bounds.h};
+}
+} // namespace
+
+SdlPlatform::SdlPlatform(SdlPlatformOptions options) : options_(options) {
+    // A click on a window that is not active both activates it and counts,
+    // as on any desktop; without this SDL drops a click that comes within a
+    // few milliseconds of the focus (every click under a click-to-focus
+    // window manager, and the first ones on a busy machine).
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // What sound mixers show for the game's music.
+    SDL_SetHint(SDL_HINT_APP_NAME, "Skerrymoor: Driftlantern");
+    tolerate_errors_about_vanished_windows();
+    // Only video (with its events): joysticks and sensors would make the
+    // event wait poll instead of sleep.
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+        throw PlatformError(SDL_GetError());
+    // SDL falls back to an invisible off-screen driver when no display can
+    // be had; a game nobody can see must say so instead of running on.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        SDL_Quit();
+        throw PlatformError("no display (is DISPLAY or WAYLAND_DISPLAY set?)");
+    }
+    on_x11_ = driver == "x11";
+    if (on_x11_) {
+        // The game composes every frame itself and only copies it to the
+        // window: a GL context behind each window's surface would add nothing
+        // but start-up time and (under Xvfb's software GL) some 90 MiB. Only
+        // on X11: on Wayland it leaves a window without any surface.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        x11::prefer_true_colour_visual();
+    }
+    if (SDL_GetNumVideoDisplays() < 1) {
+        std::string reason = SDL_GetError();
+        SDL_Quit();
+        throw PlatformError("no screen: " + reason);
+    }
+    // The desktop theme's arrow; SDL's default cursor is whatever the root
+    // window has (on a bare X server the X-shaped one).
+    arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+}
+
+SdlPlatform::~SdlPlatform() {
+    // The music first (its device and thread), then the windows' cursors,
+    // then SDL and its X connections.
+    music_.reset();
+    SDL_SetCursor(SDL_GetDefaultCursor());
+    for (auto& [window, native] : windows_)
+        if (native.cursor)
+            SDL_FreeCursor(native.cursor);
+    windows_.clear();
+    if (arrow_)
+        SDL_FreeCursor(arrow_);
+    SDL_Quit();
+}
+
+PixelRect SdlPlatform::screen_rect() {
+    return display_bounds(0); // SDL lists the primary display first
+}
+
+PixelRect SdlPlatform::desktop_rect() {
+    PixelRect desktop = display_bounds(0);
+    for (int display = 1; display < SDL_GetNumVideoDisplays(); ++display) {
+        PixelRect more = display_bounds(display);
+        int right = std::max(desktop.x + desktop.width, more.x + more.width);
+        int bottom = std::max(desktop.y + desktop.height, more.y + more.height);
+        desktop.x = std::min(desktop.x, more.x);
+        desktop.y = std::min(desktop.y, more.y);
+        desktop.width = right - desktop.x;
+        desktop.height = bottom - desktop.y;
+    }
+    return desktop;
+}
+
+PixelPoint SdlPlatform::pointer_on_screen() {
+    PixelPoint pointer;
+    SDL_GetGlobalMouseState(&pointer.x, &pointer.y);
+    return pointer;
+}
+
+WindowHandle SdlPlatform::create_window(const NativeWindowRequest& request) {
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
+    if (!request.in_taskbar || request.modal_box)
+        flags |= SDL_WINDOW_SKIP_TASKBAR;
+    if (request.utility)
+        flags |= SDL_WINDOW_UTILITY;
+    SDL_Window* window = SDL_CreateWindow(request.title.c_str(), request.outer.x, request.outer.y,
+                                          request.outer.width, request.outer.height, flags);
+    if (!window)
+        throw PlatformError(SDL_GetError());
+    WindowHandle handle = SDL_GetWindowID(window);
+    Native& native = windows_[handle];
+    native.frame = request.frame;
+    x11::set_names(window, request.title);
+    if (request.modal_box) {
+        native.owner = request.owner;
+        SDL_Window* focused = SDL_GetKeyboardFocus();
+        native.focus_back = focused ? SDL_GetWindowID(focused) : request.owner;
+        SDL_Window* owner = sdl_window(request.owner);
+        if (owner && !on_x11_)
+            SDL_SetWindowModalFor(window, owner);
+        x11::make_dialog_of(window, owner);
+    }
+    return handle;
+}
+
+void SdlPlatform::destroy_window(WindowHandle window) {
+    WindowHandle focus_back = 0;
+    if (auto it = windows_.find(window); it != windows_.end()) {
+        if (showing_ && showing_ == it->second.cursor) {
+            SDL_SetCursor(arrow_ ? arrow_ : SDL_GetDefaultCursor());
+            showing_ = arrow_;
+        }
+        if (it->second.cursor)
+            SDL_FreeCursor(it->second.cursor);
+        focus_back = it->second.focus_back;
+        windows_.erase(it);
+    }
+    if (SDL_Window* w = sdl_window(window))
+        SDL_DestroyWindow(w);
+    // Without a window manager nobody else gives the keys back.
+    if (focus_back && windows_.count(focus_back))
+        raise_window(focus_back);
+}
+
+void SdlPlatform::set_window_visible(WindowHandle window, bool visible) {
+    SDL_Window* w = sdl_window(window);
+    if (!w)
+        return;
+    if (!on_x11_)
+        visible ? SDL_ShowWindow(w) : SDL_HideWindow(w);
+    else if (visible)
+        x11::map_and_raise(w); // SDL's own show waits for the window manager
+    else
+        x11::withdraw(w);
+}
+
+void SdlPlatform::set_window_rect(WindowHandle window, PixelRect outer) {
+    SDL_Window* w = sdl_window(window);
+    if (!w)
+        return;
+    // Each request waits for the window system to carry it out: ask only
+    // for what changes.
+    PixelSize size;
+    SDL_GetWindowSize(w, &size.width, &size.height);
+    if (size != PixelSize{outer.width, outer.height})
+        SDL_SetWindowSize(w, outer.width, outer.height);
+    PixelPoint place;
+    SDL_GetWindowPosition(w, &place.x, &place.y);
+    if (place == PixelPoint{outer.x, outer.y})
+        return;
+    SDL_SetWindowPosition(w, outer.x, outer.y);
+    // SDL takes the place a window manager chose instead as known and would
+    // not report it; the game must hear of it.
+    SDL_GetWindowPosition(w, &place.x, &place.y);
+    if (place != PixelPoint{outer.x, outer.y})
+        pending_.push_back({.type = PlatformEvent::Type::moved,
+                            .window = window,
+                            .point = place,
+                            .time_ms = now_ms()});
+}
+
+void SdlPlatform::raise_window(WindowHandle window) {
+    SDL_Window* w = sdl_window(window);
+    if (!w)
+        return;
+    if (on_x11_) {
+        // A window manager stacks a window anew when it shows it, and may
+        // put it under the focused one (metacity does so with a new tool
+        // window, such as the inventory): for a window not yet on the screen
+        // the raise is asked again once it is.
+        if (auto native = windows_.find(window); native != windows_.end())
+            native->second.raise_once_shown = !x11::viewable(w);
+        x11::map_and_raise(w);
+        x11::activate(w);
+    } else {
+        SDL_RestoreWindow(w);
+        SDL_RaiseWindow(w);
+    }
+}
+
+namespace {
+// An SDL surface over the game's own pixels, for as long as one call lasts.
+// SDL only reads them here, though its surfaces name them without const.
+struct SurfaceOver {
+    explicit SurfaceOver(PixelView view)
+        : surface(SDL_CreateRGBSurfaceWithFormatFrom(
+              const_cast<std::uint32_t*>(view.pixels), view.width, view.height, 32,
+              view.pitch * int(sizeof(std::uint32_t)), SDL_PIXELFORMAT_ARGB8888)) {
+        if (!surface)
+            throw PlatformError(std::string("cannot hand a picture to the window system: ") +
+                                SDL_GetError());
+    }
+    ~SurfaceOver() { SDL_FreeSurface(surface); }
+    SurfaceOver(const SurfaceOver&) = delete;
+    SurfaceOver& operator=(const SurfaceOver&) = delete;
+    SDL_Surface* surface;
+};
+} // namespace
+
+void SdlPlatform::present(WindowHandle window, PixelView picture) {
+    SDL_Window* w = sdl_window(window);
+    auto native = windows_.find(window);
+    if (!w || native == windows_.end())
+        return;
+    if (native->second.converter) {
+        native->second.converter->present(picture);
+        return;
+    }
+    SDL_Surface* screen = SDL_GetWindowSurface(w);
+    if (!screen) {
+        // A display depth the window surface has no format for (8 or 30
+        // bits): draw through a path that converts every pixel.
+        std::string reason = SDL_GetError();
+        native->second.converter = x11::ConvertingPresenter::for_window(w);
+        if (!native->second.converter)
+            throw PlatformError("cannot draw a window: " + reason);
+        native->second.converter->present(picture);
+        return;
+    }
+    SurfaceOver source(picture);
+    SDL_SetSurfaceBlendMode(source.surface, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(source.surface, nullptr, screen, nullptr);
+    SDL_UpdateWindowSurface(w);
+}
+
+void SdlPlatform::set_window_icon(WindowHandle window, PixelView icon) {
+    if (SDL_Window* w = sdl_window(window))
+        SDL_SetWindowIcon(w, SurfaceOver(icon).surface);
+}
+
+void SdlPlatform::set_window_cursor(WindowHandle window, const PixelView* cursor,
+                                    PixelPoint hotspot) {
+    auto native = windows_.find(window);
+    if (!cursor || native == windows_.end())
+        return;
+    // Without a pointer of its own (as under the dummy video driver) the
+    // window shows the standard arrow; the game goes on.
+    if (SDL_Cursor* made =
+            SDL_CreateColorCursor(SurfaceOver(*cursor).surface, hotspot.x, hotspot.y)) {
+        if (native->second.cursor)
+            SDL_FreeCursor(native->second.cursor);
+        native->second.cursor = made;
+    }
+}
+
+void SdlPlatform::show_cursor_at(WindowHandle window, PixelPoint point) {
+    SDL_Cursor* wanted = arrow_;
+    SDL_Window* w = sdl_window(window);
+    if (auto native = windows_.find(window);
+        w && native != windows_.end() && native->second.cursor) {
+        PixelSize size;
+        SDL_GetWindowSize(w, &size.width, &size.height);
+        if (in_client_area(size, native->second.frame, point))
+            wanted = native->second.cursor;
+    }
+    if (!wanted || wanted == showing_)
+        return;
+    SDL_SetCursor(wanted);
+    showing_ = wanted;
+}
+
+// A message box minimised on its own comes straight back: while it is open
+// the game takes no other input, so a box out of sight would look like a
+// game that hangs. Minimised together with its owner, it comes back with it.
+void SdlPlatform::keep_box_with_owner(WindowHandle window, Uint8 window_event) {
+    auto native = windows_.find(window);
+    if (native == windows_.end())
+        return;
+    bool gone = window_event == SDL_WINDOWEVENT_MINIMIZED || window_event == SDL_WINDOWEVENT_HIDDEN;
+    if (gone && native->second.owner && !x11::minimised(sdl_window(native->second.owner)) &&
+        !(SDL_GetWindowFlags(sdl_window(native->second.owner)) & SDL_WINDOW_MINIMIZED)) {
+        raise_window(window);
+        return;
+    }
+    if (window_event != SDL_WINDOWEVENT_SHOWN && window_event != SDL_WINDOWEVENT_RESTORED)
+        return;
+    for (auto& [box, box_native] : windows_)
+        if (box_native.owner == window && box != window)
+            raise_window(box);
+}
+
+void SdlPlatform::raise_if_asked_before_shown(WindowHandle window) {
+    auto native = windows_.find(window);
+    if (native != windows_.end() && native->second.raise_once_shown)
+        raise_window(window); // on the screen now: nothing more is asked
+}
+
+std::uint64_t SdlPlatform::now_ms() {
+    return SDL_GetTicks64();
+}
+
+std::optional<PlatformEvent> SdlPlatform::wait_event(std::optional<std::uint64_t> deadline_ms) {
+    while (pending_.empty()) {
+        SDL_Event event;
+        int got;
+        if (!deadline_ms) {
+            got = SDL_WaitEvent(&event);
+        } else {
+            std::uint64_t now = now_ms();
+            if (*deadline_ms <= now) {
+                got = SDL_PollEvent(&event);
+            } else {
+                // Sleeps until an event or the deadline: an idle game uses no CPU.
+                got = SDL_WaitEventTimeout(&event, int(*deadline_ms - now));
+            }
+        }
+        if (!got)
+            return std::nullopt;
+        if (superseded(event))
+            continue;
+        translate(event);
+    }
+    PlatformEvent next = pending_.front();
+    pending_.pop_front();
+    return next;
+}
+
+bool SdlPlatform::superseded(const SDL_Event& event) {
+    // A motion with a later one over the same window right behind it counts
+    // for nothing: only the latest place of the pointer matters.
+    if (event.type != SDL_MOUSEMOTION)
+        return false;
+    SDL_Event next;
+    return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+           next.type == SDL_MOUSEMOTION && next.motion.windowID == event.motion.windowID;
+}
+
+void SdlPlatform::translate(const SDL_Event& e) {
+    std::size_t first = pending_.size();
+    translate_kind(e);
+    for (std::size_t i = first; i < pending_.size(); ++i)
+        pending_[i].time_ms = event_time(e.common.timestamp);
+}
+
+void SdlPlatform::translate_kind(const SDL_Event& e) {
+    using Type = PlatformEvent::Type;
+    switch (e.type) {
+    case SDL_QUIT:
+        pending_.push_back({.type = Type::quit});
+        return;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        pending_.push_back(
+            {.type = e.type == SDL_MOUSEBUTTONDOWN ? Type::mouse_down : Type::mouse_up,
+             .window = e.button.windowID,
+             .point = {e.button.x, e.button.y},
+             .left_button = e.button.button == SDL_BUTTON_LEFT});
+        return;
+    case SDL_MOUSEMOTION:
+        show_cursor_at(e.motion.windowID, {e.motion.x, e.motion.y});
+        pending_.push_back({.type = Type::mouse_move,
+                            .window = e.motion.windowID,
+                            .point = {e.motion.x, e.motion.y}});
+        return;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_ENTER: {
+            PixelPoint at;
+            SDL_GetMouseState(&at.x, &at.y);
+            show_cursor_at(e.window.windowID, at);
+            return;
+        }
+        case SDL_WINDOWEVENT_SHOWN:
+            raise_if_asked_before_shown(e.window.windowID);
+            [[fallthrough]];
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+            keep_box_with_owner(e.window.windowID, e.window.event);
+            return;
+        case SDL_WINDOWEVENT_LEAVE:
+            pending_.push_back({.type = Type::mouse_leave, .window = e.window.windowID});
+            return;
+        case SDL_WINDOWEVENT_MOVED:
+            pending_.push_back({.type = Type::moved,
+                                .window = e.window.windowID,
+                                .point = {e.window.data1, e.window.data2}});
+            return;
+        case SDL_WINDOWEVENT_CLOSE:
+            pending_.push_back({.type = Type::close_request, .window = e.window.windowID});
+            return;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            pending_.push_back({.type = Type::expose, .window = e.window.windowID});
+            return;
+        default:
+            return;
+        }
+    case SDL_TEXTINPUT:
+        for (std::size_t at = 0; e.text.text[at];)
+            pending_.push_back({.type = Type::key_ascii,
+                                .window = e.text.windowID,
+                                .key_ascii = key_ascii_of_text(e.text.text, at)});
+        return;
+    case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_TAB) {
+            pending_.push_back({.type = Type::key_tab,
+                                .window = e.key.windowID,
+                                .shift = (e.key.keysym.mod & KMOD_SHIFT) != 0});
+        } else if (auto code = key_ascii_of_key(e.key.keysym.sym, e.key.keysym.mod)) {
+            // Keys that give a character without typing text; everything
+            // else (arrows, function keys, Shift alone) gives no key press.
+            pending_.push_back(
+                {.type = Type::key_ascii, .window = e.key.windowID, .key_ascii = *code});
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+std::unique_ptr<MusicPlayback>
+SdlPlatform::play_music_looping(const std::filesystem::path& midi_file) {
+    if (!options_.sound)
+        return std::make_unique<MusicPlayback>();
+    if (!music_)
+        music_ = std::make_unique<SdlMusicPlayer>(say_no_music);
+    return music_->play_looping(midi_file);
+}
+
+std::filesystem::path SdlPlatform::program_directory() {
+    char* base = SDL_GetBasePath();
+    std::filesystem::path directory = base ? base : ".";
+    SDL_free(base);
+    return directory;
+}
+
+} // namespace dl::ui

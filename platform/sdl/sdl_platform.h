@@ -1,0 +1,81 @@
+// The window system of a Linux desktop, through SDL2.
+#pragma once
+
+#include "platform/platform.h"
+#include "platform/sdl/x11_window_system.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+
+#include <SDL_stdinc.h>
+
+struct SDL_Cursor;
+union SDL_Event;
+
+namespace dl::ui {
+
+// What the player chose at start-up.
+struct SdlPlatformOptions {
+    bool sound = true; // false: music "plays" in silence, opening no sound device
+};
+
+class SdlMusicPlayer;
+
+class SdlPlatform : public Platform {
+  public:
+    // Fails with PlatformError when no display can be opened.
+    explicit SdlPlatform(SdlPlatformOptions options = {});
+    ~SdlPlatform() override;
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    PixelRect screen_rect() override;
+    PixelRect desktop_rect() override;
+    int twips_per_pixel() override { return 15; }
+    PixelPoint pointer_on_screen() override;
+    WindowHandle create_window(const NativeWindowRequest& request) override;
+    void destroy_window(WindowHandle window) override;
+    void set_window_visible(WindowHandle window, bool visible) override;
+    void set_window_rect(WindowHandle window, PixelRect outer) override;
+    void raise_window(WindowHandle window) override;
+    void present(WindowHandle window, PixelView picture) override;
+    void set_window_icon(WindowHandle window, PixelView icon) override;
+    void set_window_cursor(WindowHandle window, const PixelView* cursor,
+                           PixelPoint hotspot) override;
+    std::uint64_t now_ms() override;
+    std::optional<PlatformEvent> wait_event(std::optional<std::uint64_t> deadline_ms) override;
+    std::unique_ptr<MusicPlayback>
+    play_music_looping(const std::filesystem::path& midi_file) override;
+    std::filesystem::path program_directory() override;
+
+  private:
+    // What the game asked of each of its windows.
+    struct Native {
+        PixelInsets frame;
+        SDL_Cursor* cursor = nullptr; // null: the arrow
+        WindowHandle owner = 0;       // for a message box
+        WindowHandle focus_back = 0;  // where the keys go when the box goes
+        bool raise_once_shown = false;
+        // Set once the window surface has proved to have no usable format.
+        std::unique_ptr<x11::ConvertingPresenter> converter;
+    };
+
+    bool superseded(const SDL_Event& event);
+    void translate_kind(const SDL_Event& event);
+
+    void translate(const SDL_Event& event);
+    void show_cursor_at(WindowHandle window, PixelPoint point);
+    void keep_box_with_owner(WindowHandle window, Uint8 window_event);
+    void raise_if_asked_before_shown(WindowHandle window);
+
+    bool on_x11_ = false;
+    SDL_Cursor* arrow_ = nullptr;
+    SDL_Cursor* showing_ = nullptr;
+    std::map<WindowHandle, Native> windows_;
+    SdlPlatformOptions options_;
+    std::deque<PlatformEvent> pending_;
+    std::unique_ptr<SdlMusicPlayer> music_; // made at the first tune
+};
+
+} // namespace dl::ui

@@ -1,0 +1,261 @@
+#include "platform/sdl/x11_window_system.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <array>
+#include <bit>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace dl::ui::x11 {
+
+namespace {
+struct Native {
+    Display* display = nullptr;
+    ::Window window = 0;
+    explicit operator bool() const { return display != nullptr; }
+};
+
+Native native(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return {};
+    return {info.info.x11.display, info.info.x11.window};
+}
+
+Atom atom(Display* display, const char* name) {
+    return XInternAtom(display, name, False);
+}
+
+// A window manager is whoever redirects the root window's map requests.
+bool window_manager_runs(Display* display) {
+    XWindowAttributes root{};
+    XGetWindowAttributes(display, DefaultRootWindow(display), &root);
+    return (root.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
+bool viewable(Native w) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(w.display, w.window, &attributes) &&
+           attributes.map_state == IsViewable;
+}
+
+void set_atoms(Native w, const char* property, const std::vector<Atom>& values) {
+    XChangeProperty(w.display, w.window, atom(w.display, property), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(values.data()), int(values.size()));
+}
+
+// The title in Latin-1; a character beyond it becomes '?'.
+std::string latin1_of(std::string_view utf8) {
+    std::string latin1;
+    for (std::size_t at = 0; at < utf8.size();) {
+        auto byte = static_cast<unsigned char>(utf8[at++]);
+        int extra = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
+        unsigned code = extra ? byte & (0x3F >> extra) : byte;
+        for (int i = 0; i < extra && at < utf8.size(); ++i)
+            code = code << 6 | (static_cast<unsigned char>(utf8[at++]) & 0x3F);
+        latin1 += code <= 0xFF ? char(code) : '?';
+    }
+    return latin1;
+}
+} // namespace
+
+void prefer_true_colour_visual() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    int screen = DefaultScreen(display);
+    if (DefaultVisual(display, screen)->c_class != TrueColor) {
+        XVisualInfo wanted{};
+        wanted.screen = screen;
+        wanted.c_class = TrueColor;
+        int count = 0;
+        XVisualInfo* found =
+            XGetVisualInfo(display, VisualScreenMask | VisualClassMask, &wanted, &count);
+        const XVisualInfo* deepest = nullptr;
+        for (int i = 0; i < count; ++i)
+            if (!deepest || found[i].depth > deepest->depth)
+                deepest = &found[i];
+        if (deepest)
+            SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID,
+                        std::to_string(deepest->visualid).c_str());
+        if (found)
+            XFree(found);
+    }
+    XCloseDisplay(display);
+}
+
+void map_and_raise(SDL_Window* window) {
+    if (Native w = native(window)) {
+        // Mapping an iconic window is how a client asks for it back.
+        XMapRaised(w.display, w.window);
+        XFlush(w.display);
+    }
+}
+
+void withdraw(SDL_Window* window) {
+    if (Native w = native(window)) {
+        XWithdrawWindow(w.display, w.window, DefaultScreen(w.display));
+        XFlush(w.display);
+    }
+}
+
+void activate(SDL_Window* window) {
+    Native w = native(window);
+    if (!w)
+        return;
+    if (window_manager_runs(w.display)) {
+        XEvent message{};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = w.window;
+        message.xclient.message_type = atom(w.display, "_NET_ACTIVE_WINDOW");
+        message.xclient.format = 32;
+        message.xclient.data.l[0] = 1; // from an application
+        message.xclient.data.l[1] = CurrentTime;
+        XSendEvent(w.display, DefaultRootWindow(w.display), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &message);
+    } else if (viewable(w)) {
+        XSetInputFocus(w.display, w.window, RevertToPointerRoot, CurrentTime);
+    }
+    XFlush(w.display);
+}
+
+void make_dialog_of(SDL_Window* box, SDL_Window* owner) {
+    Native w = native(box), o = native(owner);
+    if (!w)
+        return;
+    if (o)
+        XSetTransientForHint(w.display, w.window, o.window);
+    set_atoms(w, "_NET_WM_WINDOW_TYPE", {atom(w.display, "_NET_WM_WINDOW_TYPE_DIALOG")});
+    set_atoms(w, "_NET_WM_STATE",
+              {atom(w.display, "_NET_WM_STATE_MODAL"),
+               atom(w.display, "_NET_WM_STATE_SKIP_TASKBAR"),
+               atom(w.display, "_NET_WM_STATE_SKIP_PAGER")});
+}
+
+void set_names(SDL_Window* window, std::string_view utf8_title) {
+    Native w = native(window);
+    if (!w)
+        return;
+    std::string latin1 = latin1_of(utf8_title);
+    XTextProperty text{};
+    text.value = reinterpret_cast<unsigned char*>(latin1.data());
+    text.encoding = XA_STRING;
+    text.format = 8;
+    text.nitems = latin1.size();
+    XSetWMName(w.display, w.window, &text);
+    XSetWMIconName(w.display, w.window, &text);
+    std::string name = "driftlantern";
+    XClassHint hint{name.data(), name.data()};
+    XSetClassHint(w.display, w.window, &hint);
+}
+
+bool minimised(SDL_Window* window) {
+    Native w = native(window);
+    if (!w)
+        return false;
+    Atom wm_state = atom(w.display, "WM_STATE"), type = 0;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    bool iconic = false;
+    if (XGetWindowProperty(w.display, w.window, wm_state, 0, 1, False, wm_state, &type, &format,
+                           &items, &left, &data) == Success &&
+        data) {
+        iconic = format == 32 && items == 1 && reinterpret_cast<long*>(data)[0] == IconicState;
+        XFree(data);
+    }
+    return iconic;
+}
+
+bool viewable(SDL_Window* window) {
+    Native w = native(window);
+    return w && viewable(w);
+}
+
+std::uint32_t channel_in_mask(std::uint8_t value, std::uint32_t mask) {
+    if (!mask)
+        return 0;
+    int shift = std::countr_zero(mask), bits = std::popcount(mask);
+    // Wider channels repeat the value's top bits below it, so that 255 is
+    // the channel's full value.
+    std::uint32_t scaled =
+        bits <= 8 ? value >> (8 - bits) : std::uint32_t(value) << (bits - 8) | value >> (16 - bits);
+    return scaled << shift & mask;
+}
+
+namespace {
+class XImagePresenter : public ConvertingPresenter {
+  public:
+    XImagePresenter(Native w, const XWindowAttributes& attributes)
+        : w_(w), visual_(attributes.visual), depth_(attributes.depth),
+          gc_(XCreateGC(w.display, w.window, 0, nullptr)) {
+        for (int value = 0; value < 256; ++value) {
+            red_[value] = channel_in_mask(std::uint8_t(value), std::uint32_t(visual_->red_mask));
+            green_[value] =
+                channel_in_mask(std::uint8_t(value), std::uint32_t(visual_->green_mask));
+            blue_[value] = channel_in_mask(std::uint8_t(value), std::uint32_t(visual_->blue_mask));
+        }
+    }
+    ~XImagePresenter() override {
+        release_image();
+        XFreeGC(w_.display, gc_);
+    }
+
+    void present(PixelView picture) override {
+        if (!image_ || image_->width != picture.width || image_->height != picture.height) {
+            release_image();
+            image_ = XCreateImage(w_.display, visual_, unsigned(depth_), ZPixmap, 0, nullptr,
+                                  unsigned(picture.width), unsigned(picture.height), 32, 0);
+            if (!image_)
+                return;
+            image_->data = static_cast<char*>(
+                std::malloc(std::size_t(image_->bytes_per_line) * std::size_t(picture.height)));
+        }
+        for (int y = 0; y < picture.height; ++y) {
+            const std::uint32_t* row = picture.pixels + std::ptrdiff_t(y) * picture.pitch;
+            for (int x = 0; x < picture.width; ++x) {
+                std::uint32_t argb = row[x];
+                XPutPixel(image_, x, y,
+                          red_[argb >> 16 & 0xFF] | green_[argb >> 8 & 0xFF] | blue_[argb & 0xFF]);
+            }
+        }
+        XPutImage(w_.display, w_.window, gc_, image_, 0, 0, 0, 0, unsigned(picture.width),
+                  unsigned(picture.height));
+        XFlush(w_.display);
+    }
+
+  private:
+    void release_image() {
+        if (image_)
+            XDestroyImage(image_); // frees the pixels too
+        image_ = nullptr;
+    }
+
+    Native w_;
+    Visual* visual_;
+    int depth_;
+    GC gc_;
+    XImage* image_ = nullptr;
+    std::array<std::uint32_t, 256> red_{}, green_{}, blue_{};
+};
+} // namespace
+
+std::unique_ptr<ConvertingPresenter> ConvertingPresenter::for_window(SDL_Window* window) {
+    Native w = native(window);
+    XWindowAttributes attributes{};
+    // SDL picks a direct-colour visual where there is one, for gamma ramps,
+    // and leaves its colour map linear: its pixels are true colour's.
+    if (!w || !XGetWindowAttributes(w.display, w.window, &attributes) ||
+        (attributes.visual->c_class != TrueColor && attributes.visual->c_class != DirectColor))
+        return nullptr;
+    return std::make_unique<XImagePresenter>(w, attributes);
+}
+
+} // namespace dl::ui::x11

@@ -1,0 +1,56 @@
+// What SDL does not do for the game's windows on an X server: map, raise and
+// focus them without waiting on the window manager, tell the window manager
+// who owns a message box, write titles every reader can read, and draw on
+// displays whose pixel format SDL's window surface does not know.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+struct SDL_Window;
+
+namespace dl::ui::x11 {
+
+// Called once, before any window is made: a display whose default visual is
+// not true colour (an 8-bit palette) gets the game's windows in its deepest
+// true-colour visual, which the converting path below can draw into.
+void prefer_true_colour_visual();
+
+// Shows the window, or brings it back from minimised, and puts it on top.
+// Returns at once: it never waits for the window manager to answer.
+void map_and_raise(SDL_Window* window);
+// Hides the window (whatever SDL has yet heard of its being shown).
+void withdraw(SDL_Window* window);
+// Gives the window the keyboard focus: through the window manager when one
+// runs; by itself when none does, and only once the window is viewable (a
+// focus request for a window not yet viewable is a protocol error).
+void activate(SDL_Window* window);
+// Types `box` as a modal dialog of `owner`: kept above it, no taskbar entry.
+void make_dialog_of(SDL_Window* box, SDL_Window* owner);
+// The legacy title (WM_NAME, WM_ICON_NAME) in Latin-1 as X expects, and the
+// class that the desktop entry names.
+void set_names(SDL_Window* window, std::string_view utf8_title);
+// Whether the window manager has the window minimised (or hidden away).
+bool minimised(SDL_Window* window);
+// Whether the window is on the screen: mapped, and by the window manager
+// too when one runs.
+bool viewable(SDL_Window* window);
+
+// One colour channel (0..255) placed in a visual's channel mask, scaled to
+// its width: 3 bits in an 8-bit display, 10 in a 30-bit one.
+std::uint32_t channel_in_mask(std::uint8_t value, std::uint32_t mask);
+
+// Draws ARGB pictures into a window of any true-colour visual, converting
+// each pixel; for the displays SDL's window surface has no format for.
+class ConvertingPresenter {
+  public:
+    // Null when the window is not an X window of a visual with colour masks.
+    static std::unique_ptr<ConvertingPresenter> for_window(SDL_Window* window);
+    virtual ~ConvertingPresenter() = default;
+    virtual void present(PixelView picture) = 0;
+};
+
+} // namespace dl::ui::x11

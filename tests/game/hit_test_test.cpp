@@ -1,0 +1,111 @@
+// Which control of the room takes a click at each place, as the scene goes on.
+#include "tests/game/room_game.h"
+
+#include <gtest/gtest.h>
+
+namespace dl::scene_tests {
+namespace {
+
+struct HitCase {
+    const char* place;
+    ui::PixelPoint at;
+    const char* receiver; // "" for the room itself, which does nothing
+};
+
+void expect_receivers(RoomGame& game, const char* moment, std::initializer_list<HitCase> cases) {
+    for (const HitCase& c : cases)
+        EXPECT_EQ(game.receiver_at(c.at), c.receiver)
+            << moment << ", " << c.place << " at " << c.at.x << ", " << c.at.y;
+}
+
+TEST(RoomHitTest, AtLoadTheDoorTriggerAndTheMatTakeTheirClicks) {
+    RoomGame game;
+    expect_receivers(game, "at load",
+                     {
+                         {"door, top-left corner", {151, 233}, "lblDoorwayTrigger"},
+                         {"door, upper part", place::door_upper, "lblDoorwayTrigger"},
+                         {"door, lower part", place::door_lower, "lblDoorwayTrigger"},
+                         {"door, bottom-right corner", {223, 356}, "lblDoorwayTrigger"},
+                         {"just right of the door", {224, 300}, ""},
+                         {"just below the door", {187, 357}, ""},
+                         {"doormat, left edge", {128, 370}, "picDoormat"},
+                         {"doormat, middle", {185, 370}, "picDoormat"},
+                         {"doormat, right edge", {244, 386}, "picDoormat"},
+                         {"just right of the doormat", {245, 370}, ""},
+                         {"just below the doormat", {185, 387}, ""},
+                         {"the standing figure", place::standing_figure, "picStandStill"},
+                         {"Inventory label", place::inventory_label, "lblInventory"},
+                         {"Inventory label, last pixel", {632, 472}, "lblInventory"},
+                         {"background", place::background, ""},
+                     });
+}
+
+TEST(RoomHitTest, DuringTheWalkTheDoorLabelsLieInFrontOfTheFramesAndTheFramesInFrontOfTheMat) {
+    RoomGame game;
+    game.click_room(place::door_upper);
+    game.advance(1050); // picWalk6 shows
+    expect_receivers(game, "with picWalk6 shown",
+                     {
+                         {"doormat under picWalk6", {140, 370}, "picWalk6"},
+                         {"doormat beside picWalk6", {160, 370}, "picDoormat"},
+                     });
+    game.advance(300); // picWalk8 shows
+    expect_receivers(
+        game, "with picWalk8 shown",
+        {
+            {"door's bottom rows over picWalk8", place::door_bottom, "lblDoorwayTrigger"},
+            {"picWalk8 below the door", {160, 420}, "picWalk8"},
+        });
+    game.advance(300); // picWalkUp shows; the trigger is still there above it
+    expect_receivers(game, "with picWalkUp shown, before the speech",
+                     {
+                         {"door, upper part", place::door_upper, "lblDoorwayTrigger"},
+                         {"door, lower part", place::door_lower, "picWalkUp"},
+                     });
+}
+
+TEST(RoomHitTest, AfterTheWalkTheOpenerAnswersAndTheFigureCoversPartOfDoorAndMat) {
+    RoomGame game;
+    game.click_room(place::door_upper);
+    game.advance(1800);
+    expect_receivers(
+        game, "after the walk",
+        {
+            {"door, upper part", place::door_upper, "lblDoorOpener"},
+            {"door, speech band (lblDoorIsLocked behind the door)", place::door_band,
+             "lblDoorOpener"},
+            {"door, bottom rows beside the figure", place::door_bottom, "lblDoorOpener"},
+            {"door, lower part", place::door_lower, "picWalkUp"},
+            {"door, bottom-right corner", {223, 356}, "lblDoorOpener"},
+            {"the figure's left column", {160, 370}, "picWalkUp"},
+            {"the figure's right column", {209, 370}, "picWalkUp"},
+            {"doormat, left end", {128, 370}, "picDoormat"},
+            {"doormat, left of the figure", {159, 370}, "picDoormat"},
+            {"doormat, right of the figure", {210, 370}, "picDoormat"},
+            {"doormat, right end", {244, 370}, "picDoormat"},
+            {"the locked speech left of the door", {100, 288}, "lblDoorIsLocked"},
+            {"where the figure stood", place::standing_figure, ""},
+        });
+}
+
+TEST(RoomHitTest, AfterTheKeyTheKeySpeechCoversTheBandAndTheOpenDoorAnswersNothing) {
+    RoomGame game;
+    game.find_key();
+    expect_receivers(game, "just after the key",
+                     {
+                         {"door, speech band", place::door_band, "lblKey"},
+                         {"door, upper part", place::door_upper, "lblDoorwayTrigger"},
+                     });
+    game.advance(150); // the door opens: the trigger is disabled, the opener hidden
+    expect_receivers(game, "with the door open",
+                     {
+                         {"door, upper part (the black shape)", place::door_upper, ""},
+                         {"door, lower part", place::door_lower, ""},
+                         {"door, speech band", place::door_band, "lblKey"},
+                         {"Inventory label", place::inventory_label, "lblInventory"},
+                     });
+    EXPECT_TRUE(game.control("frmDemo1", "lblDoorwayTrigger").visible());
+}
+
+} // namespace
+} // namespace dl::scene_tests

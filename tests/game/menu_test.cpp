@@ -1,0 +1,392 @@
+// Start-up, the splash and the main menu, played headless.
+#include "game/catalogue.h"
+#include "game/splash.h"
+#include "game/window_list.h"
+#include "tests/support/harness.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <new>
+#include <set>
+#include <string_view>
+
+namespace dl {
+namespace {
+
+using testing::Harness;
+
+constexpr ui::PixelPoint button_centre(int left) {
+    return {left + 56, 432 + 16};
+}
+constexpr ui::PixelPoint intro = button_centre(8), new_game = button_centre(136),
+                         load_game = button_centre(264), credits = button_centre(392),
+                         exit_button = button_centre(520);
+
+struct Game : Harness {
+    explicit Game(ui::PixelSize screen = {800, 600}) : Harness(screen) {
+        platform.program_dir = DL_BUILD_DIR; // where the build put mainmenu.mid
+        start();
+    }
+    void to_menu() { key("frmSplash", ' '); }
+    void click_menu(ui::PixelPoint at) { click("frmMainMenu", at.x, at.y); }
+};
+
+TEST(StartUp, ShowsOnlyTheSplashCentredWithItsVersionText) {
+    for (ui::PixelSize screen : {ui::PixelSize{800, 600}, {640, 480}, {1024, 768}}) {
+        Game game(screen);
+        EXPECT_TRUE(game.shown("frmSplash"));
+        for (auto window : {"frmMainMenu", "frmDemo1", "frmInventory"})
+            EXPECT_FALSE(game.loaded(window)) << window;
+        ui::Window& splash = game.window("frmSplash");
+        ui::PixelRect outer = splash.outer_rect();
+        EXPECT_EQ(splash.client_rect().width, 490);
+        EXPECT_EQ(splash.client_rect().height, 284);
+        EXPECT_EQ(outer.x, (screen.width - outer.width) / 2) << screen.width;
+        EXPECT_EQ(outer.y, (screen.height - outer.height) / 2) << screen.height;
+        EXPECT_EQ(game.control("frmSplash", "lblVersion").caption(),
+                  "Skerrymoor: Driftlantern\nRunning the Skerry3D Game Engine\nVersion 0.01\u00DF");
+    }
+    EXPECT_EQ(frontend::version_text.find('\r'), std::string_view::npos);
+}
+
+TEST(StartUp, SplashLeadsToTheMenuOnACharacterKeyOrAClickOnItsFrame) {
+    struct Case {
+        const char* what;
+        std::function<void(Game&)> act;
+        bool leads_to_menu;
+    };
+    const Case cases[] = {
+        {"a letter", [](Game& g) { g.key("frmSplash", 'q'); }, true},
+        {"Escape", [](Game& g) { g.key("frmSplash", 27); }, true},
+        {"a click on Frame1 where no child lies", [](Game& g) { g.click("frmSplash", 20, 250); },
+         true},
+        {"a click on the logo", [](Game& g) { g.click("frmSplash", 100, 60); }, false},
+        {"a click on the version text", [](Game& g) { g.click("frmSplash", 240, 200); }, false},
+        {"a click on the prompt", [](Game& g) { g.click("frmSplash", 400, 262); }, false},
+        {"a click on the black margin outside Frame1",
+         [](Game& g) { g.click("frmSplash", 4, 100); }, false},
+        {"Tab, which gives no key press", [](Game& g) { g.tab("frmSplash"); }, false},
+    };
+    for (const Case& c : cases) {
+        Game game;
+        c.act(game);
+        EXPECT_EQ(game.shown("frmMainMenu"), c.leads_to_menu) << c.what;
+        EXPECT_EQ(game.loaded("frmSplash"), !c.leads_to_menu) << c.what;
+    }
+}
+
+TEST(MainMenu, IsCentredAtDesignSizeAndMaximisedOnADesignScreen) {
+    Game game;
+    game.to_menu();
+    EXPECT_EQ(game.window("frmMainMenu").outer_rect(), (ui::PixelRect{80, 60, 640, 480}));
+    EXPECT_TRUE(game.platform.windows().at(game.window("frmMainMenu").handle()).has_icon)
+        << "the menu's window icon comes from its ICO";
+    Game small({640, 480});
+    small.to_menu();
+    EXPECT_EQ(small.window("frmMainMenu").window_state(), 2);
+    EXPECT_EQ(small.window("frmMainMenu").outer_rect(), (ui::PixelRect{0, 0, 640, 480}));
+}
+
+TEST(MainMenu, UnavailableFunctionsAnswerWithTheBetaErrorBoxAndChangeNothing) {
+    Game game;
+    game.to_menu();
+    for (ui::PixelPoint button : {intro, load_game, credits, intro}) {
+        game.click_menu(button);
+        ASSERT_FALSE(game.message_boxes.empty());
+        EXPECT_EQ(game.message_boxes.back().title, "Beta Error");
+        EXPECT_EQ(game.message_boxes.back().text, "That function is unavailable in this release.");
+        EXPECT_EQ(game.app->open_message_box(), nullptr);
+        EXPECT_TRUE(game.shown("frmMainMenu"));
+    }
+    EXPECT_EQ(game.message_boxes.size(), 4u);
+    EXPECT_FALSE(game.loaded("frmDemo1"));
+}
+
+TEST(MainMenu, TakesNoClicksOrKeysWhileTheBoxIsOpen) {
+    Game game;
+    game.to_menu();
+    int answers = 0;
+    game.answer = [&](ui::Window& box) {
+        if (answers++ == 0) {
+            ui::Window& menu = game.window("frmMainMenu");
+            ui::PixelRect client = menu.client_rect();
+            ui::PixelPoint at{client.x + exit_button.x, client.y + exit_button.y};
+            using Type = ui::PlatformEvent::Type;
+            game.platform.push({.type = Type::mouse_down, .window = menu.handle(), .point = at});
+            game.platform.push({.type = Type::mouse_up, .window = menu.handle(), .point = at});
+            game.platform.push(
+                {.type = Type::key_ascii, .window = menu.handle(), .key_ascii = ' '});
+            game.platform.push({.type = Type::close_request, .window = menu.handle()});
+        } else {
+            game.platform.push({.type = ui::PlatformEvent::Type::key_ascii,
+                                .window = box.handle(),
+                                .key_ascii = 27});
+        }
+    };
+    game.click_menu(credits);
+    EXPECT_FALSE(game.app->ended());
+    EXPECT_TRUE(game.shown("frmMainMenu"));
+    EXPECT_EQ(game.message_boxes.size(), 1u);
+}
+
+TEST(MainMenu, BoxIsDismissedByEnterSpaceEscapeOrAClickOnOk) {
+    struct Case {
+        const char* how;
+        std::function<ui::PlatformEvent(ui::Window& box)> answer;
+    };
+    using Type = ui::PlatformEvent::Type;
+    auto key = [](int ascii) {
+        return [ascii](ui::Window& box) {
+            return ui::PlatformEvent{
+                .type = Type::key_ascii, .window = box.handle(), .key_ascii = ascii};
+        };
+    };
+    const Case cases[] = {{"Enter", key('\r')}, {"Space", key(' ')}, {"Escape", key(27)}};
+    for (const Case& c : cases) {
+        Game game;
+        game.to_menu();
+        game.answer = [&](ui::Window& box) { game.platform.push(c.answer(box)); };
+        game.click_menu(intro);
+        EXPECT_EQ(game.app->open_message_box(), nullptr) << c.how;
+    }
+    Game game;
+    game.to_menu();
+    game.answer = [&](ui::Window& box) {
+        ui::Control& ok = box.control("cmdOK");
+        ui::PixelRect client = box.client_rect();
+        ui::PixelPoint at{client.x + ok.rect().x + 5, client.y + ok.rect().y + 5};
+        game.platform.push({.type = Type::mouse_down, .window = box.handle(), .point = at});
+        game.platform.push({.type = Type::mouse_up, .window = box.handle(), .point = at});
+    };
+    game.click_menu(intro);
+    EXPECT_EQ(game.app->open_message_box(), nullptr) << "a click on OK";
+}
+
+TEST(MainMenu, ExitUnloadsTheMenuStopsTheMusicAndEnds) {
+    for (bool by_close_request : {false, true}) {
+        Game game;
+        game.to_menu();
+        EXPECT_EQ(game.platform.music_playing, 1);
+        if (by_close_request)
+            game.close_request("frmMainMenu");
+        else
+            game.click_menu(exit_button);
+        EXPECT_TRUE(game.app->ended());
+        EXPECT_EQ(game.platform.music_playing, 0);
+        EXPECT_TRUE(game.message_boxes.empty());
+        EXPECT_TRUE(game.platform.windows().empty());
+    }
+}
+
+TEST(MainMenu, TabMovesTheFocusAlongTheButtonsAndEnterClicksIt) {
+    Game game;
+    game.to_menu();
+    auto focused = [&] { return std::string(game.window("frmMainMenu").focused()->name()); };
+    EXPECT_EQ(focused(), "cmdIntro");
+    std::vector<std::string> forward;
+    for (int i = 0; i < 5; ++i) {
+        game.tab("frmMainMenu");
+        forward.push_back(focused());
+    }
+    EXPECT_EQ(forward, (std::vector<std::string>{"cmdNewGame", "cmdLoad", "cmdCredits", "cmdExit",
+                                                 "cmdIntro"}));
+    game.tab("frmMainMenu", true);
+    EXPECT_EQ(focused(), "cmdExit");
+    game.tab("frmMainMenu", true);
+    EXPECT_EQ(focused(), "cmdCredits");
+    game.key("frmMainMenu", '\r');
+    EXPECT_EQ(game.message_boxes.size(), 1u);
+    game.key("frmMainMenu", 'x'); // no handler for other keys
+    EXPECT_EQ(game.message_boxes.size(), 1u);
+}
+
+TEST(MainMenu, TitleLineIsMagentaAndCentredAndButtonsAreRaised) {
+    Game game;
+    game.to_menu();
+    ui::Surface& menu = game.window("frmMainMenu").composed();
+    int left = 640, right = -1;
+    for (int y = 400; y < 417; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (menu.rgb(x, y) == ui::Rgb{0xC0, 0x00, 0xC0})
+                left = std::min(left, x), right = std::max(right, x);
+    ASSERT_GE(right, 0) << "no text in #C000C0 on the title line";
+    // Centred on the label's own 641 pixels.
+    EXPECT_NEAR((left + right + 1) / 2.0, 320.5, 1.5) << left << ".." << right;
+    for (int button_left : {136, 264, 392, 520}) {
+        EXPECT_EQ(menu.rgb(button_left, 432), (ui::Rgb{0xFF, 0xFF, 0xFF}))
+            << "highlight of the button at " << button_left;
+        EXPECT_EQ(menu.rgb(button_left + 112, 464), (ui::Rgb{0, 0, 0}))
+            << "shadow of the button at " << button_left;
+        EXPECT_EQ(menu.rgb(button_left + 3, 440), (ui::Rgb{0xC0, 0xC0, 0xC0}))
+            << "face of the button at " << button_left;
+    }
+    EXPECT_EQ(menu.rgb(8, 432), (ui::Rgb{0, 0, 0})) << "the focused button wears a dark rim";
+}
+
+TEST(Pictures, FramesThatShareAPoseShareOneDecodedImage) {
+    Game game;
+    game.to_menu();
+    game.click_menu(new_game);
+    auto picture = [&](const char* control) { return game.control("frmDemo1", control).picture(); };
+    EXPECT_EQ(picture("picWalk1"), picture("picWalk5"));
+    EXPECT_EQ(picture("picWalk1"), picture("picWalk9"));
+    EXPECT_EQ(picture("picWalk2"), picture("picWalk8"));
+    EXPECT_EQ(picture("picWalk3"), picture("picWalk7"));
+    EXPECT_NE(picture("picWalk1"), picture("picWalk2"));
+    ASSERT_NE(picture("picStandStill"), nullptr);
+    EXPECT_EQ(game.platform.windows().at(game.window("frmDemo1").handle()).hotspot,
+              (ui::PixelPoint{0, 0}));
+    EXPECT_EQ(game.platform.windows().at(game.window("frmInventory").handle()).hotspot,
+              (ui::PixelPoint{12, 1}));
+}
+
+// Each window names its pictures, cursor and icon in its description; every
+// file the game carries is shown by at least one of them.
+TEST(Pictures, DescriptionsNameEveryBuiltInFileAndNoOther) {
+    std::map<std::string_view, int> properties_with_a_file;
+    std::set<const assets::Asset*> shown;
+    auto count = [&](std::string_view window, const ui::PictureRef& property) {
+        if (property.file()) {
+            ++properties_with_a_file[window];
+            shown.insert(property.file());
+        }
+    };
+    for (const ui::WindowDescription* window : app::window_list()) {
+        count(window->name, window->picture);
+        count(window->name, window->icon);
+        count(window->name, window->mouse_icon);
+        for (const ui::ControlDescription& control : window->controls)
+            count(window->name, control.picture);
+    }
+    EXPECT_EQ(properties_with_a_file, (std::map<std::string_view, int>{
+                                          {"frmMainMenu", 3},
+                                          {"frmSplash", 1},
+                                          {"frmDemo1", 14},
+                                          {"frmInventory", 2},
+                                      }));
+    const auto catalogue = assets::catalogue();
+    EXPECT_EQ(shown, (std::set<const assets::Asset*>(catalogue.begin(), catalogue.end())));
+}
+
+TEST(Pictures, MessageBoxShowsItsInformationSign) {
+    Game game;
+    game.to_menu();
+    std::vector<ui::Rgb> seen;
+    game.answer = [&](ui::Window& box) {
+        // The sign's 32 x 32 square lies 12 px into the client area.
+        const ui::PixelRect client = box.client_rect();
+        auto at = [&](int x, int y) { return box.composed().rgb(client.x + x, client.y + y); };
+        seen = {at(12 + 15, 12 + 8), at(12 + 15, 12 + 3), at(12, 12)};
+        game.platform.push(
+            {.type = ui::PlatformEvent::Type::key_ascii, .window = box.handle(), .key_ascii = 27});
+    };
+    game.click_menu(intro);
+    const ui::Rgb blue_dot{0, 0, 0xFF}, white_disc{0xFF, 0xFF, 0xFF},
+        clear_corner{0xC0, 0xC0, 0xC0};
+    EXPECT_EQ(seen, (std::vector<ui::Rgb>{blue_dot, white_disc, clear_corner}));
+}
+
+TEST(ToolWindow, MovesByItsTitleBarAndNowhereElse) {
+    Game game;
+    game.to_menu();
+    game.click_menu(new_game);
+    game.click("frmDemo1", 590, 460); // Inventory
+    ui::Window& inventory = game.window("frmInventory");
+    ui::PixelRect before = inventory.outer_rect();
+    auto drag = [&](ui::PixelPoint grab, ui::PixelPoint by) {
+        using Type = ui::PlatformEvent::Type;
+        // Points are where the pointer is within the window as it stands; the
+        // last stretch comes only with the button's release.
+        ui::PixelPoint halfway{grab.x + by.x / 2, grab.y + by.y / 2};
+        ui::PixelPoint rest{grab.x + by.x - by.x / 2, grab.y + by.y - by.y / 2};
+        game.platform.push({.type = Type::mouse_down, .window = inventory.handle(), .point = grab});
+        game.platform.push(
+            {.type = Type::mouse_move, .window = inventory.handle(), .point = halfway});
+        game.app->process_pending();
+        game.platform.push({.type = Type::mouse_up, .window = inventory.handle(), .point = rest});
+        game.app->process_pending();
+    };
+    drag({200, 30}, {-50, -100}); // in the client area: nothing moves
+    EXPECT_EQ(inventory.outer_rect(), before);
+    drag({200, 8}, {-50, -100}); // on the title bar
+    EXPECT_EQ(inventory.outer_rect(),
+              (ui::PixelRect{before.x - 50, before.y - 100, before.width, before.height}));
+    EXPECT_EQ(game.platform.windows().at(inventory.handle()).rect, inventory.outer_rect());
+}
+
+} // namespace
+} // namespace dl
+
+namespace dl {
+
+// Blocks of memory allocated and not yet freed, over the whole test program.
+std::atomic<long> live_allocations{0};
+
+} // namespace dl
+
+void* operator new(std::size_t size) {
+    if (void* block = std::malloc(size ? size : 1)) {
+        ++dl::live_allocations;
+        return block;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept {
+    if (block) {
+        --dl::live_allocations;
+        std::free(block);
+    }
+}
+void operator delete(void* block, std::size_t) noexcept {
+    operator delete(block);
+}
+
+namespace dl {
+namespace {
+
+// Every way out of the menu takes all the game made with it: its windows
+// with their cursors, the message box, and every surface and picture (by the
+// count of blocks allocated and not freed).
+TEST(Teardown, EveryWayOutLeavesNoWindowCursorOrSurfaceBehind) {
+    const struct {
+        const char* name;
+        std::function<void(Game&)> leave;
+    } ways_out[] = {
+        {"Exit", [](Game& game) { game.click_menu(exit_button); }},
+        {"a close request", [](Game& game) { game.close_request("frmMainMenu"); }},
+        {"a quit under the Beta Error box",
+         [](Game& game) {
+             game.answer = [&game](ui::Window&) {
+                 game.platform.push({.type = ui::PlatformEvent::Type::quit});
+             };
+             game.click_menu(credits);
+         }},
+    };
+    // What the font renderer keeps once made (the faces that fontconfig
+    // found, the message box's title font) stays out of the count.
+    for (const auto& way : ways_out) {
+        Game warm_up;
+        warm_up.to_menu();
+        way.leave(warm_up);
+    }
+    for (const auto& way : ways_out) {
+        SCOPED_TRACE(way.name);
+        const long allocations_before = live_allocations;
+        {
+            Game game;
+            game.to_menu();
+            ASSERT_GT(live_allocations, allocations_before) << "the menu's surfaces count";
+            way.leave(game);
+            EXPECT_TRUE(game.app->ended());
+            EXPECT_TRUE(game.platform.windows().empty());
+        }
+        EXPECT_EQ(live_allocations, allocations_before);
+    }
+}
+
+} // namespace
+} // namespace dl

@@ -1,0 +1,93 @@
+#include "game/screen_fit.h"
+#include "tests/support/harness.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace dl::app {
+namespace {
+
+void fit_and_centre(ui::Application& app) {
+    ui::Form& form = app.form("frmFull");
+    FitToScreen(form);
+    CenterOnScreen(form);
+}
+
+// Stored elsewhere on purpose: the steps must not depend on where it was.
+const ui::WindowDescription frmFull{.name = "frmFull",
+                                    .client_left = 1215,
+                                    .client_top = 960,
+                                    .client_width = 9600,
+                                    .client_height = 7200,
+                                    .visible = false,
+                                    .on_load = fit_and_centre};
+const std::array<const ui::WindowDescription*, 1> full_list{&frmFull};
+
+TEST(ScreenFit, FitsAndCentresADesignSizedWindow) {
+    struct Case {
+        const char* screen;
+        ui::PixelSize pixels;
+        int twips_per_pixel;
+        int window_state;
+        float width, height, top, left; // twips
+    };
+    const Case cases[] = {
+        {"640 x 480", {640, 480}, 15, 2, 9600, 7200, 0, 0},
+        {"800 x 600", {800, 600}, 15, 0, 9600, 7200, 60 * 15, 80 * 15},
+        {"1024 x 768", {1024, 768}, 15, 0, 9600, 7200, 144 * 15, 192 * 15},
+        {"640 x 400: the width matches, the height does not",
+         {640, 400},
+         15,
+         0,
+         9600,
+         7200,
+         -40 * 15,
+         0},
+        {"640 x 480 at 12 twips per pixel", {640, 480}, 12, 0, 9600, 7200, -60 * 12, -80 * 12},
+        {"15 twips taller than the window: 15 / 2 is 7", {640, 481}, 15, 0, 9600, 7200, 7, 0},
+        {"15 twips shorter: -15 / 2 is -7, not -8", {640, 479}, 15, 0, 9600, 7200, -7, 0},
+    };
+    for (const Case& c : cases) {
+        testing::Harness game(full_list, c.pixels, c.twips_per_pixel);
+        game.act([&] { game.app->load("frmFull"); });
+        ui::Window& window = game.window("frmFull");
+        EXPECT_EQ(window.window_state(), c.window_state) << c.screen;
+        EXPECT_EQ(window.width(), c.width) << c.screen;
+        EXPECT_EQ(window.height(), c.height) << c.screen;
+        EXPECT_EQ(window.top(), c.top) << c.screen;
+        EXPECT_EQ(window.left(), c.left) << c.screen;
+    }
+}
+
+TEST(ScreenFit, FitsAndCentresOnThePrimaryDisplayWhereverItLiesOnTheDesktop) {
+    struct Case {
+        ui::PixelRect screen;
+        ui::PixelRect expected;
+    };
+    const Case cases[] = {
+        {{1024, 0, 800, 600}, {1104, 60, 640, 480}},      // right of another display
+        {{-800, -200, 1024, 768}, {-608, -56, 640, 480}}, // left of and above it
+        {{300, 200, 640, 480}, {300, 200, 640, 480}},     // maximised on it
+    };
+    for (const Case& c : cases) {
+        testing::Harness game(full_list, {c.screen.width, c.screen.height});
+        game.platform.screen = c.screen;
+        game.act([&] { game.app->load("frmFull"); });
+        ui::Window& window = game.window("frmFull");
+        EXPECT_EQ(window.outer_rect(), c.expected) << c.screen.x << ", " << c.screen.y;
+        EXPECT_EQ(game.platform.windows().at(window.handle()).rect, c.expected);
+        // `Left` and `Top` count from the screen's own corner.
+        EXPECT_EQ(window.left(), float((c.expected.x - c.screen.x) * 15));
+        EXPECT_EQ(window.top(), float((c.expected.y - c.screen.y) * 15));
+    }
+}
+
+TEST(ScreenFit, MaximisedWindowCoversTheWholeScreen) {
+    testing::Harness game(full_list, {640, 480});
+    game.act([&] { game.app->load("frmFull"); });
+    EXPECT_EQ(game.window("frmFull").outer_rect(), (ui::PixelRect{0, 0, 640, 480}));
+}
+
+} // namespace
+} // namespace dl::app
