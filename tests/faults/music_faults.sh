@@ -53,7 +53,7 @@ play_expecting() {
         [ -z "$(said)" ] || fail "stderr: $(said)"
     else
         [ "$(said | wc -l)" -eq 1 ] || fail "not one line on stderr: $(said)"
-        said | grep -q "^driftlantern: no menu music: $expected" ||
+        [[ "$(said)" == "driftlantern: no menu music: $expected"* ]] ||
             fail "expected 'no menu music: $expected', got: $(said)"
     fi
     click_window "$menu" 192 448 # Begin a New Game

@@ -37,7 +37,7 @@ play_to_the_end
 echo "stderr a pipe nobody reads: played to the end"
 
 # The sanitizers' own runtime needs descriptors of its own.
-if ldd "$GAME" | grep -q libasan; then
+if [[ "$(ldd "$GAME")" == *libasan* ]]; then
     echo PASS
     exit 0
 fi
