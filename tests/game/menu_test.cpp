@@ -328,11 +328,17 @@ std::atomic<long> live_allocations{0};
 
 } // namespace dl
 
-void* operator new(std::size_t size) {
-    if (void* block = std::malloc(size ? size : 1)) {
+// Every way of allocating that the game and the standard library use, so that
+// each block is freed by the same allocator that made it.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    void* block = std::malloc(size ? size : 1);
+    if (block)
         ++dl::live_allocations;
+    return block;
+}
+void* operator new(std::size_t size) {
+    if (void* block = operator new(size, std::nothrow))
         return block;
-    }
     throw std::bad_alloc();
 }
 void operator delete(void* block) noexcept {
@@ -342,6 +348,9 @@ void operator delete(void* block) noexcept {
     }
 }
 void operator delete(void* block, std::size_t) noexcept {
+    operator delete(block);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
     operator delete(block);
 }
 
