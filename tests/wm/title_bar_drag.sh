@@ -1,37 +1,11 @@
 #!/usr/bin/env bash
 # The inventory dragged by its title bar, under one window manager (or none):
-#   title_bar_drag.sh WM GAME SHOTS        WM: none, openbox, xfwm4, metacity, icewm, fluxbox
+#   title_bar_drag.sh GAME SHOTS WM        WM: none, openbox, xfwm4, metacity, icewm, fluxbox
 # A drag at a player's pace and one with pointer motion 1 ms apart each end
 # with the window's corner exactly where the pointer says; after the window
 # manager itself moves the window, the next drag starts from where it is.
-# Exits 77 (skipped) when the window manager is not installed.
-WM=$1 GAME=$2 SHOTS=$3
-source "$(dirname "$0")/../e2e/lib.sh"
-
-start_window_manager() {
-    local command
-    case "$WM" in
-    none) return 0 ;;
-    openbox) command=(openbox --sm-disable) ;;
-    xfwm4) command=(dbus-run-session -- xfwm4 --compositor=off --sm-client-disable) ;;
-    metacity) command=(metacity --sm-disable --no-composite) ;;
-    icewm) command=(icewm) ;;
-    fluxbox) command=(fluxbox -rc "$SHOTS/fluxbox-init") ;;
-    *) fail "unknown window manager $WM" ;;
-    esac
-    command -v "$WM" >/dev/null || { echo "SKIP: $WM is not installed"; exit 77; }
-    mkdir -p "$SHOTS"
-    : >"$SHOTS/fluxbox-init"
-    HOME=$SHOTS XDG_CONFIG_HOME=$SHOTS/xdg-config XDG_CACHE_HOME=$SHOTS/xdg-cache \
-        XDG_DATA_HOME=$SHOTS/xdg-data "${command[@]}" >"$SHOTS/wm.log" 2>&1 &
-    wm_pid=$!
-    trap 'kill "$wm_pid" 2>/dev/null || true' EXIT
-    for _ in $(seq 100); do
-        wmctrl -m >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    fail "$WM did not start: $(cat "$SHOTS/wm.log")"
-}
+GAME=$1 SHOTS=$2 WM=$3
+source "$(dirname "$0")/lib.sh"
 
 # Waits until a window's corner is at X Y (up to 5 s); prints where it is.
 corner_settles_at() {
@@ -73,7 +47,7 @@ drag_by() {
         fail "after the $name drag the pointer is at $X,$Y on the window's $((X - ended_x)),$((Y - ended_y))"
 }
 
-start_window_manager
+start_window_manager "$WM"
 start_game
 room=$(click_through_to_room)
 sleep 0.5
