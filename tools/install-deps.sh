@@ -11,7 +11,7 @@ build_packages=(
 test_packages=(
     libgtest-dev xvfb xauth xdotool imagemagick x11-utils
     desktop-file-utils appstream dpkg-dev libxml2-utils fluidsynth sox openbox
-    clang libclang-rt-14-dev valgrind wmctrl
+    clang libclang-rt-14-dev valgrind wmctrl libxtst-dev libxext-dev
 )
 
 install_missing() {
