@@ -81,6 +81,17 @@ TEST(FinishedFrame, OnlyAFrameShowingNearlyAllOfTheLitPictureCounts) {
         << "a black picture is never a finished one";
 }
 
+TEST(FinishedFrame, AWindowShowingWhatWasBeneathItHasNoPictureOfItsOwn) {
+    // The menu mapped over the splash shows the splash until the game draws it.
+    const Frame splash = frame({0, 0, 0, 0, 0x00C0C0, 0x00C0C0, 0, 0});
+    const Frame menu = frame({0x102040, 0x102040, 0x102040, 0x102040, 0x00C0C0, 0xC000C0, 0, 0});
+    const Frame black = frame(std::vector<std::uint32_t>(8, 0));
+    EXPECT_FALSE(own_picture(splash, splash)) << "the splash beneath, still";
+    EXPECT_FALSE(own_picture(black, black)) << "a black window";
+    EXPECT_TRUE(own_picture(menu, splash));
+    EXPECT_TRUE(own_picture(splash, black)) << "the splash itself on an empty screen";
+}
+
 TEST(FinishedFrame, AFocusMarkDrawnLaterDoesNotDelayTheFirstFinishedFrame) {
     std::vector<std::uint32_t> picture(100 * 10, 0x336699);
     std::vector<std::uint32_t> marked = picture;

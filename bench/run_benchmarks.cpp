@@ -172,6 +172,7 @@ class Benchmarks {
 StartUp Benchmarks::to_finished_frame(const std::vector<std::string>& argv,
                                       const std::vector<std::string>& environment) {
     std::int64_t started = 0;
+    screen_.note_screen();
     Child child(argv, environment, log_, &started);
     const std::int64_t seen = screen_.await_finished_frame(child.pid(), "");
     child.terminate();
@@ -287,6 +288,7 @@ Benchmarks::Shown Benchmarks::shown(pid_t pid, const std::string& title_part, in
 std::int64_t Benchmarks::key_on(const WindowPlace& window, const char* key_name) {
     screen_.move_pointer(window.x + window.width / 2, window.y + window.height / 2);
     sleep_ms(150);
+    screen_.note_screen();
     const std::int64_t down = screen_.key(key_name, true);
     screen_.key(key_name, false);
     return down;
@@ -300,6 +302,7 @@ std::int64_t Benchmarks::click_at(int x, int y) {
     sleep_ms(150);
     screen_.button(true);
     sleep_ms(60);
+    screen_.note_screen();
     return screen_.button(false);
 }
 
@@ -319,6 +322,7 @@ Benchmarks::PlayRun Benchmarks::play_once(const std::string& soundfont) {
     std::vector<std::string> environment = audio_to(audio);
     environment.push_back("SDL_SOUNDFONTS=" + soundfont);
     PlayRun run{};
+    screen_.note_screen();
     Child game({program("driftlantern").string()}, environment, log_);
     const pid_t pid = game.pid();
 
@@ -433,6 +437,7 @@ void Benchmarks::playthrough() {
     std::int64_t longest_ns = 0;
     std::string longest_event;
     for (int run = 0; run < runs; ++run) {
+        screen_.note_screen();
         Child game({program("driftlantern-bench").string(), "play"}, audio_to("/dev/null"), log_);
         const pid_t pid = game.pid();
         key_on(shown(pid, "").place, "space");

@@ -42,6 +42,10 @@ bool shows_finished(const Frame& frame, const Frame& finished) {
     return lit > 0 && wrong * 50 <= lit;
 }
 
+bool own_picture(const Frame& picture, const Frame& old_screen) {
+    return shows_finished(picture, picture) && !shows_finished(old_screen, picture);
+}
+
 std::size_t first_finished(std::span<const Frame> pictures) {
     for (std::size_t at = 0; at + 1 < pictures.size(); ++at)
         if (shows_finished(pictures[at], pictures.back()))
@@ -56,7 +60,7 @@ struct XScreen::Connection {
     // One shared-memory image, made anew when the window's size changes.
     XImage* image = nullptr;
     XShmSegmentInfo segment{};
-    unsigned long watched = 0;
+    Frame noted_screen;
 
     void drop_image() {
         if (!image)
@@ -168,6 +172,31 @@ std::optional<Frame> XScreen::read_back(const WindowPlace& window) {
     return frame;
 }
 
+void XScreen::note_screen() {
+    Display* display = x_->display;
+    const WindowPlace screen{x_->root, 0, 0, DisplayWidth(display, DefaultScreen(display)),
+                             DisplayHeight(display, DefaultScreen(display))};
+    auto frame = read_back(screen);
+    if (!frame)
+        throw std::runtime_error("cannot read the screen back");
+    x_->noted_screen = std::move(*frame);
+}
+
+namespace {
+// What the noted screen showed where `window` now is.
+Frame beneath(const Frame& screen, const WindowPlace& window) {
+    Frame part{window.width, window.height, {}};
+    part.pixels.reserve(std::size_t(window.width) * std::size_t(window.height));
+    for (int y = window.y; y < window.y + window.height; ++y)
+        for (int x = window.x; x < window.x + window.width; ++x)
+            part.pixels.push_back(
+                x >= 0 && y >= 0 && x < screen.width && y < screen.height
+                    ? screen.pixels[std::size_t(y) * std::size_t(screen.width) + std::size_t(x)]
+                    : 0);
+    return part;
+}
+} // namespace
+
 std::int64_t XScreen::await_finished_frame(pid_t pid, const std::string& title_part, int settle_ms,
                                            int timeout_ms) {
     const std::int64_t give_up = monotonic_ns() + std::int64_t(timeout_ms) * 1'000'000;
@@ -175,9 +204,13 @@ std::int64_t XScreen::await_finished_frame(pid_t pid, const std::string& title_p
     std::vector<Frame> pictures;
     std::vector<std::int64_t> first_seen;
     std::optional<WindowPlace> window;
+    Frame old_screen;
     for (std::int64_t now = monotonic_ns(); now < give_up; now = monotonic_ns()) {
-        if (!window)
+        if (!window) {
             window = find_window(pid, title_part);
+            if (window)
+                old_screen = beneath(x_->noted_screen, *window);
+        }
         if (window) {
             if (auto frame = read_back(*window)) {
                 if (pictures.empty() || *frame != pictures.back()) {
@@ -188,9 +221,10 @@ std::int64_t XScreen::await_finished_frame(pid_t pid, const std::string& title_p
                 window.reset(); // gone, or changed: look again
             }
         }
-        // A picture that is still all black is no finished one, however long it stays.
-        const bool lit = !pictures.empty() && shows_finished(pictures.back(), pictures.back());
-        if (lit && now - first_seen.back() >= settle_ns)
+        // A window still black, or still showing what was beneath it, is not
+        // finished, however long it stays so.
+        if (!pictures.empty() && own_picture(pictures.back(), old_screen) &&
+            now - first_seen.back() >= settle_ns)
             return first_seen[first_finished(pictures)];
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }

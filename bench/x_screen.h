@@ -27,6 +27,11 @@ struct Frame {
 // frame with a focus mark drawn or not yet drawn does.
 bool shows_finished(const Frame& frame, const Frame& finished);
 
+// Whether a window's `picture` is one its program drew: it is lit, and it is
+// not merely what the screen showed there before (`old_screen`), which a
+// newly mapped window shows until its program draws it.
+bool own_picture(const Frame& picture, const Frame& old_screen);
+
 // The first of a window's successive pictures that shows the last one,
 // finished; `pictures` holds each distinct picture once, oldest first.
 std::size_t first_finished(std::span<const Frame> pictures);
@@ -50,8 +55,15 @@ class XScreen {
     // `title_part` (an empty one matches any), if there is one now.
     std::optional<WindowPlace> find_window(pid_t pid, const std::string& title_part);
 
-    // Watches for that window until its picture has stayed the same for
-    // `settle_ms`, reading its pixels back about once a millisecond, and
+    // Notes what the whole screen shows now. A window that has just been
+    // mapped shows what was on the screen beneath it until the program draws
+    // it, so a picture counts as the window's own only when it differs from
+    // what was noted; note the screen just before the action that brings
+    // the window.
+    void note_screen();
+
+    // Watches for that window until a picture of its own has stayed the same
+    // for `settle_ms`, reading its pixels back about once a millisecond, and
     // returns the monotonic time at which the finished picture was first
     // read back. Throws when no finished picture comes within `timeout_ms`.
     std::int64_t await_finished_frame(pid_t pid, const std::string& title_part, int settle_ms = 300,
