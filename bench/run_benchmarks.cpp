@@ -194,14 +194,14 @@ void Benchmarks::first_frame() {
     const int rounds = std::max(s_.runs, 21);
     const std::vector<std::string> shipped{program("driftlantern").string()};
     const std::vector<std::string> at_menu{program("driftlantern-bench").string(), "menu"};
-    const std::vector<std::string> minimal{program("bench/bench_minimal_sdl").string(), "idle"};
+    const std::vector<std::string> minimal{program("bench/bench_minimal_sdl").string()};
     // The game asks SDL for no GL framebuffer; the yardstick is given the same
     // hint through the environment, and is also run as SDL leaves it.
     std::vector<std::string> same_hints = audio_to("/dev/null");
     same_hints.push_back("SDL_FRAMEBUFFER_ACCELERATION=0");
     const std::vector<std::string> splash_variant{program("driftlantern-bench").string(), "play"};
     std::vector<double> game_ms, menu_ms, minimal_ms, default_ms;
-    std::vector<StartUp> splash_steps, menu_steps;
+    std::vector<StartUp> splash_steps, menu_steps, minimal_steps;
     // The first round warms the page cache and the X server; it is not counted.
     for (int round = -1; round < rounds; ++round) {
         const StartUp game_run = to_finished_frame(shipped, audio_to("/dev/null"));
@@ -217,6 +217,7 @@ void Benchmarks::first_frame() {
         default_ms.push_back(default_run.seen_ms);
         splash_steps.push_back(splash_run);
         menu_steps.push_back(menu_run);
+        minimal_steps.push_back(minimal_run);
     }
     const double game = median(game_ms), minimal_same = median(minimal_ms),
                  minimal_default = median(default_ms), menu_first = median(menu_ms);
@@ -251,6 +252,8 @@ void Benchmarks::first_frame() {
                    "the shipped program's start, as driftlantern-bench play; " + steps);
     report_.figure("start-up steps ms, menu", timeline(menu_steps),
                    "starting straight at the main menu; " + steps);
+    report_.figure("start-up steps ms, minimal", timeline(minimal_steps),
+                   "the minimal SDL2 program with the game's hints, the same moments");
 }
 
 // --- The shipped program played by hand: key, click, memory, the idle room ---------
@@ -386,10 +389,12 @@ void Benchmarks::play() {
             idle_wall += played.idle_wall_s;
             worst_idle = std::max(worst_idle, played.idle_cpu_s / played.idle_wall_s);
 
-            Child minimal({program("bench/bench_minimal_sdl").string(), "idle"}, same_hints, log_);
-            if (!minimal.read_line(60'000))
-                throw std::runtime_error("the minimal program showed nothing; see " +
-                                         log_.string());
+            Child minimal({program("bench/bench_minimal_sdl").string()}, same_hints, log_);
+            for (auto line = minimal.read_line(60'000);
+                 !(line && line->starts_with("first-present")); line = minimal.read_line(60'000))
+                if (!line)
+                    throw std::runtime_error("the minimal program showed nothing; see " +
+                                             log_.string());
             sleep_ms(1000);
             minimal_peak.push_back(mib(status_kib(minimal.pid(), "VmHWM")));
             minimal.terminate();
