@@ -438,9 +438,8 @@ void Benchmarks::playthrough() {
     constexpr int runs = 5;
     constexpr std::int64_t limit_ns = 16'000'000;
     std::vector<double> longest_ms;
-    std::map<std::string, int> over_limit; // the events whose turns passed the limit
-    std::int64_t longest_ns = 0;
-    std::string longest_event;
+    // The stretches over the limit, by the event that began them.
+    std::map<std::string, std::vector<double>> over_limit;
     for (int run = 0; run < runs; ++run) {
         screen_.note_screen();
         Child game({program("driftlantern-bench").string(), "play"}, audio_to("/dev/null"), log_);
@@ -475,11 +474,7 @@ void Benchmarks::playthrough() {
             } else if (kind == "turn" && fields >> ns >> event) {
                 run_longest = std::max(run_longest, ns);
                 if (ns > limit_ns)
-                    ++over_limit[event];
-                if (ns > longest_ns) {
-                    longest_ns = ns;
-                    longest_event = event;
-                }
+                    over_limit[event].push_back(ns_to_ms(ns));
             }
         }
         if (game.wait() != 0 || !counted)
@@ -488,15 +483,16 @@ void Benchmarks::playthrough() {
         longest_ms.push_back(ns_to_ms(run_longest));
     }
     std::string over = over_limit.empty() ? "none" : "";
-    for (const auto& [event, count] : over_limit)
-        over += (over.empty() ? "" : ", ") + event + " " + std::to_string(count);
+    for (const auto& [event, ms] : over_limit)
+        over += (over.empty() ? "" : ", ") + event + " " + std::to_string(ms.size()) +
+                " times, median " + fixed(median(ms), 1) + " ms";
     report_.figure(
-        "longest event wait ms", fixed(ns_to_ms(longest_ns), 1),
+        "longest event wait ms", fixed(*std::max_element(longest_ms.begin(), longest_ms.end()), 1),
         "the longest stretch the event loop spent away from its wait in " + std::to_string(runs) +
             " play-throughs of driftlantern-bench play (splash, menu, room, walk, doormat, "
             "inventory, key, closing message) driven through XTEST, which bounds how long any "
-            "event waited for its handler; it began with " +
-            longest_event + "; median of the runs' longest " + fixed(median(longest_ms), 1) +
+            "event waited for its handler; median of the runs' longest " +
+            fixed(median(longest_ms), 1) +
             " ms; stretches over 16 ms by the event that began them: " + over +
             "; target at most 16 ms");
 }
