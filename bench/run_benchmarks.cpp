@@ -440,6 +440,7 @@ void Benchmarks::playthrough() {
     std::vector<double> longest_ms;
     // The stretches over the limit, by the event that began them.
     std::map<std::string, std::vector<double>> over_limit;
+    int unclean_ends = 0;
     for (int run = 0; run < runs; ++run) {
         screen_.note_screen();
         Child game({program("driftlantern-bench").string(), "play"}, audio_to("/dev/null"), log_);
@@ -477,7 +478,10 @@ void Benchmarks::playthrough() {
                     over_limit[event].push_back(ns_to_ms(ns));
             }
         }
-        if (game.wait() != 0 || !counted)
+        // The stretches are printed as the program ends; a failure after
+        // that, as it closes its windows, is reported beside the figure.
+        unclean_ends += game.wait() != 0;
+        if (!counted)
             throw std::runtime_error("the play-through did not end at the closing message; see " +
                                      log_.string());
         longest_ms.push_back(ns_to_ms(run_longest));
@@ -494,6 +498,10 @@ void Benchmarks::playthrough() {
             "event waited for its handler; median of the runs' longest " +
             fixed(median(longest_ms), 1) +
             " ms; stretches over 16 ms by the event that began them: " + over +
+            (unclean_ends ? "; " + std::to_string(unclean_ends) +
+                                " ended with a non-zero status after the closing message (see " +
+                                log_.string() + ")"
+                          : "") +
             "; target at most 16 ms");
 }
 
