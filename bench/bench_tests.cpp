@@ -4,6 +4,7 @@
 #include "bench/processes.h"
 #include "bench/recording_platform.h"
 #include "bench/statistics.h"
+#include "bench/x_screen.h"
 #include "platform/headless/headless_platform.h"
 
 #include <gtest/gtest.h>
@@ -41,15 +42,6 @@ TEST(Percentile, InterpolatesBetweenClosestRanksWhateverTheOrder) {
     EXPECT_THROW(median({}), std::invalid_argument);
 }
 
-TEST(ProcStat, CpuTicksAreUtimePlusStimeAfterTheCommand) {
-    // Fields 14 and 15 are 1200 and 34; the command may hold spaces and ")".
-    const std::string rest = " S 1 2 3 4 5 6 7 8 9 10 1200 34 99 98 20 0 4 0 100";
-    EXPECT_EQ(cpu_ticks_from_stat("4242 (driftlantern)" + rest), 1234u);
-    EXPECT_EQ(cpu_ticks_from_stat("4242 (a (b) c) d)" + rest), 1234u)
-        << "command with ) and spaces";
-    EXPECT_THROW(cpu_ticks_from_stat("4242 (cut) S 1 2 3"), std::runtime_error);
-}
-
 TEST(ProcStatus, ReadsTheNamedFieldOnly) {
     const std::string status = "Name:\tdriftlantern\nVmHWM:\t  283000 kB\nVmRSS:\t  141234 kB\n"
                                "RssFile:\t   9 kB\n";
@@ -57,6 +49,56 @@ TEST(ProcStatus, ReadsTheNamedFieldOnly) {
     EXPECT_EQ(kib_from_status(status, "VmHWM"), 283000u);
     EXPECT_EQ(kib_from_status(status, "Rss"), std::nullopt) << "a prefix of another field's name";
     EXPECT_EQ(kib_from_status(status, "VmSwap"), std::nullopt);
+}
+
+// A 4 x 2 window: a black row over a lit one, as the splash's black field
+// around its picture and text.
+Frame frame(std::vector<std::uint32_t> pixels) {
+    return {4, 2, std::move(pixels)};
+}
+
+TEST(FinishedFrame, OnlyAFrameShowingNearlyAllOfTheLitPictureCounts) {
+    const Frame finished = frame({0, 0, 0, 0, 0x112233, 0x445566, 0x778899, 0xAABBCC});
+    struct Case {
+        const char* name;
+        Frame seen;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"the finished picture itself", finished, true},
+        {"the X server's alpha byte is no colour",
+         frame({0xFF000000, 0, 0, 0, 0xFF112233, 0x445566, 0x778899, 0xAABBCC}), true},
+        {"a window still black", frame({0, 0, 0, 0, 0, 0, 0, 0}), false},
+        {"one of four lit pixels wrong",
+         frame({0, 0, 0, 0, 0x112233, 0x445566, 0x778899, 0xFFFFFF}), false},
+        {"another size", Frame{2, 4, finished.pixels}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shows_finished(c.seen, finished), c.shows) << c.name;
+    EXPECT_FALSE(shows_finished(frame(std::vector<std::uint32_t>(8, 0)),
+                                frame(std::vector<std::uint32_t>(8, 0))))
+        << "a black picture is never a finished one";
+}
+
+TEST(FinishedFrame, AWindowShowingWhatWasBeneathItHasNoPictureOfItsOwn) {
+    // The menu mapped over the splash shows the splash until the game draws it.
+    const Frame splash = frame({0, 0, 0, 0, 0x00C0C0, 0x00C0C0, 0, 0});
+    const Frame menu = frame({0x102040, 0x102040, 0x102040, 0x102040, 0x00C0C0, 0xC000C0, 0, 0});
+    const Frame black = frame(std::vector<std::uint32_t>(8, 0));
+    EXPECT_FALSE(own_picture(splash, splash)) << "the splash beneath, still";
+    EXPECT_FALSE(own_picture(black, black)) << "a black window";
+    EXPECT_TRUE(own_picture(menu, splash));
+    EXPECT_TRUE(own_picture(splash, black)) << "the splash itself on an empty screen";
+}
+
+TEST(FinishedFrame, AFocusMarkDrawnLaterDoesNotDelayTheFirstFinishedFrame) {
+    std::vector<std::uint32_t> picture(100 * 10, 0x336699);
+    std::vector<std::uint32_t> marked = picture;
+    marked[0] = 0xFFFFFF; // one pixel in a thousand
+    const std::vector<Frame> pictures{
+        {100, 10, std::vector<std::uint32_t>(1000, 0)}, {100, 10, picture}, {100, 10, marked}};
+    EXPECT_EQ(first_finished(pictures), 1u);
+    EXPECT_EQ(first_finished(std::span(pictures).first(1)), 0u) << "only one picture";
 }
 
 // The recorder over the headless platform, whose wait moves its clock to the
@@ -95,6 +137,19 @@ TEST_F(Recorder, AnActionsInjectedEventEndsTheWait) {
     ASSERT_TRUE(event);
     EXPECT_EQ(event->type, Type::quit);
     EXPECT_EQ(real.now_ms(), 40u);
+}
+
+TEST_F(Recorder, TurnsRunFromOneWaitsReturnToTheNextWait) {
+    real.push({.type = Type::mouse_down});
+    ASSERT_TRUE(recorder.wait_event(std::nullopt));
+    EXPECT_TRUE(recorder.turns().empty()) << "nothing before the first wait is a turn";
+    EXPECT_FALSE(recorder.wait_event(real.now_ms()));
+    recorder.end_turns();
+    recorder.end_turns(); // no turn in progress: nothing more
+    ASSERT_EQ(recorder.turns().size(), 2u);
+    EXPECT_EQ(recorder.turns()[0].began_with, Type::mouse_down);
+    EXPECT_EQ(recorder.turns()[1].began_with, std::nullopt) << "the timers' turn";
+    EXPECT_GE(recorder.turns()[0].ns, 0);
 }
 
 TEST_F(Recorder, NotesEachWindowsFirstPresentOnce) {

@@ -3,11 +3,20 @@
 // shipped program takes no command line, so this variant is a program of its
 // own; its one argument says what to measure:
 //
-//   startup   starts straight at the main menu (the splash is skipped), prints
-//             "first-present <ns>" when the menu's first frame is on the
-//             screen, and ends.
-//   menu      starts at the main menu, prints "menu-shown <ns>" at its first
-//             frame and plays on until SIGTERM.
+//   menu      starts straight at the main menu (the splash is skipped) and
+//             plays on until SIGTERM.
+//   play      starts as the shipped program does, at the splash, for a
+//             player (the benchmark's XTEST input) to play through. When the
+//             program ends it prints "turn <ns> <event>" for every stretch
+//             of 1 ms or more that the event loop spent away from its wait,
+//             with the event that began it ("timers" when a deadline did),
+//             and "turns <count>".
+//
+// The menu and play modes also print "moment <what> <ns>" as the start-up
+// goes: main (the program's own code begins), sdl (the platform is up),
+// fonts (found and opened), then each window's creation (create), first
+// present (present) and showing (show), and the music's start (music) and
+// playing (music-playing).
 //   walks N   starts at the room and walks to the door N times, loading the
 //             room afresh for each walk; the click on the door is an injected
 //             event. Prints "click <walk> <ns>" and "tick <walk> <row> <ns>"
@@ -169,17 +178,59 @@ class WalkDriver {
     std::vector<Walk> log_;
 };
 
+// --- The play-through ------------------------------------------------------------
+
+std::string_view event_name(std::optional<ui::PlatformEvent::Type> type) {
+    using Type = ui::PlatformEvent::Type;
+    if (!type)
+        return "timers";
+    switch (*type) {
+    case Type::mouse_down:
+        return "mouse-down";
+    case Type::mouse_up:
+        return "mouse-up";
+    case Type::mouse_move:
+        return "mouse-move";
+    case Type::mouse_leave:
+        return "mouse-leave";
+    case Type::key_ascii:
+        return "key";
+    case Type::key_tab:
+        return "tab";
+    case Type::close_request:
+        return "close-request";
+    case Type::quit:
+        return "quit";
+    case Type::expose:
+        return "expose";
+    }
+    return "other";
+}
+
+void print_turns(const std::vector<RecordingPlatform::Turn>& turns, std::ostream& out) {
+    constexpr std::int64_t worth_noting_ns = 1'000'000;
+    for (const auto& turn : turns)
+        if (turn.ns >= worth_noting_ns)
+            out << "turn " << turn.ns << ' ' << event_name(turn.began_with) << '\n';
+    out << "turns " << turns.size() << std::endl;
+}
+
 int usage() {
-    std::cerr << "usage: driftlantern-bench startup | menu | walks N\n";
+    std::cerr << "usage: driftlantern-bench menu | play | walks N\n";
     return 2;
 }
 
 int run(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     const int walks = mode == "walks" && argc > 2 ? std::stoi(argv[2]) : 0;
-    if (mode != "startup" && mode != "menu" && !(mode == "walks" && walks > 0))
+    if (mode != "menu" && mode != "play" && !(mode == "walks" && walks > 0))
         return usage();
 
+    const auto moment = [](std::string_view what) {
+        std::cout << "moment " << what << ' ' << monotonic_ns() << std::endl;
+    };
+    if (mode != "walks")
+        moment("main");
     // As the program's own main does, with the platform seen through the recorder.
     ui::SdlPlatform sdl;
     RecordingPlatform platform(sdl);
@@ -192,16 +243,21 @@ int run(int argc, char** argv) {
         driver.print(std::cout);
         return status;
     }
+    moment("sdl");
     ui::Application app(platform, app::window_list());
     app.fonts().check_installed();
-    platform.on_present = [&](ui::WindowHandle window, std::int64_t presented_ns, bool first) {
-        if (!first || !is_window(app, "frmMainMenu", window))
-            return;
-        std::cout << (mode == "startup" ? "first-present " : "menu-shown ") << presented_ns
-                  << std::endl;
-        if (mode == "startup")
-            end_with_quit(platform);
+    moment("fonts");
+    platform.on_call = moment;
+    platform.on_present = [&](ui::WindowHandle, std::int64_t, bool first) {
+        if (first)
+            moment("present");
     };
+    if (mode == "play") {
+        const int status = app.run(app::start_up);
+        platform.end_turns();
+        print_turns(platform.turns(), std::cout);
+        return status;
+    }
     return app.run(show_menu);
 }
 

@@ -3,9 +3,10 @@
 // libjpeg-turbo from the bytes the game carries. The yardstick for start-up
 // time and memory.
 //
-//   startup  prints "first-present <ns>" (CLOCK_MONOTONIC) once the picture is
-//            on the screen, and ends.
-//   idle     prints the same line, then waits for events until SIGTERM.
+// It prints "moment main <ns>" (CLOCK_MONOTONIC) as its own code begins,
+// "moment sdl <ns>" once SDL_Init is done, as the game's variant does, and
+// "first-present <ns>" once the picture is handed to the window; then it
+// redraws on every Expose until SIGTERM.
 
 #include "bench/clock.h"
 #include "bench/reference_decode.h"
@@ -14,19 +15,15 @@
 #include <SDL.h>
 
 #include <iostream>
-#include <string_view>
 
-int main(int argc, char** argv) {
+int main() {
     using namespace dl;
-    const std::string_view mode = argc > 1 ? argv[1] : "";
-    if (mode != "startup" && mode != "idle") {
-        std::cerr << "usage: bench_minimal_sdl startup | idle\n";
-        return 2;
-    }
+    std::cout << "moment main " << bench::monotonic_ns() << std::endl;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::cerr << "bench_minimal_sdl: " << SDL_GetError() << "\n";
         return 1;
     }
+    std::cout << "moment sdl " << bench::monotonic_ns() << std::endl;
     bench::Pixels picture =
         bench::decode_jpeg_with_libjpeg_turbo(assets::mainmenu_background.bytes);
     SDL_Surface* surface =
@@ -44,12 +41,10 @@ int main(int argc, char** argv) {
     };
     present();
     std::cout << "first-present " << bench::monotonic_ns() << std::endl;
-    if (mode == "idle") {
-        SDL_Event event;
-        while (SDL_WaitEvent(&event) && event.type != SDL_QUIT)
-            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
-                present();
-    }
+    SDL_Event event;
+    while (SDL_WaitEvent(&event) && event.type != SDL_QUIT)
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
+            present();
     SDL_DestroyWindow(window);
     SDL_FreeSurface(surface);
     SDL_Quit();

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -152,25 +153,6 @@ int Child::terminate(int grace_ms) {
     return wait();
 }
 
-std::uint64_t cpu_ticks_from_stat(std::string_view stat) {
-    // The fields after the command: state is field 3, utime 14, stime 15.
-    const auto command_end = stat.rfind(')');
-    if (command_end == std::string_view::npos)
-        throw std::runtime_error("no command field in /proc/PID/stat");
-    std::istringstream fields{std::string(stat.substr(command_end + 1))};
-    std::string field;
-    std::uint64_t utime = 0, stime = 0;
-    for (int number = 3; number <= 15 && fields >> field; ++number) {
-        if (number == 14)
-            utime = std::stoull(field);
-        if (number == 15)
-            stime = std::stoull(field);
-    }
-    if (!fields)
-        throw std::runtime_error("/proc/PID/stat ends before its CPU times");
-    return utime + stime;
-}
-
 std::optional<std::uint64_t> kib_from_status(std::string_view status, std::string_view name) {
     for (std::size_t at = 0; at < status.size();) {
         std::size_t end = std::min(status.find('\n', at), status.size());
@@ -190,8 +172,22 @@ std::optional<std::uint64_t> kib_from_status(std::string_view status, std::strin
 }
 
 double cpu_seconds(pid_t pid) {
-    const std::string stat = read_text("/proc/" + std::to_string(pid) + "/stat");
-    return double(cpu_ticks_from_stat(stat)) / double(sysconf(_SC_CLK_TCK));
+    clockid_t clock = 0;
+    timespec used{};
+    if (const int failed = clock_getcpuclockid(pid, &clock); failed != 0) {
+        errno = failed;
+        fail_with_errno("no CPU clock for process " + std::to_string(pid));
+    }
+    if (clock_gettime(clock, &used) != 0)
+        fail_with_errno("cannot read the CPU clock of process " + std::to_string(pid));
+    return double(used.tv_sec) + double(used.tv_nsec) / 1e9;
+}
+
+void reset_peak_rss(pid_t pid) {
+    const std::string file = "/proc/" + std::to_string(pid) + "/clear_refs";
+    std::ofstream out(file);
+    if (!(out << "5" << std::flush))
+        throw std::runtime_error("cannot write " + file);
 }
 
 std::uint64_t status_kib(pid_t pid, std::string_view name) {

@@ -46,15 +46,17 @@ class Child {
     int status_ = 0;
 };
 
-// The CPU time (user and system, all threads, in clock ticks) from the text of
-// /proc/PID/stat, whose second field, the command in parentheses, may itself
-// hold spaces and parentheses.
-std::uint64_t cpu_ticks_from_stat(std::string_view stat);
 // A "Name:   1234 kB" field of /proc/PID/status, in KiB.
 std::optional<std::uint64_t> kib_from_status(std::string_view status, std::string_view name);
-
-// The same, read from the live process.
-double cpu_seconds(pid_t pid);
 std::uint64_t status_kib(pid_t pid, std::string_view name);
+// Sets the process's peak resident size (VmHWM) back to what it holds now,
+// so that a later peak is that of what it does from here on.
+void reset_peak_rss(pid_t pid);
+
+// The CPU time the process has used so far, all its threads, user and
+// system, in seconds. It comes from the kernel's CPU clock of the process,
+// counted in nanoseconds; /proc/PID/stat counts the same in 10 ms ticks, and
+// /proc/PID/schedstat is not kept on every kernel.
+double cpu_seconds(pid_t pid);
 
 } // namespace dl::bench

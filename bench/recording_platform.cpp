@@ -36,8 +36,23 @@ void RecordingPlatform::run_due_actions() {
         action.action();
 }
 
+void RecordingPlatform::end_turns() {
+    if (left_wait_ns_)
+        turns_.push_back({monotonic_ns() - *left_wait_ns_, left_with_});
+    left_wait_ns_.reset();
+}
+
 std::optional<ui::PlatformEvent>
 RecordingPlatform::wait_event(std::optional<std::uint64_t> deadline_ms) {
+    end_turns();
+    std::optional<ui::PlatformEvent> event = next_event(deadline_ms);
+    left_wait_ns_ = monotonic_ns();
+    left_with_ = event ? std::optional(event->type) : std::nullopt;
+    return event;
+}
+
+std::optional<ui::PlatformEvent>
+RecordingPlatform::next_event(std::optional<std::uint64_t> deadline_ms) {
     for (;;) {
         run_due_actions();
         if (!injected_.empty()) {

@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <string_view>
 #include <vector>
 
 namespace dl::bench {
@@ -25,6 +26,10 @@ class RecordingPlatform : public ui::Platform {
     // window's first.
     std::function<void(ui::WindowHandle, std::int64_t presented_ns, bool first)> on_present;
 
+    // Called as the game asks for a window, shows one or starts its music,
+    // and as the music has started: "create", "show", "music", "music-playing".
+    std::function<void(std::string_view call)> on_call;
+
     // Queues an event that happens now.
     void inject(ui::PlatformEvent event) {
         event.time_ms = real_.now_ms();
@@ -34,15 +39,31 @@ class RecordingPlatform : public ui::Platform {
     // inside the event loop's wait, between two events.
     void schedule(std::uint64_t due_ms, std::function<void()> action);
 
+    // A stretch of the event loop away from its wait: from one wait's return
+    // to the next wait, or to `end_turns`. An event that comes meanwhile
+    // waits for the rest of it, so the longest bounds how long any event
+    // waited before its handler ran. `began_with` is the event the wait
+    // returned, or nothing when it returned at a deadline (the timers' turn).
+    struct Turn {
+        std::int64_t ns;
+        std::optional<ui::PlatformEvent::Type> began_with;
+    };
+    const std::vector<Turn>& turns() const { return turns_; }
+    // Closes the turn in progress, as the program ends.
+    void end_turns();
+
     ui::PixelRect screen_rect() override { return real_.screen_rect(); }
     ui::PixelRect desktop_rect() override { return real_.desktop_rect(); }
     int twips_per_pixel() override { return real_.twips_per_pixel(); }
     ui::PixelPoint pointer_on_screen() override { return real_.pointer_on_screen(); }
     ui::WindowHandle create_window(const ui::NativeWindowRequest& request) override {
+        note("create");
         return real_.create_window(request);
     }
     void destroy_window(ui::WindowHandle window) override;
     void set_window_visible(ui::WindowHandle window, bool visible) override {
+        if (visible)
+            note("show");
         real_.set_window_visible(window, visible);
     }
     void set_window_rect(ui::WindowHandle window, ui::PixelRect outer) override {
@@ -61,7 +82,10 @@ class RecordingPlatform : public ui::Platform {
     std::optional<ui::PlatformEvent> wait_event(std::optional<std::uint64_t> deadline_ms) override;
     std::unique_ptr<ui::MusicPlayback>
     play_music_looping(const std::filesystem::path& midi_file) override {
-        return real_.play_music_looping(midi_file);
+        note("music");
+        auto playback = real_.play_music_looping(midi_file);
+        note("music-playing");
+        return playback;
     }
     std::filesystem::path program_directory() override { return real_.program_directory(); }
 
@@ -70,12 +94,20 @@ class RecordingPlatform : public ui::Platform {
         std::uint64_t due_ms;
         std::function<void()> action;
     };
+    void note(std::string_view call) {
+        if (on_call)
+            on_call(call);
+    }
     void run_due_actions();
+    std::optional<ui::PlatformEvent> next_event(std::optional<std::uint64_t> deadline_ms);
 
     ui::Platform& real_;
     std::deque<ui::PlatformEvent> injected_;
     std::vector<Scheduled> scheduled_;
     std::map<ui::WindowHandle, bool> presented_;
+    std::optional<std::int64_t> left_wait_ns_;
+    std::optional<ui::PlatformEvent::Type> left_with_;
+    std::vector<Turn> turns_;
 };
 
 } // namespace dl::bench

@@ -5,14 +5,18 @@
 //
 // Usage: bench_run BUILD_DIR RESULTS_FILE [--runs N] [--walks N]
 //                  [--env NAME=VALUE]... [BENCHMARK...]
-// where BENCHMARK is startup, room-load, ticks, menu-cpu or room (idle CPU
-// and memory); all of them when none is named. --env sets a variable for
-// every program measured, the yardsticks included (an SDL hint, say). It expects a display (run it
-// under Xvfb) and, for the room, xdotool.
+// where BENCHMARK is first-frame, play (the key to the menu, the click to the
+// room, memory and the idle room, with each soundfont), playthrough (the
+// longest event wait), room-load, menu-cpu or ticks; all of them when none
+// is named. --env sets a variable for every program measured, the
+// yardsticks included (an SDL hint, say). It expects an X display of its
+// own (run it under Xvfb) with the XTEST and MIT-SHM extensions: it reads
+// the windows' pixels back and plays the game through the server.
 
 #include "bench/clock.h"
 #include "bench/processes.h"
 #include "bench/statistics.h"
+#include "bench/x_screen.h"
 #include "platform/sdl/sdl_music.h"
 
 #include <unistd.h>
@@ -95,16 +99,47 @@ std::int64_t number_after(const std::string& line, const std::string& word) {
 
 // --- Start-up ---------------------------------------------------------------------
 
+// A start-up: when the first window's finished picture was first read back,
+// and the moments the program reported before it, in milliseconds from just
+// before the process was created.
+struct StartUp {
+    double seen_ms = 0;
+    std::vector<std::pair<std::string, double>> moments;
+};
+
+// "main 9.1, sdl 25.0, ..., seen 69.4": the median of each moment over the
+// runs, in the order of the first run.
+std::string timeline(const std::vector<StartUp>& runs) {
+    std::string text;
+    const auto add = [&](const std::string& what, const std::vector<double>& ms) {
+        text += (text.empty() ? "" : ", ") + what + " " + fixed(median(ms), 1);
+    };
+    for (const auto& [what, ignored] : runs.front().moments) {
+        std::vector<double> ms;
+        for (const StartUp& run : runs)
+            for (const auto& [name, at] : run.moments)
+                if (name == what)
+                    ms.push_back(at);
+        add(what, ms);
+    }
+    std::vector<double> seen;
+    for (const StartUp& run : runs)
+        seen.push_back(run.seen_ms);
+    add("seen", seen);
+    return text;
+}
+
 class Benchmarks {
   public:
     explicit Benchmarks(Settings settings)
         : s_(std::move(settings)), report_(s_.results), log_(s_.scratch / "programs.log") {}
 
-    void startup();
+    void first_frame();
+    void play();
+    void playthrough();
     void room_load();
     void ticks();
     void menu_cpu();
-    void room();
 
   private:
     fs::path program(const std::string& name) const { return s_.build / name; }
@@ -114,49 +149,360 @@ class Benchmarks {
         environment.push_back("SDL_DISKAUDIOFILE=" + file.string());
         return environment;
     }
-    double ms_to_first_present(const std::vector<std::string>& argv);
-    std::string run_tool(const std::vector<std::string>& argv);
-    std::string wait_for_window(const Child& game, const std::vector<std::string>& search);
+    StartUp to_finished_frame(const std::vector<std::string>& argv,
+                              const std::vector<std::string>& environment);
+    struct PlayRun;
+    PlayRun play_once(const std::string& soundfont);
+    struct Shown {
+        WindowPlace place;
+        std::int64_t seen_ns;
+    };
+    Shown shown(pid_t pid, const std::string& title_part, int settle_ms = 300);
+    std::int64_t click_at(int x, int y);
+    std::int64_t key_on(const WindowPlace& window, const char* key_name);
+    void wait_for_sound(const fs::path& audio);
     double cpu_share_while_playing(Child& player, const fs::path& audio);
 
     Settings s_;
     Report report_;
     fs::path log_;
+    XScreen screen_;
 };
 
-double Benchmarks::ms_to_first_present(const std::vector<std::string>& argv) {
+StartUp Benchmarks::to_finished_frame(const std::vector<std::string>& argv,
+                                      const std::vector<std::string>& environment) {
     std::int64_t started = 0;
-    Child child(argv, audio_to("/dev/null"), log_, &started);
-    const auto line = child.read_line(60'000);
-    if (!line)
-        throw std::runtime_error(argv[0] + " showed no first frame; see " + log_.string());
-    const std::int64_t presented = number_after(*line, "first-present");
-    child.wait();
-    return ns_to_ms(presented - started);
+    screen_.note_screen();
+    Child child(argv, environment, log_, &started);
+    const std::int64_t seen = screen_.await_finished_frame(child.pid(), "");
+    child.terminate();
+    StartUp start_up{ns_to_ms(seen - started), {}};
+    std::istringstream output(child.read_all(5'000));
+    std::set<std::string> noted;
+    for (std::string line; std::getline(output, line);) {
+        std::istringstream fields(line);
+        std::string kind, what;
+        std::int64_t at = 0;
+        if (fields >> kind >> what >> at && kind == "moment" && at <= seen &&
+            noted.insert(what).second)
+            start_up.moments.emplace_back(what, ns_to_ms(at - started));
+    }
+    return start_up;
 }
 
-void Benchmarks::startup() {
-    const std::vector<std::string> game{program("driftlantern-bench").string(), "startup"};
-    const std::vector<std::string> minimal{program("bench/bench_minimal_sdl").string(), "startup"};
-    std::vector<double> game_ms, minimal_ms;
-    // The first pair warms the page cache and the X server; it is not counted.
-    for (int run = -1; run < s_.runs; ++run) {
-        const double game_run = ms_to_first_present(game);
-        const double minimal_run = ms_to_first_present(minimal);
-        if (run >= 0) {
-            game_ms.push_back(game_run);
-            minimal_ms.push_back(minimal_run);
-        }
+void Benchmarks::first_frame() {
+    const int rounds = std::max(s_.runs, 21);
+    const std::vector<std::string> shipped{program("driftlantern").string()};
+    const std::vector<std::string> at_menu{program("driftlantern-bench").string(), "menu"};
+    const std::vector<std::string> minimal{program("bench/bench_minimal_sdl").string()};
+    // The game asks SDL for no GL framebuffer; the yardstick is given the same
+    // hint through the environment, and is also run as SDL leaves it.
+    std::vector<std::string> same_hints = audio_to("/dev/null");
+    same_hints.push_back("SDL_FRAMEBUFFER_ACCELERATION=0");
+    const std::vector<std::string> splash_variant{program("driftlantern-bench").string(), "play"};
+    std::vector<double> game_ms, menu_ms, minimal_ms, default_ms;
+    std::vector<StartUp> splash_steps, menu_steps, minimal_steps;
+    // The first round warms the page cache and the X server; it is not counted.
+    for (int round = -1; round < rounds; ++round) {
+        const StartUp game_run = to_finished_frame(shipped, audio_to("/dev/null"));
+        const StartUp minimal_run = to_finished_frame(minimal, same_hints);
+        const StartUp menu_run = to_finished_frame(at_menu, audio_to("/dev/null"));
+        const StartUp default_run = to_finished_frame(minimal, audio_to("/dev/null"));
+        const StartUp splash_run = to_finished_frame(splash_variant, audio_to("/dev/null"));
+        if (round < 0)
+            continue;
+        game_ms.push_back(game_run.seen_ms);
+        minimal_ms.push_back(minimal_run.seen_ms);
+        menu_ms.push_back(menu_run.seen_ms);
+        default_ms.push_back(default_run.seen_ms);
+        splash_steps.push_back(splash_run);
+        menu_steps.push_back(menu_run);
+        minimal_steps.push_back(minimal_run);
     }
-    const double game_median = median(game_ms), minimal_median = median(minimal_ms);
-    report_.figure("startup ratio", fixed(game_median / minimal_median, 2),
-                   "minimal SDL2 program " + fixed(minimal_median, 1) + " ms, game " +
-                       fixed(game_median, 1) +
-                       " ms from process start to the main menu's first presented frame, the "
-                       "variant starting straight at the menu (show frmMainMenu as its start-up, "
-                       "no splash); medians of " +
-                       std::to_string(s_.runs) + " interleaved runs" +
-                       pair_spread(game_ms, minimal_ms) + "; target at most 1.25");
+    const double game = median(game_ms), minimal_same = median(minimal_ms),
+                 minimal_default = median(default_ms), menu_first = median(menu_ms);
+    const std::string how =
+        " ms from just before the process is created to the first read-back from the X server "
+        "of the window's finished picture; medians of " +
+        std::to_string(rounds) + " interleaved runs";
+    report_.figure("first visible frame ratio", fixed(game / minimal_same, 2),
+                   "minimal SDL2 program with the game's SDL hints (no GL framebuffer) " +
+                       fixed(minimal_same, 1) + " ms, the shipped game's splash " + fixed(game, 1) +
+                       how + pair_spread(game_ms, minimal_ms) + "; target at most 1.1");
+    report_.figure("first visible frame ratio, SDL default", fixed(game / minimal_default, 2),
+                   "the same splash against the minimal program as SDL leaves it (a GL "
+                   "framebuffer behind its window) " +
+                       fixed(minimal_default, 1) + " ms" + pair_spread(game_ms, default_ms) +
+                       "; no target, not like for like");
+    report_.figure("first visible menu frame ratio", fixed(menu_first / minimal_same, 2),
+                   "the game started straight at the main menu (driftlantern-bench menu, no "
+                   "splash) " +
+                       fixed(menu_first, 1) +
+                       " ms against the minimal program with the same hints " +
+                       fixed(minimal_same, 1) + " ms" + pair_spread(menu_ms, minimal_ms) +
+                       "; the music's soundfont " +
+                       ui::find_general_midi_soundfont().value_or("none") + "; target at most 1.1");
+    const std::string steps =
+        "medians of " + std::to_string(rounds) +
+        " runs of driftlantern-bench, ms from just before the process is created: main (its own "
+        "code begins), sdl (SDL_Init done), fonts (found and opened), create (a window asked "
+        "for), present (its first frame handed over), show (mapped), music, music-playing, "
+        "seen (its finished picture read back); no target";
+    report_.figure("start-up steps ms, splash", timeline(splash_steps),
+                   "the shipped program's start, as driftlantern-bench play; " + steps);
+    report_.figure("start-up steps ms, menu", timeline(menu_steps),
+                   "starting straight at the main menu; " + steps);
+    report_.figure("start-up steps ms, minimal", timeline(minimal_steps),
+                   "the minimal SDL2 program with the game's hints, the same moments");
+}
+
+// --- The shipped program played by hand: key, click, memory, the idle room ---------
+
+struct Benchmarks::PlayRun {
+    double key_to_menu_ms;
+    double click_to_room_ms;
+    double menu_peak_mib;
+    double room_peak_mib;
+    double idle_cpu_s;
+    double idle_wall_s;
+};
+
+namespace {
+double mib(std::uint64_t kib) {
+    return double(kib) / 1024;
+}
+const std::string menu_title = "Test of the Skerry3D", room_title = "DLN Demo";
+// cmdNewGame's middle in the menu's window: 136, 432 and 113 x 33 pixels.
+constexpr int new_game_x = 192, new_game_y = 448;
+} // namespace
+
+// A window of the game once its finished picture is on the screen.
+Benchmarks::Shown Benchmarks::shown(pid_t pid, const std::string& title_part, int settle_ms) {
+    const std::int64_t seen = screen_.await_finished_frame(pid, title_part, settle_ms);
+    const auto place = screen_.find_window(pid, title_part);
+    if (!place)
+        throw std::runtime_error("the window \"" + title_part + "\" went away by itself");
+    return {*place, seen};
+}
+
+// A key as the player presses it with no window manager: the pointer rests
+// on the window, which is where the keys go, and the key goes down and up.
+// Returns when it went down, which is when the game's KeyPress comes.
+std::int64_t Benchmarks::key_on(const WindowPlace& window, const char* key_name) {
+    screen_.move_pointer(window.x + window.width / 2, window.y + window.height / 2);
+    sleep_ms(150);
+    screen_.note_screen();
+    const std::int64_t down = screen_.key(key_name, true);
+    screen_.key(key_name, false);
+    return down;
+}
+
+// As a player clicks: the pointer comes to rest on the place, and the
+// button goes down and up a moment later. Returns when it came up, which is
+// when the game's Click comes.
+std::int64_t Benchmarks::click_at(int x, int y) {
+    screen_.move_pointer(x, y);
+    sleep_ms(150);
+    screen_.button(true);
+    sleep_ms(60);
+    screen_.note_screen();
+    return screen_.button(false);
+}
+
+void Benchmarks::wait_for_sound(const fs::path& audio) {
+    for (int waited = 0; !(fs::exists(audio) && fs::file_size(audio) > 0); waited += 10) {
+        if (waited > 60'000)
+            throw std::runtime_error("nothing was played into " + audio.string() + "; see " +
+                                     log_.string());
+        sleep_ms(10);
+    }
+}
+
+Benchmarks::PlayRun Benchmarks::play_once(const std::string& soundfont) {
+    constexpr int idle_ms = 5000;
+    const fs::path audio = s_.scratch / "play-game.raw";
+    fs::remove(audio);
+    std::vector<std::string> environment = audio_to(audio);
+    environment.push_back("SDL_SOUNDFONTS=" + soundfont);
+    PlayRun run{};
+    screen_.note_screen();
+    Child game({program("driftlantern").string()}, environment, log_);
+    const pid_t pid = game.pid();
+
+    const std::int64_t key_down = key_on(shown(pid, "").place, "space");
+    const Shown menu = shown(pid, menu_title);
+    run.key_to_menu_ms = ns_to_ms(menu.seen_ns - key_down);
+
+    wait_for_sound(audio);
+    sleep_ms(2000);
+    run.menu_peak_mib = mib(status_kib(pid, "VmHWM"));
+
+    const std::int64_t button_up = click_at(menu.place.x + new_game_x, menu.place.y + new_game_y);
+    run.click_to_room_ms = ns_to_ms(shown(pid, room_title).seen_ns - button_up);
+
+    // The room's own peak: from a moment after it shows, through a spell of
+    // standing still.
+    sleep_ms(1000);
+    reset_peak_rss(pid);
+    const double cpu_before = cpu_seconds(pid);
+    const std::int64_t wall_before = monotonic_ns();
+    sleep_ms(idle_ms);
+    run.idle_cpu_s = cpu_seconds(pid) - cpu_before;
+    run.idle_wall_s = double(monotonic_ns() - wall_before) / 1e9;
+    run.room_peak_mib = mib(status_kib(pid, "VmHWM"));
+    if (game.terminate() != 0)
+        throw std::runtime_error("the game did not end cleanly; see " + log_.string());
+    fs::remove(audio);
+    return run;
+}
+
+void Benchmarks::play() {
+    struct Soundfont {
+        std::string name;
+        fs::path file;
+        double menu_target_mib;
+    };
+    // Debian's two General MIDI soundfonts, by their packages.
+    const std::vector<Soundfont> soundfonts{
+        {"TimGM6mb", "/usr/share/sounds/sf2/TimGM6mb.sf2", 35},
+        {"FluidR3_GM", "/usr/share/sounds/sf2/FluidR3_GM.sf2", 70},
+    };
+    std::vector<std::string> same_hints = s_.environment;
+    same_hints.push_back("SDL_FRAMEBUFFER_ACCELERATION=0");
+    std::vector<double> minimal_peak;
+    double idle_cpu = 0, idle_wall = 0, worst_idle = 0;
+    const std::string runs = "medians of " + std::to_string(s_.runs) + " runs";
+    for (const Soundfont& soundfont : soundfonts) {
+        if (!fs::exists(soundfont.file)) {
+            std::cerr << "bench_run: play: no " << soundfont.file << ", so no figures with "
+                      << soundfont.name << "\n";
+            continue;
+        }
+        std::vector<double> key_ms, click_ms, menu_peak, room_peak;
+        for (int run = 0; run < s_.runs; ++run) {
+            const PlayRun played = play_once(soundfont.file.string());
+            key_ms.push_back(played.key_to_menu_ms);
+            click_ms.push_back(played.click_to_room_ms);
+            menu_peak.push_back(played.menu_peak_mib);
+            room_peak.push_back(played.room_peak_mib);
+            idle_cpu += played.idle_cpu_s;
+            idle_wall += played.idle_wall_s;
+            worst_idle = std::max(worst_idle, played.idle_cpu_s / played.idle_wall_s);
+
+            Child minimal({program("bench/bench_minimal_sdl").string()}, same_hints, log_);
+            for (auto line = minimal.read_line(60'000);
+                 !(line && line->starts_with("first-present")); line = minimal.read_line(60'000))
+                if (!line)
+                    throw std::runtime_error("the minimal program showed nothing; see " +
+                                             log_.string());
+            sleep_ms(1000);
+            minimal_peak.push_back(mib(status_kib(minimal.pid(), "VmHWM")));
+            minimal.terminate();
+        }
+        const auto range = [](const std::vector<double>& v) {
+            const auto [low, high] = std::minmax_element(v.begin(), v.end());
+            return "runs " + fixed(*low, 1) + ".." + fixed(*high, 1);
+        };
+        const std::string with = ", " + soundfont.name;
+        report_.figure("key to visible menu ms" + with, fixed(median(key_ms), 1),
+                       "the shipped program: from a space key sent through XTEST on the splash "
+                       "to the first read-back of the main menu's finished picture; " +
+                           range(key_ms) + " ms; " + runs + "; target at most 20 ms");
+        report_.figure("click to visible room ms" + with, fixed(median(click_ms), 1),
+                       "from the button coming up on \"Begin a New Game\" to the first read-back "
+                       "of the room's finished picture; " +
+                           range(click_ms) + " ms; " + runs + "; target at most 20 ms");
+        report_.figure("menu peak rss MiB" + with, fixed(median(menu_peak), 1),
+                       "VmHWM 2 s into the menu's music with " + soundfont.file.string() + "; " +
+                           range(menu_peak) + " MiB; " + runs + "; target at most " +
+                           fixed(soundfont.menu_target_mib, 0) + " MiB");
+        report_.figure(
+            "room peak rss ratio" + with, fixed(median(room_peak) / median(minimal_peak), 2),
+            "the room's own peak, " + fixed(median(room_peak), 1) +
+                " MiB (VmHWM set back 1 s after the room shows, read 5 s later), over "
+                "the minimal SDL2 program's without GL framebuffer, " +
+                fixed(median(minimal_peak), 1) + " MiB; " + runs + "; target at most 1.5");
+    }
+    if (idle_wall == 0)
+        throw std::runtime_error("no soundfont to play the menu with");
+    report_.figure("room idle cpu %", fixed(100 * idle_cpu / idle_wall, 3),
+                   "the shipped program at the room, nothing happening: its CPU clock over 5 s "
+                   "in each run above, pooled (" +
+                       fixed(idle_cpu * 1000, 1) + " CPU ms in " + fixed(idle_wall, 1) +
+                       " s), worst run " + fixed(100 * worst_idle, 3) + "%; target under 0.2%");
+}
+
+// --- The longest event wait of a play-through ------------------------------------
+
+void Benchmarks::playthrough() {
+    constexpr int runs = 5;
+    constexpr std::int64_t limit_ns = 16'000'000;
+    std::vector<double> longest_ms;
+    // The stretches over the limit, by the event that began them.
+    std::map<std::string, std::vector<double>> over_limit;
+    int unclean_ends = 0;
+    for (int run = 0; run < runs; ++run) {
+        screen_.note_screen();
+        Child game({program("driftlantern-bench").string(), "play"}, audio_to("/dev/null"), log_);
+        const pid_t pid = game.pid();
+        key_on(shown(pid, "").place, "space");
+        const WindowPlace menu = shown(pid, menu_title).place;
+        sleep_ms(1000); // the music plays a while
+        click_at(menu.x + new_game_x, menu.y + new_game_y);
+        const WindowPlace room = shown(pid, room_title).place;
+        // The play-through's clicks, in room pixels: the door, then the
+        // doormat once the walk is over, then the Inventory label.
+        click_at(room.x + 187, room.y + 250);
+        sleep_ms(2200);
+        click_at(room.x + 135, room.y + 375);
+        click_at(room.x + 590, room.y + 460);
+        const WindowPlace inventory = shown(pid, "Inventory", 100).place;
+        // The doormat in the tool window, whose client area starts 3, 18
+        // pixels into it.
+        click_at(inventory.x + 3 + 40, inventory.y + 18 + 28);
+        key_on(shown(pid, "Skerry3D System Message", 100).place, "Return");
+
+        std::int64_t run_longest = 0;
+        bool counted = false;
+        while (auto line = game.read_line(10'000)) {
+            std::istringstream fields(*line);
+            std::string kind, event;
+            std::int64_t ns = 0;
+            if (!(fields >> kind))
+                continue;
+            if (kind == "turns") {
+                counted = true;
+            } else if (kind == "turn" && fields >> ns >> event) {
+                run_longest = std::max(run_longest, ns);
+                if (ns > limit_ns)
+                    over_limit[event].push_back(ns_to_ms(ns));
+            }
+        }
+        // The stretches are printed as the program ends; a failure after
+        // that, as it closes its windows, is reported beside the figure.
+        unclean_ends += game.wait() != 0;
+        if (!counted)
+            throw std::runtime_error("the play-through did not end at the closing message; see " +
+                                     log_.string());
+        longest_ms.push_back(ns_to_ms(run_longest));
+    }
+    std::string over = over_limit.empty() ? "none" : "";
+    for (const auto& [event, ms] : over_limit)
+        over += (over.empty() ? "" : ", ") + event + " " + std::to_string(ms.size()) +
+                " times, median " + fixed(median(ms), 1) + " ms";
+    report_.figure(
+        "longest event wait ms", fixed(*std::max_element(longest_ms.begin(), longest_ms.end()), 1),
+        "the longest stretch the event loop spent away from its wait in " + std::to_string(runs) +
+            " play-throughs of driftlantern-bench play (splash, menu, room, walk, doormat, "
+            "inventory, key, closing message) driven through XTEST, which bounds how long any "
+            "event waited for its handler; median of the runs' longest " +
+            fixed(median(longest_ms), 1) +
+            " ms; stretches over 16 ms by the event that began them: " + over +
+            (unclean_ends ? "; " + std::to_string(unclean_ends) +
+                                " ended with a non-zero status after the closing message (see " +
+                                log_.string() + ")"
+                          : "") +
+            "; target at most 16 ms");
 }
 
 // --- The room's Load ----------------------------------------------------------------
@@ -257,12 +603,7 @@ void Benchmarks::ticks() {
 
 double Benchmarks::cpu_share_while_playing(Child& player, const fs::path& audio) {
     constexpr int settle_ms = 1500, measure_ms = 5000;
-    for (int waited = 0; !(fs::exists(audio) && fs::file_size(audio) > 0); waited += 10) {
-        if (waited > 60'000)
-            throw std::runtime_error("nothing was played into " + audio.string() + "; see " +
-                                     log_.string());
-        sleep_ms(10);
-    }
+    wait_for_sound(audio);
     sleep_ms(settle_ms);
     const double cpu_before = cpu_seconds(player.pid());
     const std::int64_t wall_before = monotonic_ns();
@@ -295,7 +636,7 @@ void Benchmarks::menu_cpu() {
             Child menu({program("driftlantern-bench").string(), "menu"}, audio_to(game_audio),
                        log_);
             if (!menu.read_line(60'000))
-                throw std::runtime_error("the menu did not show; see " + log_.string());
+                throw std::runtime_error("the menu did not start; see " + log_.string());
             game.push_back(cpu_share_while_playing(menu, game_audio));
         }
         Child player(fluidsynth, audio_to(reference_audio), log_);
@@ -305,133 +646,19 @@ void Benchmarks::menu_cpu() {
     report_.figure(
         "menu cpu ratio", fixed(game_median / reference_median, 2),
         "fluidsynth command-line player " + fixed(100 * reference_median, 2) + "% CPU, game " +
-            fixed(100 * game_median, 2) + "% CPU (CPU seconds per wall second, /proc/PID/stat, " +
-            "5 s once playing) on mainmenu.mid with " + *soundfont +
+            fixed(100 * game_median, 2) +
+            "% CPU (CPU seconds per wall second by each process's CPU clock, in nanoseconds, "
+            "5 s once playing) on mainmenu.mid with " +
+            *soundfont +
             ", both to SDL's disk audio driver at 44100 Hz in 2048-frame buffers; medians of " +
             std::to_string(s_.runs) + " interleaved runs" + pair_spread(game, reference) +
-            "; target at most 1.1");
-}
-
-// --- The room: idle CPU and memory ---------------------------------------------------
-
-std::string Benchmarks::run_tool(const std::vector<std::string>& argv) {
-    Child tool(argv, {}, log_);
-    std::string output = tool.read_all(10'000);
-    tool.wait();
-    return output;
-}
-
-// A game that ended (or died) before its window came would otherwise be
-// waited for in vain and reported as a window that never showed.
-bool has_ended(const Child& game) {
-    std::ifstream stat("/proc/" + std::to_string(game.pid()) + "/stat");
-    std::string pid, name, state;
-    return !(stat >> pid >> name >> state) || state == "Z";
-}
-
-std::string Benchmarks::wait_for_window(const Child& game, const std::vector<std::string>& search) {
-    // A bound in time, not in tries: on a busy machine each search is slow.
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < give_up) {
-        const std::string found = run_tool(search);
-        if (!found.empty())
-            return found.substr(0, found.find('\n'));
-        if (has_ended(game))
-            throw std::runtime_error("the game ended before a window for " + search.back() +
-                                     " showed; its messages are in " + log_.string());
-        sleep_ms(50);
-    }
-    throw std::runtime_error("no window for: " + search.back());
-}
-
-void Benchmarks::room() {
-    constexpr int idle_ms = 5000;
-    const fs::path audio = s_.scratch / "room-game.raw";
-    std::vector<double> menu_rss, room_rss, room_peak, idle_share, minimal_rss, minimal_peak;
-    double idle_cpu_total = 0, idle_wall_total = 0;
-    const auto mib = [](std::uint64_t kib) { return double(kib) / 1024; };
-    for (int run = 0; run < s_.runs; ++run) {
-        {
-            // The real program, played by hand through the X server: a key on
-            // the splash, then "Begin a New Game" on the menu.
-            Child game({program("driftlantern").string()}, audio_to(audio), log_);
-            const std::string pid = std::to_string(game.pid());
-            const std::string splash =
-                wait_for_window(game, {"xdotool", "search", "--onlyvisible", "--pid", pid});
-            run_tool({"xdotool", "windowfocus", "--sync", splash, "key", "space"});
-            const std::string menu =
-                wait_for_window(game, {"xdotool", "search", "--onlyvisible", "--name",
-                                       "Test of the Skerry3D Game Engine"});
-            for (int waited = 0;
-                 !(fs::exists(audio) && fs::file_size(audio) > 0) && waited < 60'000; waited += 10)
-                sleep_ms(10);
-            sleep_ms(2000);
-            menu_rss.push_back(mib(status_kib(game.pid(), "VmRSS")));
-            std::istringstream geometry(
-                run_tool({"xdotool", "getwindowgeometry", "--shell", menu}));
-            std::map<std::string, int> place;
-            for (std::string line; std::getline(geometry, line);)
-                if (auto eq = line.find('=');
-                    eq != std::string::npos && (line[0] == 'X' || line[0] == 'Y'))
-                    place[line.substr(0, eq)] = std::stoi(line.substr(eq + 1));
-            // The middle of cmdNewGame (136, 432; 113 x 33 pixels).
-            run_tool({"xdotool", "mousemove", std::to_string(place["X"] + 192),
-                      std::to_string(place["Y"] + 448)});
-            sleep_ms(200);
-            run_tool({"xdotool", "click", "1"});
-            wait_for_window(game, {"xdotool", "search", "--onlyvisible", "--name", "DLN Demo"});
-            sleep_ms(1000);
-            room_rss.push_back(mib(status_kib(game.pid(), "VmRSS")));
-            room_peak.push_back(mib(status_kib(game.pid(), "VmHWM")));
-            const double cpu_before = cpu_seconds(game.pid());
-            const std::int64_t wall_before = monotonic_ns();
-            sleep_ms(idle_ms);
-            const double cpu = cpu_seconds(game.pid()) - cpu_before;
-            const double wall = double(monotonic_ns() - wall_before) / 1e9;
-            idle_share.push_back(cpu / wall);
-            idle_cpu_total += cpu;
-            idle_wall_total += wall;
-            if (game.terminate() != 0)
-                throw std::runtime_error("the game did not end cleanly; see " + log_.string());
-            fs::remove(audio);
-        }
-        Child minimal({program("bench/bench_minimal_sdl").string(), "idle"}, s_.environment, log_);
-        if (!minimal.read_line(60'000))
-            throw std::runtime_error("the minimal program showed nothing; see " + log_.string());
-        sleep_ms(1000);
-        minimal_rss.push_back(mib(status_kib(minimal.pid(), "VmRSS")));
-        minimal_peak.push_back(mib(status_kib(minimal.pid(), "VmHWM")));
-        minimal.terminate();
-    }
-    const std::string runs = "medians of " + std::to_string(s_.runs) + " interleaved runs";
-    // One clock tick (10 ms) in a 5 s run is 0.2%, the target itself; so the
-    // figure pools the CPU time of all runs over their whole wall time.
-    report_.figure("room idle cpu %", fixed(100 * idle_cpu_total / idle_wall_total, 3),
-                   "target under 0.2%: the real program at the room, nothing happening; CPU time "
-                   "from /proc/PID/stat over " +
-                       std::to_string(s_.runs) + " runs of " + std::to_string(idle_ms / 1000) +
-                       " s (" + fixed(idle_cpu_total, 2) + " CPU s in " +
-                       fixed(idle_wall_total, 1) + " s), worst run " +
-                       fixed(100 * *std::max_element(idle_share.begin(), idle_share.end()), 2) +
-                       "%");
-    const double minimal_now = median(minimal_rss), minimal_high = median(minimal_peak);
-    report_.figure("menu rss MiB", fixed(median(menu_rss), 1),
-                   "while the menu plays its music, the real program; minimal SDL2 program " +
-                       fixed(minimal_now, 1) + " MiB, ratio " +
-                       fixed(median(menu_rss) / minimal_now, 2) + "; " + runs);
-    report_.figure("room rss MiB", fixed(median(room_rss), 1),
-                   "at the room, the menu gone, over the minimal SDL2 program's " +
-                       fixed(minimal_now, 1) + " MiB: ratio " +
-                       fixed(median(room_rss) / minimal_now, 2) + "; " + runs);
-    report_.figure("peak rss MiB", fixed(median(room_peak), 1),
-                   "VmHWM at the room, over the minimal SDL2 program's " + fixed(minimal_high, 1) +
-                       " MiB: ratio " + fixed(median(room_peak) / minimal_high, 2) + "; " + runs);
+            "; target at most 1.0");
 }
 
 int usage() {
     std::cerr
         << "usage: bench_run BUILD_DIR RESULTS_FILE [--runs N] [--walks N] [--env NAME=VALUE]... "
-           "[startup|room-load|ticks|menu-cpu|room]...\n";
+           "[first-frame|play|playthrough|room-load|menu-cpu|ticks]...\n";
     return 2;
 }
 
@@ -462,10 +689,11 @@ int main(int argc, char** argv) {
     fs::create_directories(settings.scratch);
     Benchmarks benchmarks(settings);
     const std::vector<std::pair<std::string, std::function<void()>>> all{
-        {"startup", [&] { benchmarks.startup(); }},
+        {"first-frame", [&] { benchmarks.first_frame(); }},
+        {"play", [&] { benchmarks.play(); }},
+        {"playthrough", [&] { benchmarks.playthrough(); }},
         {"room-load", [&] { benchmarks.room_load(); }},
         {"menu-cpu", [&] { benchmarks.menu_cpu(); }},
-        {"room", [&] { benchmarks.room(); }},
         {"ticks", [&] { benchmarks.ticks(); }},
     };
     int failures = 0;
