@@ -54,7 +54,7 @@ class RecordingPlatform : public ui::Platform {
 
     ui::PixelRect screen_rect() override { return real_.screen_rect(); }
     ui::PixelRect desktop_rect() override { return real_.desktop_rect(); }
-    int twips_per_pixel() override { return real_.twips_per_pixel(); }
+    float twips_per_pixel() override { return real_.twips_per_pixel(); }
     ui::PixelPoint pointer_on_screen() override { return real_.pointer_on_screen(); }
     ui::WindowHandle create_window(const ui::NativeWindowRequest& request) override {
         note("create");

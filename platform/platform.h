@@ -131,8 +131,9 @@ class Platform {
     virtual PixelRect screen_rect() = 0;
     // The whole desktop: the smallest rectangle that holds every display.
     virtual PixelRect desktop_rect() = 0;
-    // How many twips make one pixel of the screen.
-    virtual int twips_per_pixel() = 0;
+    // How many twips make one pixel of the screen: 15 where the game is drawn
+    // at its design size, 15 / N where it is drawn N times as large (7.5 at 2).
+    virtual float twips_per_pixel() = 0;
     // Where the pointer is now on the desktop.
     virtual PixelPoint pointer_on_screen() = 0;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <stdexcept>
 
 namespace dl::ui {
@@ -51,7 +52,7 @@ void Application::message_box(std::string_view text, std::string_view title) {
     // Laid out like the desktop's own: the icon at the left, the text beside
     // it, one OK button centred below.
     Font& font = fonts_.default_font();
-    const int tpp = twips_per_pixel_;
+    auto twips = [this](int pixels) { return int(std::lround(float(pixels) * twips_per_pixel_)); };
     const int margin = 12, icon = 32, button_width = 75, button_height = 23;
     int text_width_px = text_width(font, text) + 2;
     int text_height_px = line_height(font);
@@ -62,33 +63,33 @@ void Application::message_box(std::string_view text, std::string_view title) {
     box->controls = {{
         {.name = "cmdOK",
          .kind = ControlKind::CommandButton,
-         .left = (client_width - button_width) / 2 * tpp,
-         .top = button_top * tpp,
-         .width = button_width * tpp,
-         .height = button_height * tpp,
+         .left = twips((client_width - button_width) / 2),
+         .top = twips(button_top),
+         .width = twips(button_width),
+         .height = twips(button_height),
          .focus_order = 0,
          .caption = "OK",
          .on_click = [](Application& app) { app.dismiss_message_box(); }},
         {.name = "lblText",
          .kind = ControlKind::Label,
-         .left = text_left * tpp,
-         .top = (margin + (icon - text_height_px) / 2) * tpp,
-         .width = text_width_px * tpp,
-         .height = text_height_px * tpp,
+         .left = twips(text_left),
+         .top = twips(margin + (icon - text_height_px) / 2),
+         .width = twips(text_width_px),
+         .height = twips(text_height_px),
          .caption = box->text,
          .back_style = BackStyle::Transparent},
         {.name = "imgInformation",
          .kind = ControlKind::Image,
-         .left = margin * tpp,
-         .top = margin * tpp,
-         .width = icon * tpp,
-         .height = icon * tpp,
+         .left = twips(margin),
+         .top = twips(margin),
+         .width = twips(icon),
+         .height = twips(icon),
          .picture = information_icon},
     }};
     box->description = {.name = "MessageBox",
                         .caption = box->title,
-                        .client_width = client_width * tpp,
-                        .client_height = client_height * tpp,
+                        .client_width = twips(client_width),
+                        .client_height = twips(client_height),
                         .border_style = BorderStyle::FixedDialog,
                         .start_up_position = StartUpPosition::CenterScreen,
                         .controls = box->controls,
@@ -292,10 +293,10 @@ void Application::forget_window(const Window& window) {
 }
 
 float Application::screen_width() const {
-    return float(screen_rect().width * twips_per_pixel_);
+    return float(screen_rect().width) * twips_per_pixel_;
 }
 float Application::screen_height() const {
-    return float(screen_rect().height * twips_per_pixel_);
+    return float(screen_rect().height) * twips_per_pixel_;
 }
 
 std::shared_ptr<const Surface> Application::picture_for(const PictureRef& property) {

@@ -78,7 +78,7 @@ class Application {
     // The screen, in twips, as single-precision numbers.
     float screen_width() const;
     float screen_height() const;
-    int twips_per_pixel() const { return twips_per_pixel_; }
+    float twips_per_pixel() const { return twips_per_pixel_; }
     // The screen in pixels: the primary display, where it lies on the desktop.
     PixelRect screen_rect() const { return platform_.screen_rect(); }
 
@@ -133,7 +133,7 @@ class Application {
     std::vector<std::unique_ptr<Form>> slots_;
     std::vector<const WindowDescription*> window_list_;
     Fonts fonts_;
-    int twips_per_pixel_;
+    float twips_per_pixel_;
     std::uint64_t timer_sequence_ = 0;
     bool ended_ = false;
     // The window whose handler runs now: a message box it opens is its own.

@@ -20,7 +20,7 @@ constexpr int frame_width = 3;
 constexpr int dialog_title_bar = 18;
 constexpr int tool_title_bar = 15;
 
-int to_pixels(float twips, int twips_per_pixel) {
+int to_pixels(float twips, float twips_per_pixel) {
     return int(std::lround(twips / twips_per_pixel));
 }
 
@@ -79,11 +79,12 @@ FrameInsets frame_insets(const WindowDescription& d) {
 Control::Control(Window& window, const ControlDescription& description, Control* container)
     : window_(window), description_(description), container_(container),
       visible_(description.visible), enabled_(description.enabled), caption_(description.caption) {
-    int tpp = window.application().twips_per_pixel();
+    float tpp = window.application().twips_per_pixel();
     PixelPoint origin =
         container ? PixelPoint{container->rect_.x, container->rect_.y} : PixelPoint{};
-    rect_ = {origin.x + description.left / tpp, origin.y + description.top / tpp,
-             description.width / tpp, description.height / tpp};
+    auto pixels = [tpp](int twips) { return int(float(twips) / tpp); };
+    rect_ = {origin.x + pixels(description.left), origin.y + pixels(description.top),
+             pixels(description.width), pixels(description.height)};
     Application& app = window.application();
     if (description.kind == ControlKind::Image || description.kind == ControlKind::PictureBox) {
         picture_ = app.picture_for(description.picture);
@@ -156,9 +157,9 @@ Window::Window(Application& app, const WindowDescription& description,
                std::optional<WindowHandle> box_owner)
     : app_(app), description_(description), caption_(description.caption) {
     FrameInsets frame = insets();
-    int tpp = app.twips_per_pixel();
-    width_ = float(description.client_width + (frame.left + frame.right) * tpp);
-    height_ = float(description.client_height + (frame.top + frame.bottom) * tpp);
+    float tpp = app.twips_per_pixel();
+    width_ = float(description.client_width) + float(frame.left + frame.right) * tpp;
+    height_ = float(description.client_height) + float(frame.top + frame.bottom) * tpp;
     place_on_screen();
 
     background_ = app.picture_for(description.picture);
@@ -195,7 +196,7 @@ Window::~Window() {
 }
 
 void Window::place_on_screen() {
-    int tpp = app_.twips_per_pixel();
+    float tpp = app_.twips_per_pixel();
     float screen_width = app_.screen_width(), screen_height = app_.screen_height();
     if (description_.start_up_position == StartUpPosition::CenterScreen) {
         left_ = float(int(screen_width - width_) / 2);
@@ -203,8 +204,8 @@ void Window::place_on_screen() {
         return;
     }
     FrameInsets frame = insets();
-    left_ = float(description_.client_left - frame.left * tpp);
-    top_ = float(description_.client_top - frame.top * tpp);
+    left_ = float(description_.client_left) - float(frame.left) * tpp;
+    top_ = float(description_.client_top) - float(frame.top) * tpp;
     // A window at a stored place that would lie partly off the screen is moved
     // just far enough to lie wholly on it, so that it can always be reached.
     if (width_ <= screen_width)
@@ -247,7 +248,7 @@ PixelRect Window::outer_rect() const {
     PixelRect screen = app_.screen_rect();
     if (window_state_ == 2)
         return screen;
-    int tpp = app_.twips_per_pixel();
+    float tpp = app_.twips_per_pixel();
     return {screen.x + to_pixels(left_, tpp), screen.y + to_pixels(top_, tpp),
             to_pixels(width_, tpp), to_pixels(height_, tpp)};
 }
@@ -300,9 +301,9 @@ void Window::window_system_moved_it(PixelPoint outer_corner) {
 
 void Window::set_corner(PixelPoint outer_corner) {
     PixelRect screen = app_.screen_rect();
-    int tpp = app_.twips_per_pixel();
-    left_ = float((outer_corner.x - screen.x) * tpp);
-    top_ = float((outer_corner.y - screen.y) * tpp);
+    float tpp = app_.twips_per_pixel();
+    left_ = float(outer_corner.x - screen.x) * tpp;
+    top_ = float(outer_corner.y - screen.y) * tpp;
 }
 
 void Window::set_window_state(int state) {

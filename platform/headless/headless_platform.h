@@ -14,7 +14,7 @@ namespace dl::ui {
 
 class HeadlessPlatform : public Platform {
   public:
-    explicit HeadlessPlatform(PixelSize screen_size = {800, 600}, int twips_per_pixel = 15)
+    explicit HeadlessPlatform(PixelSize screen_size = {800, 600}, float twips_per_pixel = 15)
         : screen{0, 0, screen_size.width, screen_size.height}, twips_per_pixel_(twips_per_pixel) {}
 
     // The one display; a test may put its corner elsewhere on the desktop
@@ -63,7 +63,7 @@ class HeadlessPlatform : public Platform {
 
     PixelRect screen_rect() override { return screen; }
     PixelRect desktop_rect() override { return screen; }
-    int twips_per_pixel() override { return twips_per_pixel_; }
+    float twips_per_pixel() override { return twips_per_pixel_; }
     PixelPoint pointer_on_screen() override { return pointer_; }
     WindowHandle create_window(const NativeWindowRequest& request) override;
     void destroy_window(WindowHandle window) override { windows_.erase(window); }
@@ -92,7 +92,7 @@ class HeadlessPlatform : public Platform {
     PlatformEvent take_next();
     void carry_out_lagging_moves();
 
-    int twips_per_pixel_;
+    float twips_per_pixel_;
     std::uint64_t now_ = 0;
     WindowHandle next_handle_ = 1;
     std::map<WindowHandle, NativeWindow> windows_;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace dl::ui {
 
@@ -66,9 +67,29 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : options_(options) {
         SDL_Quit();
         throw PlatformError("no screen: " + reason);
     }
+    choose_scale();
     // The desktop theme's arrow; SDL's default cursor is whatever the root
     // window has (on a bare X server the X-shaped one).
     arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+}
+
+void SdlPlatform::choose_scale() {
+    // The game's cursors are 32 x 32 pixels.
+    const PixelSize largest_wanted{32 * largest_pixel_scale, 32 * largest_pixel_scale};
+    x11::DesktopSettings desktop{.resources = {}, .largest_cursor = largest_wanted};
+    if (on_x11_)
+        desktop = x11::read_desktop_settings(largest_wanted);
+    const char* gdk_scale = SDL_getenv("GDK_SCALE");
+    const PixelRect screen = screen_rect();
+    pixel_scale_ = choose_pixel_scale(
+        {.asked = options_.scale,
+         .gdk_scale = gdk_scale ? std::optional<std::string_view>(gdk_scale) : std::nullopt,
+         .xft_dpi = xft_dpi_in(desktop.resources),
+         .screen = {screen.width, screen.height}});
+    cursor_scale_ = pixel_scale_;
+    while (cursor_scale_ > 1 && (32 * cursor_scale_ > desktop.largest_cursor.width ||
+                                 32 * cursor_scale_ > desktop.largest_cursor.height))
+        --cursor_scale_;
 }
 
 SdlPlatform::~SdlPlatform() {
@@ -265,10 +286,16 @@ void SdlPlatform::set_window_cursor(WindowHandle window, const PixelView* cursor
     auto native = windows_.find(window);
     if (!cursor || native == windows_.end())
         return;
+    // Drawn as large as the game, each of its pixels a block, with the
+    // hotspot at the top-left of its own pixel's block: the blade's tip and
+    // the fingertip still name the pixel a click lands on.
+    const int n = cursor_scale_;
+    const std::vector<std::uint32_t> pixels = enlarged(*cursor, n);
+    const PixelView large{pixels.data(), cursor->width * n, cursor->height * n, cursor->width * n};
     // Without a pointer of its own (as under the dummy video driver) the
     // window shows the standard arrow; the game goes on.
     if (SDL_Cursor* made =
-            SDL_CreateColorCursor(SurfaceOver(*cursor).surface, hotspot.x, hotspot.y)) {
+            SDL_CreateColorCursor(SurfaceOver(large).surface, hotspot.x * n, hotspot.y * n)) {
         if (native->second.cursor)
             SDL_FreeCursor(native->second.cursor);
         native->second.cursor = made;

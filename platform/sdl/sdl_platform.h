@@ -1,12 +1,14 @@
 // The window system of a Linux desktop, through SDL2.
 #pragma once
 
+#include "platform/pixel_scale.h"
 #include "platform/platform.h"
 #include "platform/sdl/x11_window_system.h"
 
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include <SDL_stdinc.h>
 
@@ -18,6 +20,9 @@ namespace dl::ui {
 // What the player chose at start-up.
 struct SdlPlatformOptions {
     bool sound = true; // false: music "plays" in silence, opening no sound device
+    // How many times its design size the game is drawn; unset, the desktop's
+    // scale or the screen's size decides.
+    std::optional<int> scale;
 };
 
 class SdlMusicPlayer;
@@ -32,7 +37,7 @@ class SdlPlatform : public Platform {
 
     PixelRect screen_rect() override;
     PixelRect desktop_rect() override;
-    int twips_per_pixel() override { return 15; }
+    float twips_per_pixel() override { return design_twips_per_pixel / float(pixel_scale_); }
     PixelPoint pointer_on_screen() override;
     WindowHandle create_window(const NativeWindowRequest& request) override;
     void destroy_window(WindowHandle window) override;
@@ -64,12 +69,17 @@ class SdlPlatform : public Platform {
     bool superseded(const SDL_Event& event);
     void translate_kind(const SDL_Event& event);
 
+    void choose_scale();
     void translate(const SDL_Event& event);
     void show_cursor_at(WindowHandle window, PixelPoint point);
     void keep_box_with_owner(WindowHandle window, Uint8 window_event);
     void raise_if_asked_before_shown(WindowHandle window);
 
     bool on_x11_ = false;
+    int pixel_scale_ = 1;
+    // How many times larger than its picture a cursor is shown: the game's
+    // scale, or less where the desktop cannot show so large a cursor.
+    int cursor_scale_ = 1;
     SDL_Cursor* arrow_ = nullptr;
     SDL_Cursor* showing_ = nullptr;
     std::map<WindowHandle, Native> windows_;

@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdlib>
@@ -89,6 +90,22 @@ void prefer_true_colour_visual() {
             XFree(found);
     }
     XCloseDisplay(display);
+}
+
+DesktopSettings read_desktop_settings(PixelSize cursor_wanted) {
+    DesktopSettings settings{.resources = {}, .largest_cursor = cursor_wanted};
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return settings;
+    if (const char* resources = XResourceManagerString(display))
+        settings.resources = resources;
+    unsigned width = 0, height = 0;
+    if (XQueryBestCursor(display, DefaultRootWindow(display), unsigned(cursor_wanted.width),
+                         unsigned(cursor_wanted.height), &width, &height))
+        settings.largest_cursor = {std::min(cursor_wanted.width, int(width)),
+                                   std::min(cursor_wanted.height, int(height))};
+    XCloseDisplay(display);
+    return settings;
 }
 
 void map_and_raise(SDL_Window* window) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 struct SDL_Window;
@@ -18,6 +19,15 @@ namespace dl::ui::x11 {
 // not true colour (an 8-bit palette) gets the game's windows in its deepest
 // true-colour visual, which the converting path below can draw into.
 void prefer_true_colour_visual();
+
+// What the desktop tells every program on the X server, read once at
+// start-up: the resource database that xrdb loads (empty when none), and
+// the largest cursor the server can show, up to the size asked for.
+struct DesktopSettings {
+    std::string resources;
+    PixelSize largest_cursor;
+};
+DesktopSettings read_desktop_settings(PixelSize cursor_wanted);
 
 // Shows the window, or brings it back from minimised, and puts it on top.
 // Returns at once: it never waits for the window manager to answer.

@@ -39,7 +39,7 @@ class MusicOnlyPlatform final : public ui::Platform {
     [[noreturn]] static void not_needed() { throw std::logic_error("not needed by music"); }
     ui::PixelRect screen_rect() override { not_needed(); }
     ui::PixelRect desktop_rect() override { not_needed(); }
-    int twips_per_pixel() override { not_needed(); }
+    float twips_per_pixel() override { not_needed(); }
     ui::PixelPoint pointer_on_screen() override { not_needed(); }
     ui::WindowHandle create_window(const ui::NativeWindowRequest&) override { not_needed(); }
     void destroy_window(ui::WindowHandle) override { not_needed(); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 
 namespace dl::app {
 namespace {
@@ -80,6 +81,30 @@ TEST(ScreenFit, FitsAndCentresOnThePrimaryDisplayWhereverItLiesOnTheDesktop) {
         // `Left` and `Top` count from the screen's own corner.
         EXPECT_EQ(window.left(), float((c.expected.x - c.screen.x) * 15));
         EXPECT_EQ(window.top(), float((c.expected.y - c.screen.y) * 15));
+    }
+}
+
+TEST(ScreenFit, AtTwiceTheSizeATwiceAsLargeScreenFitsAsTheDesignScreenDid) {
+    // At 7.5 twips per pixel the steps see the screen in twips as it is.
+    for (ui::PixelSize design : {ui::PixelSize{640, 480}, {800, 600}, {1024, 768}}) {
+        const ui::PixelSize doubled{design.width * 2, design.height * 2};
+        testing::Harness at_one(full_list, design);
+        testing::Harness at_two(full_list, doubled, 7.5f);
+        for (testing::Harness* game : {&at_one, &at_two})
+            game->act([&] { game->app->load("frmFull"); });
+        const ui::Window& one = at_one.window("frmFull");
+        const ui::Window& two = at_two.window("frmFull");
+        const std::string screen =
+            std::to_string(doubled.width) + " x " + std::to_string(doubled.height);
+        EXPECT_EQ(two.window_state(), one.window_state()) << screen;
+        EXPECT_EQ(two.width(), one.width()) << screen;
+        EXPECT_EQ(two.height(), one.height()) << screen;
+        EXPECT_EQ(two.top(), one.top()) << screen;
+        EXPECT_EQ(two.left(), one.left()) << screen;
+        const ui::PixelRect small = one.outer_rect();
+        EXPECT_EQ(two.outer_rect(),
+                  (ui::PixelRect{small.x * 2, small.y * 2, small.width * 2, small.height * 2}))
+            << screen;
     }
 }
 

@@ -5,7 +5,7 @@
 namespace dl::testing {
 
 Harness::Harness(std::span<const ui::WindowDescription* const> windows, ui::PixelSize screen,
-                 int twips_per_pixel)
+                 float twips_per_pixel)
     : platform(screen, twips_per_pixel) {
     app = std::make_unique<ui::Application>(platform, windows);
     platform.when_waiting = [this] { answer_box(); };

@@ -20,9 +20,9 @@ struct SeenMessageBox {
 class Harness {
   public:
     // The game's own windows and pictures on a screen of the given size.
-    explicit Harness(ui::PixelSize screen = {800, 600}, int twips_per_pixel = 15);
+    explicit Harness(ui::PixelSize screen = {800, 600}, float twips_per_pixel = 15);
     Harness(std::span<const ui::WindowDescription* const> windows,
-            ui::PixelSize screen = {800, 600}, int twips_per_pixel = 15);
+            ui::PixelSize screen = {800, 600}, float twips_per_pixel = 15);
 
     ui::HeadlessPlatform platform;
     std::unique_ptr<ui::Application> app;
