@@ -8,12 +8,14 @@ namespace dl::app {
 namespace {
 
 constexpr std::string_view help_text =
-    "Usage: driftlantern [--no-sound]\n"
+    "Usage: driftlantern [--no-sound] [--scale N]\n"
     "Skerrymoor: Driftlantern, a small point-and-click adventure demo.\n"
     "\n"
-    "      --no-sound  start without sound: the main menu stays silent\n"
-    "      --help      show this help and exit\n"
-    "      --version   show the version and exit\n";
+    "      --no-sound   start without sound: the main menu stays silent\n"
+    "      --scale N    draw the game N times its size (1 to 4); by default the\n"
+    "                   desktop's scale, or the largest that fits the screen\n"
+    "      --help       show this help and exit\n"
+    "      --version    show the version and exit\n";
 
 CommandLine answered(std::ostream& stream, std::string_view text, int status) {
     stream << text << std::flush;
@@ -27,12 +29,33 @@ CommandLine refused(std::ostream& err, std::string_view what, std::string_view a
                     2);
 }
 
+// The value of --scale, when it is one the game can be drawn at.
+std::optional<int> scale_named(std::string_view value) {
+    if (value.size() != 1 || value[0] < '1' || value[0] > '4')
+        return std::nullopt;
+    return value[0] - '0';
+}
+
 } // namespace
 
 CommandLine read_command_line(std::span<const char* const> arguments, std::ostream& out,
                               std::ostream& err) {
     CommandLine command;
-    for (const std::string_view argument : arguments) {
+    for (auto next = arguments.begin(); next != arguments.end(); ++next) {
+        const std::string_view argument = *next;
+        if (argument == "--scale" || argument.starts_with("--scale=")) {
+            std::string_view value;
+            if (argument != "--scale")
+                value = argument.substr(argument.find('=') + 1);
+            else if (next + 1 != arguments.end())
+                value = *++next;
+            else
+                return refused(err, "a scale from 1 to 4 must follow", argument);
+            command.options.scale = scale_named(value);
+            if (!command.options.scale)
+                return refused(err, "the scale is 1, 2, 3 or 4, not", value);
+            continue;
+        }
         if (argument == "--help")
             return answered(out, help_text, 0);
         if (argument == "--version")

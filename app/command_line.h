@@ -1,5 +1,5 @@
 // The program's command line, in the desktop's conventions: --help,
-// --version, --no-sound, and nothing else.
+// --version, --no-sound, --scale N, and nothing else.
 #pragma once
 
 #include <iosfwd>
@@ -11,6 +11,9 @@ namespace dl::app {
 
 struct PlayOptions {
     bool sound = true;
+    // How many times larger than its design size the game is drawn; unset,
+    // the desktop and the screen decide.
+    std::optional<int> scale;
 };
 
 // What the command line asks for: either a game to play with `options`, or

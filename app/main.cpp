@@ -13,7 +13,7 @@ int play(const dl::app::PlayOptions& options) {
     using namespace dl;
     app::make_standard_streams_safe();
     try {
-        ui::SdlPlatform platform({.sound = options.sound});
+        ui::SdlPlatform platform({.sound = options.sound, .scale = options.scale});
         ui::Application app(platform, app::window_list());
         app.fonts().check_installed();
         return app.run(app::start_up);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,6 +38,26 @@ TEST(CommandLine, NoSoundPlaysSilently) {
     EXPECT_EQ(said.out + said.err, "");
 }
 
+TEST(CommandLine, ScaleIsTakenInEitherSpellingAndLeftUnsetWithout) {
+    struct Case {
+        std::vector<const char*> arguments;
+        std::optional<int> scale;
+    };
+    const std::vector<Case> cases = {
+        {{}, std::nullopt},
+        {{"--scale", "2"}, 2},
+        {{"--scale=3"}, 3},
+        {{"--no-sound", "--scale", "4"}, 4},
+        {{"--scale", "1", "--scale", "3"}, 3}, // the last one counts
+    };
+    for (const auto& c : cases) {
+        const Said said = read(c.arguments);
+        EXPECT_FALSE(said.command.exit_status);
+        EXPECT_EQ(said.command.options.scale, c.scale);
+        EXPECT_EQ(said.out + said.err, "");
+    }
+}
+
 TEST(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
     struct Case {
         std::vector<const char*> arguments;
@@ -44,9 +65,9 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
     };
     const std::vector<Case> cases = {
         {{"--version"}, "Skerrymoor: Driftlantern 0.01 (Beta Release)"},
-        {{"--help"}, "Usage: driftlantern [--no-sound]"},
+        {{"--help"}, "Usage: driftlantern [--no-sound] [--scale N]"},
         // An answer ends the reading: what follows is not looked at.
-        {{"--no-sound", "--help", "--bogus"}, "Usage: driftlantern [--no-sound]"},
+        {{"--no-sound", "--help", "--bogus"}, "Usage: driftlantern [--no-sound] [--scale N]"},
     };
     for (const auto& c : cases) {
         const Said said = read(c.arguments);
@@ -58,7 +79,7 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
 
 TEST(CommandLine, HelpNamesEveryOption) {
     const std::string help = read({"--help"}).out;
-    for (const char* option : {"--no-sound", "--help", "--version"})
+    for (const char* option : {"--no-sound", "--scale", "--help", "--version"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
@@ -74,6 +95,17 @@ TEST(CommandLine, AnythingElseIsRefusedInOneLineWithStatusTwo) {
          "driftlantern: unexpected argument 'room' (try 'driftlantern --help')\n"},
         {{"--no-sound=yes"},
          "driftlantern: unknown option '--no-sound=yes' (try 'driftlantern --help')\n"},
+        {{"--scale"},
+         "driftlantern: a scale from 1 to 4 must follow '--scale' (try 'driftlantern --help')\n"},
+        {{"--scale", "5"},
+         "driftlantern: the scale is 1, 2, 3 or 4, not '5' (try 'driftlantern --help')\n"},
+        {{"--scale=0"},
+         "driftlantern: the scale is 1, 2, 3 or 4, not '0' (try 'driftlantern --help')\n"},
+        {{"--scale", "2x"},
+         "driftlantern: the scale is 1, 2, 3 or 4, not '2x' (try 'driftlantern --help')\n"},
+        {{"--scale", "--no-sound"},
+         "driftlantern: the scale is 1, 2, 3 or 4, not '--no-sound' (try 'driftlantern "
+         "--help')\n"},
     };
     for (const auto& c : cases) {
         const Said said = read(c.arguments);
