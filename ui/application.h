@@ -38,7 +38,8 @@ class Form {
     void load() { window(); }
     void show();
     void unload();
-    bool visible() { return window().visible(); }
+    // An unloaded window is not visible; asking does not load it.
+    bool visible() const { return window_ && window_->visible(); }
     void set_visible(bool visible) { window().set_visible(visible); }
 
   private:
