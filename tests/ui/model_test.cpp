@@ -300,6 +300,14 @@ TEST(Timers, StopWithTheirWindow) {
     EXPECT_FALSE(game.app->next_deadline());
 }
 
+TEST(Forms, AskingWhetherAWindowIsVisibleDoesNotLoadIt) {
+    TimerWindow timers;
+    Harness game(timers.list);
+    Form& form = game.app->form("frmTimers");
+    EXPECT_FALSE(form.visible());
+    EXPECT_FALSE(form.loaded());
+}
+
 // --- Label layout ---------------------------------------------------------------------
 
 TEST(LabelLayout, BreaksAtLineFeedsAndWrapsAtTheLastSpaceThatFits) {
