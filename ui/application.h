@@ -1,6 +1,8 @@
 // The game's windows and the operations its handlers call on them: show,
 // load, unload, end, the message box; and the one event loop that raises
-// clicks, key presses and timer ticks, one at a time.
+// clicks, key presses and timer ticks, one at a time. The windows by name
+// are in forms.h, the pointer's machines in pointer.h; the loop, the input
+// and the message box each have a file of their own.
 #pragma once
 
 #include "formats/picture.h"
@@ -87,21 +89,25 @@ class Application {
     struct ProgramEnded {};
     struct MessageBox;
 
+    // The event loop.
+    void wait_and_handle(bool timers_tick);
     void handle(const PlatformEvent& event);
+    void fire_timers_due_before(const PlatformEvent& event);
+    void fire_due_timers(std::uint64_t now);
+    void present_changed_windows();
+    void finish_program();
+
+    // The player's input.
     void handle_mouse_down(Window& window, PixelPoint point);
     void handle_mouse_up(Window& window, PixelPoint point);
     void handle_mouse_move(Window& window, PixelPoint point);
     void handle_key(Window& window, const PlatformEvent& event);
     void handle_close_request(Window& window);
-    bool takes_input(const Window& window) const;
-    Window* window_for(WindowHandle handle) const;
-    void fire_timers_due_before(const PlatformEvent& event);
-    void fire_due_timers(std::uint64_t now);
     void drag_to_pointer();
     void show_due_tool_tip();
-    void present_changed_windows();
-    void wait_and_handle(bool timers_tick);
-    void finish_program();
+
+    bool takes_input(const Window& window) const;
+    Window* window_for(WindowHandle handle) const;
 
     Platform& platform_;
     Forms forms_;
