@@ -1,5 +1,6 @@
 // Skerrymoor: Driftlantern, version 0.01.
 #include "app/command_line.h"
+#include "app/failure_report.h"
 #include "app/standard_streams.h"
 #include "game/window_list.h"
 #include "platform/sdl/sdl_platform.h"
@@ -17,12 +18,8 @@ int play(const dl::app::PlayOptions& options) {
         ui::Application app(platform, app::window_list());
         app.fonts().check_installed();
         return app.run(app::start_up);
-    } catch (const ui::FontMissing& missing) {
-        std::cerr << "driftlantern: " << missing.what() << "\n";
-    } catch (const ui::PlatformError& failure) {
-        std::cerr << "driftlantern: cannot open a window: " << failure.what() << "\n";
-    } catch (const assets::DecodeError& damaged) {
-        std::cerr << "driftlantern: a picture is damaged: " << damaged.what() << "\n";
+    } catch (...) {
+        std::cerr << "driftlantern: " << app::what_failed(std::current_exception()) << "\n";
     }
     return 1;
 }

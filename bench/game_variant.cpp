@@ -24,6 +24,7 @@
 //
 // Times are CLOCK_MONOTONIC nanoseconds.
 
+#include "app/failure_report.h"
 #include "bench/clock.h"
 #include "bench/recording_platform.h"
 #include "game/room.h"
@@ -70,12 +71,11 @@ constexpr std::uint64_t settle_ms = 300;
 // How long after the walk's last row the room is loaded again.
 constexpr std::uint64_t reset_after_ms = 100;
 
-// Handlers are plain function pointers, so the recording wrappers reach
-// their state through this one instance.
+// Wraps the door's click and the walk chain's ticks in recorders that note
+// the time before the game's own handler runs.
 class WalkDriver {
   public:
     WalkDriver(RecordingPlatform& platform, int walks) : platform_(platform), walks_(walks) {
-        instance = this;
         room_controls_.assign(scene::frmDemo1.controls.begin(), scene::frmDemo1.controls.end());
         wrap_handlers();
         room_ = scene::frmDemo1;
@@ -86,6 +86,9 @@ class WalkDriver {
             if (window->name == room_.name)
                 window = &room_;
     }
+    // The room's table names the recorders inside this driver.
+    WalkDriver(const WalkDriver&) = delete;
+    WalkDriver& operator=(const WalkDriver&) = delete;
 
     std::span<const ui::WindowDescription* const> window_list() const { return windows_; }
 
@@ -114,38 +117,45 @@ class WalkDriver {
         std::vector<std::int64_t> ticks_ns;
     };
 
+    struct ClickRecorder {
+        WalkDriver& driver;
+        void operator()(ui::Application& app) const { driver.recorded_click(app); }
+    };
+    struct TickRecorder {
+        WalkDriver& driver;
+        std::size_t row;
+        void operator()(ui::Application& app) const { driver.recorded_tick(row, app); }
+    };
+
     template <std::size_t... Rows>
-    static constexpr std::array<ui::Handler, sizeof...(Rows)>
-    tick_recorders(std::index_sequence<Rows...>) {
-        return {recorded_tick<Rows>...};
+    std::array<TickRecorder, sizeof...(Rows)> tick_recorders(std::index_sequence<Rows...>) {
+        return {TickRecorder{*this, Rows}...};
     }
 
     void wrap_handlers() {
-        constexpr auto recorders = tick_recorders(std::make_index_sequence<chain_timers.size()>{});
         for (ui::ControlDescription& control : room_controls_) {
             if (control.name == "lblDoorwayTrigger") {
                 game_click_ = control.on_click;
-                control.on_click = recorded_click;
+                control.on_click = click_recorder_;
             }
             for (std::size_t row = 0; row < chain_timers.size(); ++row)
                 if (control.name == chain_timers[row]) {
                     game_ticks_[row] = control.on_timer;
-                    control.on_timer = recorders[row];
+                    control.on_timer = tick_recorders_[row];
                 }
         }
     }
 
-    static void recorded_click(ui::Application& app) {
-        instance->log_.push_back({int(instance->log_.size()) + 1, monotonic_ns(), {}});
-        instance->game_click_(app);
+    void recorded_click(ui::Application& app) {
+        log_.push_back({int(log_.size()) + 1, monotonic_ns(), {}});
+        game_click_(app);
     }
 
-    template <std::size_t Row> static void recorded_tick(ui::Application& app) {
-        WalkDriver& driver = *instance;
-        driver.log_.back().ticks_ns.push_back(monotonic_ns());
-        driver.game_ticks_[Row](app);
-        if (Row + 1 == chain_timers.size())
-            driver.walk_done();
+    void recorded_tick(std::size_t row, ui::Application& app) {
+        log_.back().ticks_ns.push_back(monotonic_ns());
+        game_ticks_[row](app);
+        if (row + 1 == chain_timers.size())
+            walk_done();
     }
 
     void walk_done() {
@@ -166,14 +176,16 @@ class WalkDriver {
             platform_.inject({.type = type, .window = window, .point = door});
     }
 
-    static inline WalkDriver* instance = nullptr;
     RecordingPlatform& platform_;
     ui::Application* app_ = nullptr;
     int walks_;
+    ClickRecorder click_recorder_{*this};
+    std::array<TickRecorder, chain_timers.size()> tick_recorders_ =
+        tick_recorders(std::make_index_sequence<chain_timers.size()>{});
     std::vector<ui::ControlDescription> room_controls_;
     ui::WindowDescription room_;
     std::vector<const ui::WindowDescription*> windows_;
-    ui::Handler game_click_ = nullptr;
+    ui::Handler game_click_;
     std::array<ui::Handler, chain_timers.size()> game_ticks_{};
     std::vector<Walk> log_;
 };
@@ -268,12 +280,8 @@ int main(int argc, char** argv) {
     using namespace dl;
     try {
         return bench::run(argc, argv);
-    } catch (const ui::FontMissing& missing) {
-        std::cerr << "driftlantern-bench: " << missing.what() << "\n";
-    } catch (const ui::PlatformError& failure) {
-        std::cerr << "driftlantern-bench: cannot open a window: " << failure.what() << "\n";
-    } catch (const assets::DecodeError& damaged) {
-        std::cerr << "driftlantern-bench: a picture is damaged: " << damaged.what() << "\n";
+    } catch (...) {
+        std::cerr << "driftlantern-bench: " << app::what_failed(std::current_exception()) << "\n";
     }
     return 1;
 }

@@ -4,11 +4,19 @@
 
 #include "ui/application.h"
 
+#include <stdexcept>
+
 namespace dl::app {
 
 // Design size of the full-screen windows, in twips: 640 x 480 pixels.
 inline constexpr float design_width = 9600.0f;
 inline constexpr float design_height = 7200.0f;
+
+// The screen and a window differ by more than the fit's whole numbers hold.
+class BadScreenSize : public std::range_error {
+  public:
+    using std::range_error::range_error;
+};
 
 // Maximised on a screen of exactly the design size; otherwise the normal
 // state at exactly the design size.

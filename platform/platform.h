@@ -116,7 +116,8 @@ class MusicUnavailable : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Raised when the window system cannot do what it is asked.
+// Raised when the window system cannot do what it is asked; the text starts
+// with what failed ("cannot open a window: ...", "cannot draw a window: ...").
 class PlatformError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;

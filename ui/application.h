@@ -1,11 +1,15 @@
 // The game's windows and the operations its handlers call on them: show,
 // load, unload, end, the message box; and the one event loop that raises
-// clicks, key presses and timer ticks, one at a time.
+// clicks, key presses and timer ticks, one at a time. The windows by name
+// are in forms.h, the pointer's machines in pointer.h; the loop, the input
+// and the message box each have a file of their own.
 #pragma once
 
 #include "formats/picture.h"
 #include "platform/platform.h"
 #include "ui/description.h"
+#include "ui/forms.h"
+#include "ui/pointer.h"
 #include "ui/text.h"
 #include "ui/window.h"
 
@@ -20,34 +24,6 @@
 
 namespace dl::ui {
 
-// One window of the window list: its slot holds the single instance, made on
-// first reference; the window inside is loaded and unloaded over the run.
-class Form {
-  public:
-    Form(Application& app, const WindowDescription& description)
-        : app_(app), description_(description) {}
-
-    std::string_view name() const { return description_.name; }
-    const WindowDescription& description() const { return description_; }
-
-    bool loaded() const { return window_ != nullptr; }
-    // The loaded window; loading it first (and running its Load) if needed.
-    Window& window();
-    Control& operator[](std::string_view control) { return window().control(control); }
-
-    void load() { window(); }
-    void show();
-    void unload();
-    bool visible() { return window().visible(); }
-    void set_visible(bool visible) { window().set_visible(visible); }
-
-  private:
-    friend class Application;
-    Application& app_;
-    const WindowDescription& description_;
-    std::unique_ptr<Window> window_;
-};
-
 class Application {
   public:
     Application(Platform& platform, std::span<const WindowDescription* const> window_list);
@@ -56,9 +32,9 @@ class Application {
     Application& operator=(const Application&) = delete;
 
     // The window of that name, its instance made on first reference.
-    Form& form(std::string_view name);
+    Form& form(std::string_view name) { return forms_.form(name); }
     // The slot of a window, or null when nothing has referenced it yet.
-    Form* existing_form(std::string_view name);
+    Form* existing_form(std::string_view name) { return forms_.existing_form(name); }
 
     void show(std::string_view window) { form(window).show(); }
     void load(std::string_view window) { form(window).load(); }
@@ -107,31 +83,34 @@ class Application {
     void forget_window(const Window& window);
 
     // The delay before a tip shows under a resting pointer.
-    static constexpr std::uint64_t tool_tip_delay_ms = 600;
+    static constexpr std::uint64_t tool_tip_delay_ms = ui::tool_tip_delay_ms;
 
   private:
     struct ProgramEnded {};
     struct MessageBox;
 
+    // The event loop.
+    void wait_and_handle(bool timers_tick);
     void handle(const PlatformEvent& event);
+    void fire_timers_due_before(const PlatformEvent& event);
+    void fire_due_timers(std::uint64_t now);
+    void present_changed_windows();
+    void finish_program();
+
+    // The player's input.
     void handle_mouse_down(Window& window, PixelPoint point);
     void handle_mouse_up(Window& window, PixelPoint point);
     void handle_mouse_move(Window& window, PixelPoint point);
     void handle_key(Window& window, const PlatformEvent& event);
     void handle_close_request(Window& window);
-    bool takes_input(const Window& window) const;
-    Window* window_for(WindowHandle handle) const;
-    void fire_timers_due_before(const PlatformEvent& event);
-    void fire_due_timers(std::uint64_t now);
     void drag_to_pointer();
     void show_due_tool_tip();
-    void present_changed_windows();
-    void wait_and_handle(bool timers_tick);
-    void finish_program();
+
+    bool takes_input(const Window& window) const;
+    Window* window_for(WindowHandle handle) const;
 
     Platform& platform_;
-    std::vector<std::unique_ptr<Form>> slots_;
-    std::vector<const WindowDescription*> window_list_;
+    Forms forms_;
     Fonts fonts_;
     float twips_per_pixel_;
     std::uint64_t timer_sequence_ = 0;
@@ -141,24 +120,10 @@ class Application {
     std::vector<std::unique_ptr<MessageBox>> message_boxes_;
     std::vector<std::pair<const std::uint8_t*, std::weak_ptr<const Surface>>> picture_cache_;
 
-    // The pointer: which window it is over, where it rests and since when.
-    struct Pointer {
-        WindowHandle window = 0;
-        PixelPoint client{};
-        const Control* resting_on = nullptr;
-        std::uint64_t rest_since = 0;
-        bool tip_pending = false;
-        // A window being moved by its title bar, and where within the window
-        // the pointer took it (the window is `window`).
-        bool dragging = false;
-        PixelPoint grab{};
-        // Where a press began: the control (or window) that gets the Click
-        // if the button comes up over it again.
-        WindowHandle press_window = 0;
-        const Control* press_receiver = nullptr;
-        bool press_on_close_box = false;
-        bool pressed = false;
-    } pointer_;
+    // The pointer.
+    Press press_;
+    Drag drag_;
+    ToolTipWait tip_;
 };
 
 } // namespace dl::ui

@@ -6,6 +6,7 @@
 
 #include "formats/picture.h"
 #include "ui/embedded_object.h"
+#include "ui/handler.h"
 
 #include <cstdint>
 #include <span>
@@ -67,11 +68,6 @@ class PictureRef {
     const assets::Asset* file_ = nullptr;
     Drawn drawn_ = nullptr;
 };
-
-// A handler is one of the game's script steps, reaching every window by name
-// through the application.
-using Handler = void (*)(Application&);
-using KeyHandler = void (*)(Application&, int key_ascii);
 
 struct ControlDescription {
     std::string_view name;

@@ -246,7 +246,7 @@ PixelRect Window::outer_rect() const {
     // `Left` and `Top` count from the screen's corner, wherever the primary
     // display lies on the desktop.
     PixelRect screen = app_.screen_rect();
-    if (window_state_ == 2)
+    if (window_state_ == WindowState::Maximized)
         return screen;
     float tpp = app_.twips_per_pixel();
     return {screen.x + to_pixels(left_, tpp), screen.y + to_pixels(top_, tpp),
@@ -293,7 +293,7 @@ void Window::move_to(PixelPoint outer_corner) {
 }
 
 void Window::window_system_moved_it(PixelPoint outer_corner) {
-    if (window_state_ == 2)
+    if (window_state_ == WindowState::Maximized)
         return;
     set_corner(outer_corner);
     placed_ = outer_rect();
@@ -306,7 +306,7 @@ void Window::set_corner(PixelPoint outer_corner) {
     top_ = float(outer_corner.y - screen.y) * tpp;
 }
 
-void Window::set_window_state(int state) {
+void Window::set_window_state(WindowState state) {
     window_state_ = state;
     apply_geometry();
 }

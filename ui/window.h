@@ -18,6 +18,8 @@ namespace dl::ui {
 class Application;
 class Window;
 
+enum class WindowState { Normal = 0, Maximized = 2 };
+
 class Control {
   public:
     Control(Window& window, const ControlDescription& description, Control* container);
@@ -117,8 +119,8 @@ class Window {
     // The window system reports where the window really lies (a window
     // manager may place it by itself): `Left` and `Top` follow.
     void window_system_moved_it(PixelPoint outer_corner);
-    int window_state() const { return window_state_; }
-    void set_window_state(int state); // 0 normal, 2 maximised
+    WindowState window_state() const { return window_state_; }
+    void set_window_state(WindowState state);
 
     // Where the window lies on the screen, in pixels.
     PixelRect outer_rect() const;
@@ -173,7 +175,7 @@ class Window {
     bool visible_ = false;
     std::string caption_;
     float width_ = 0, height_ = 0, left_ = 0, top_ = 0;
-    int window_state_ = 0;
+    WindowState window_state_ = WindowState::Normal;
     std::shared_ptr<const Surface> background_;
     std::shared_ptr<const Surface> icon_;
     std::shared_ptr<const Surface> cursor_;

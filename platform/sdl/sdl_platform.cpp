@@ -44,14 +44,15 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : options_(options) {
     // Only video (with its events): joysticks and sensors would make the
     // event wait poll instead of sleep.
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
-        throw PlatformError(SDL_GetError());
+        throw PlatformError(std::string("cannot open a window: ") + SDL_GetError());
     // SDL falls back to an invisible off-screen driver when no display can
     // be had; a game nobody can see must say so instead of running on.
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
         SDL_Quit();
-        throw PlatformError("no display (is DISPLAY or WAYLAND_DISPLAY set?)");
+        throw PlatformError(
+            "cannot open a window: no display (is DISPLAY or WAYLAND_DISPLAY set?)");
     }
     on_x11_ = driver == "x11";
     if (on_x11_) {
@@ -65,7 +66,7 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : options_(options) {
     if (SDL_GetNumVideoDisplays() < 1) {
         std::string reason = SDL_GetError();
         SDL_Quit();
-        throw PlatformError("no screen: " + reason);
+        throw PlatformError("cannot open a window: no screen: " + reason);
     }
     choose_scale();
     // The desktop theme's arrow; SDL's default cursor is whatever the root
@@ -139,7 +140,7 @@ WindowHandle SdlPlatform::create_window(const NativeWindowRequest& request) {
     SDL_Window* window = SDL_CreateWindow(request.title.c_str(), request.outer.x, request.outer.y,
                                           request.outer.width, request.outer.height, flags);
     if (!window)
-        throw PlatformError(SDL_GetError());
+        throw PlatformError(std::string("cannot open a window: ") + SDL_GetError());
     WindowHandle handle = SDL_GetWindowID(window);
     Native& native = windows_[handle];
     native.frame = request.frame;

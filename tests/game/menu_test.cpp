@@ -87,7 +87,7 @@ TEST(MainMenu, IsCentredAtDesignSizeAndMaximisedOnADesignScreen) {
         << "the menu's window icon comes from its ICO";
     Game small({640, 480});
     small.to_menu();
-    EXPECT_EQ(small.window("frmMainMenu").window_state(), 2);
+    EXPECT_EQ(small.window("frmMainMenu").window_state(), ui::WindowState::Maximized);
     EXPECT_EQ(small.window("frmMainMenu").outer_rect(), (ui::PixelRect{0, 0, 640, 480}));
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cfenv>
 #include <string>
 
 namespace dl::app {
@@ -30,24 +31,25 @@ TEST(ScreenFit, FitsAndCentresADesignSizedWindow) {
         const char* screen;
         ui::PixelSize pixels;
         int twips_per_pixel;
-        int window_state;
+        ui::WindowState window_state;
         float width, height, top, left; // twips
     };
+    constexpr auto normal = ui::WindowState::Normal, maximized = ui::WindowState::Maximized;
     const Case cases[] = {
-        {"640 x 480", {640, 480}, 15, 2, 9600, 7200, 0, 0},
-        {"800 x 600", {800, 600}, 15, 0, 9600, 7200, 60 * 15, 80 * 15},
-        {"1024 x 768", {1024, 768}, 15, 0, 9600, 7200, 144 * 15, 192 * 15},
+        {"640 x 480", {640, 480}, 15, maximized, 9600, 7200, 0, 0},
+        {"800 x 600", {800, 600}, 15, normal, 9600, 7200, 60 * 15, 80 * 15},
+        {"1024 x 768", {1024, 768}, 15, normal, 9600, 7200, 144 * 15, 192 * 15},
         {"640 x 400: the width matches, the height does not",
          {640, 400},
          15,
-         0,
+         normal,
          9600,
          7200,
          -40 * 15,
          0},
-        {"640 x 480 at 12 twips per pixel", {640, 480}, 12, 0, 9600, 7200, -60 * 12, -80 * 12},
-        {"15 twips taller than the window: 15 / 2 is 7", {640, 481}, 15, 0, 9600, 7200, 7, 0},
-        {"15 twips shorter: -15 / 2 is -7, not -8", {640, 479}, 15, 0, 9600, 7200, -7, 0},
+        {"640 x 480 at 12 twips per pixel", {640, 480}, 12, normal, 9600, 7200, -60 * 12, -80 * 12},
+        {"15 twips taller than the window: 15 / 2 is 7", {640, 481}, 15, normal, 9600, 7200, 7, 0},
+        {"15 twips shorter: -15 / 2 is -7, not -8", {640, 479}, 15, normal, 9600, 7200, -7, 0},
     };
     for (const Case& c : cases) {
         testing::Harness game(full_list, c.pixels, c.twips_per_pixel);
@@ -59,6 +61,17 @@ TEST(ScreenFit, FitsAndCentresADesignSizedWindow) {
         EXPECT_EQ(window.top(), c.top) << c.screen;
         EXPECT_EQ(window.left(), c.left) << c.screen;
     }
+}
+
+TEST(ScreenFit, CentringLeavesTheProgramsRoundingModeAsItFoundIt) {
+    const int before = std::fegetround();
+    std::fesetround(FE_UPWARD);
+    testing::Harness game(full_list, {640, 479});
+    game.act([&] { game.app->load("frmFull"); });
+    const int during = std::fegetround();
+    std::fesetround(before);
+    EXPECT_EQ(during, FE_UPWARD);
+    EXPECT_EQ(game.window("frmFull").top(), -7) << "-15 / 2 is still -7";
 }
 
 TEST(ScreenFit, FitsAndCentresOnThePrimaryDisplayWhereverItLiesOnTheDesktop) {

@@ -161,33 +161,43 @@ TEST(MessageBoxDrag, MovesTheBoxByItsTitleBarAndNotByItsCloseBox) {
 }
 
 // A window with a one-shot timer and a label, both writing down when they run.
-std::vector<std::string> happened;
-void note_click(ui::Application&) {
-    happened.push_back("click");
-}
-void note_tick(ui::Application& app) {
-    happened.push_back("tick");
-    app.form("frmClock")["timOnce"].set_enabled(false);
-}
-void start_the_clock(ui::Application& app) {
-    app.form("frmClock")["timOnce"].set_enabled(true);
-    app.form("frmClock").set_visible(true);
-}
-const ui::ControlDescription clock_controls[] = {
-    {.name = "lblButton",
-     .kind = ui::ControlKind::Label,
-     .width = 1500,
-     .height = 1500,
-     .on_click = note_click},
-    {.name = "timOnce", .kind = ui::ControlKind::Timer, .interval_ms = 100, .on_timer = note_tick},
+struct Clock {
+    std::vector<std::string> happened;
+
+    struct Note {
+        Clock& clock;
+        const char* what;
+        bool once = false; // the timer switches itself off
+        void operator()(ui::Application& app) const {
+            clock.happened.emplace_back(what);
+            if (once)
+                app.form("frmClock")["timOnce"].set_enabled(false);
+        }
+    };
+    Note click{*this, "click"};
+    Note tick{*this, "tick", true};
+
+    const ui::ControlDescription controls[2] = {
+        {.name = "lblButton",
+         .kind = ui::ControlKind::Label,
+         .width = 1500,
+         .height = 1500,
+         .on_click = click},
+        {.name = "timOnce", .kind = ui::ControlKind::Timer, .interval_ms = 100, .on_timer = tick},
+    };
+    const ui::WindowDescription window{.name = "frmClock",
+                                       .client_width = 3000,
+                                       .client_height = 3000,
+                                       .visible = false,
+                                       .controls = controls,
+                                       .on_load = start_the_clock};
+    const ui::WindowDescription* const list[1] = {&window};
+
+    static void start_the_clock(ui::Application& app) {
+        app.form("frmClock")["timOnce"].set_enabled(true);
+        app.form("frmClock").set_visible(true);
+    }
 };
-const ui::WindowDescription frmClock{.name = "frmClock",
-                                     .client_width = 3000,
-                                     .client_height = 3000,
-                                     .visible = false,
-                                     .controls = clock_controls,
-                                     .on_load = start_the_clock};
-const ui::WindowDescription* const clock_list[] = {&frmClock};
 
 TEST(EventOrder, ClicksAndTicksRunInTheOrderTheyHappenedThoughTheGameWasBusy) {
     struct Case {
@@ -199,16 +209,16 @@ TEST(EventOrder, ClicksAndTicksRunInTheOrderTheyHappenedThoughTheGameWasBusy) {
         {80, {"click", "tick"}},
     };
     for (const Case& c : cases) {
-        happened.clear();
-        Harness game(clock_list);
+        Clock clock;
+        Harness game(clock.list);
         game.act([&] { game.app->load("frmClock"); });
-        ui::WindowHandle clock = game.window("frmClock").handle();
+        ui::WindowHandle clock_window = game.window("frmClock").handle();
         game.platform.set_now(c.click_at_ms);
-        game.platform.push({.type = Type::mouse_down, .window = clock, .point = {20, 20}});
-        game.platform.push({.type = Type::mouse_up, .window = clock, .point = {20, 20}});
+        game.platform.push({.type = Type::mouse_down, .window = clock_window, .point = {20, 20}});
+        game.platform.push({.type = Type::mouse_up, .window = clock_window, .point = {20, 20}});
         game.platform.set_now(300); // the game gets to its queue only now
         game.app->process_pending();
-        EXPECT_EQ(happened, c.expected) << "click at " << c.click_at_ms;
+        EXPECT_EQ(clock.happened, c.expected) << "click at " << c.click_at_ms;
     }
 }
 

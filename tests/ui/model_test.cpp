@@ -6,22 +6,44 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <deque>
 
 namespace dl::ui {
 namespace {
 
 using testing::Harness;
 
-// Every handler of the test windows writes what it saw here.
-std::vector<std::string> journal;
+// What the handlers of a test window saw, in order. Each handler is a note
+// kept by the journal, so it lives as long as the journal.
+class Journal {
+  public:
+    Journal() = default;
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
 
-void note(std::string line) {
-    journal.push_back(std::move(line));
-}
+    std::vector<std::string> lines;
 
-constexpr ControlDescription label(std::string_view name, Twips left, Twips top, Twips width,
-                                   Twips height, Handler on_click, bool visible = true,
-                                   bool enabled = true) {
+    // A handler that writes `line`, then runs `then`.
+    Handler note(std::string line, Handler then = nullptr) {
+        return notes_.emplace_back(Note{*this, std::move(line), then});
+    }
+
+  private:
+    struct Note {
+        Journal& journal;
+        std::string line;
+        Handler then;
+        void operator()(Application& app) const {
+            journal.lines.push_back(line);
+            if (then)
+                then(app);
+        }
+    };
+    std::deque<Note> notes_;
+};
+
+ControlDescription label(std::string_view name, Twips left, Twips top, Twips width, Twips height,
+                         Handler on_click, bool visible = true, bool enabled = true) {
     return {.name = name,
             .kind = ControlKind::Label,
             .left = left,
@@ -34,73 +56,79 @@ constexpr ControlDescription label(std::string_view name, Twips left, Twips top,
             .on_click = on_click};
 }
 
-// A 200 x 100 px borderless window, its controls stacked front-most first.
-const ControlDescription stack_controls[] = {
-    {.name = "timTick",
-     .kind = ControlKind::Timer,
-     .left = 0,
-     .top = 0,
-     .width = 3000,
-     .height = 1500,
-     .interval_ms = 100,
-     .on_timer = [](Application&) { note("tick"); }},
-    {.name = "shpCover",
-     .kind = ControlKind::Shape,
-     .left = 0,
-     .top = 0,
-     .width = 3000,
-     .height = 1500},
-    label(
-        "lblHidden", 150, 150, 300, 300, [](Application&) { note("lblHidden"); }, false),
-    label(
-        "lblDisabled", 600, 150, 300, 300, [](Application&) { note("lblDisabled"); }, true, false),
-    label("lblFront", 150, 150, 300, 300, [](Application&) { note("lblFront"); }),
-    label("lblBack", 150, 150, 600, 300, [](Application&) { note("lblBack"); }),
-    label("lblSilent", 1500, 150, 300, 300, nullptr),
-    {.name = "fraBox",
-     .kind = ControlKind::Frame,
-     .left = 1500,
-     .top = 750,
-     .width = 1200,
-     .height = 600,
-     .on_click = [](Application&) { note("fraBox"); }},
-    {.name = "lblChild",
-     .kind = ControlKind::Label,
-     .container = "fraBox",
-     .left = 150,
-     .top = 150,
-     .width = 2000,
-     .height = 150,
-     .back_style = BackStyle::Transparent,
-     .on_click = [](Application&) { note("lblChild"); }},
-    {.name = "imgFront",
-     .kind = ControlKind::Image,
-     .left = 150,
-     .top = 900,
-     .width = 450,
-     .height = 450,
-     .on_click = [](Application&) { note("imgFront"); }},
-    {.name = "imgBack",
-     .kind = ControlKind::Image,
-     .left = 300,
-     .top = 900,
-     .width = 450,
-     .height = 450,
-     .on_click = [](Application&) { note("imgBack"); }},
-    label("lblOutside", 3000, 1500, 300, 300, [](Application&) { note("lblOutside"); }),
+// A test window and its controls, their handlers writing into one journal.
+struct TestWindow {
+    Journal journal;
+    std::vector<ControlDescription> controls;
+    WindowDescription description;
+    std::array<const WindowDescription*, 1> list{&description};
 };
 
-const WindowDescription frmStack{.name = "frmStack",
-                                 .caption = "Stack",
-                                 .client_width = 3000,
-                                 .client_height = 1500,
-                                 .controls = stack_controls};
+// A 200 x 100 px borderless window, its controls stacked front-most first.
+struct StackWindow : TestWindow {
+    StackWindow() {
+        controls = {
+            {.name = "timTick",
+             .kind = ControlKind::Timer,
+             .left = 0,
+             .top = 0,
+             .width = 3000,
+             .height = 1500,
+             .interval_ms = 100,
+             .on_timer = journal.note("tick")},
+            {.name = "shpCover",
+             .kind = ControlKind::Shape,
+             .left = 0,
+             .top = 0,
+             .width = 3000,
+             .height = 1500},
+            label("lblHidden", 150, 150, 300, 300, journal.note("lblHidden"), false),
+            label("lblDisabled", 600, 150, 300, 300, journal.note("lblDisabled"), true, false),
+            label("lblFront", 150, 150, 300, 300, journal.note("lblFront")),
+            label("lblBack", 150, 150, 600, 300, journal.note("lblBack")),
+            label("lblSilent", 1500, 150, 300, 300, nullptr),
+            {.name = "fraBox",
+             .kind = ControlKind::Frame,
+             .left = 1500,
+             .top = 750,
+             .width = 1200,
+             .height = 600,
+             .on_click = journal.note("fraBox")},
+            {.name = "lblChild",
+             .kind = ControlKind::Label,
+             .container = "fraBox",
+             .left = 150,
+             .top = 150,
+             .width = 2000,
+             .height = 150,
+             .back_style = BackStyle::Transparent,
+             .on_click = journal.note("lblChild")},
+            {.name = "imgFront",
+             .kind = ControlKind::Image,
+             .left = 150,
+             .top = 900,
+             .width = 450,
+             .height = 450,
+             .on_click = journal.note("imgFront")},
+            {.name = "imgBack",
+             .kind = ControlKind::Image,
+             .left = 300,
+             .top = 900,
+             .width = 450,
+             .height = 450,
+             .on_click = journal.note("imgBack")},
+            label("lblOutside", 3000, 1500, 300, 300, journal.note("lblOutside")),
+        };
+        description = {.name = "frmStack",
+                       .caption = "Stack",
+                       .client_width = 3000,
+                       .client_height = 1500,
+                       .controls = controls};
+    }
+};
 
-const std::array<const WindowDescription*, 1> stack_list{&frmStack};
-
-struct HarnessWithStack : Harness {
-    HarnessWithStack() : Harness(stack_list) {
-        journal.clear();
+struct HarnessWithStack : StackWindow, Harness {
+    HarnessWithStack() : Harness(list) {
         act([&] { app->show("frmStack"); });
     }
 };
@@ -130,7 +158,7 @@ TEST(HitTest, ClickGoesToTheFrontMostVisibleEnabledControlAlone) {
         std::vector<std::string> expected;
         if (*c.receiver)
             expected.emplace_back(c.receiver);
-        EXPECT_EQ(journal, expected) << c.what << " at " << c.x << ", " << c.y;
+        EXPECT_EQ(game.journal.lines, expected) << c.what << " at " << c.x << ", " << c.y;
     }
 }
 
@@ -138,7 +166,7 @@ TEST(HitTest, HidingTheFrontLabelHandsTheSpotToTheOneBehind) {
     HarnessWithStack game;
     game.act([&] { game.control("frmStack", "lblFront").set_visible(false); });
     game.click("frmStack", 15, 15);
-    EXPECT_EQ(journal, std::vector<std::string>{"lblBack"});
+    EXPECT_EQ(game.journal.lines, std::vector<std::string>{"lblBack"});
 }
 
 TEST(HitTest, ControlWhollyOutsideTheClientAreaIsNeitherSeenNorClicked) {
@@ -160,40 +188,40 @@ TEST(HitTest, ReleaseOverAnotherReceiverIsNoClick) {
                         .window = window.handle(),
                         .point = {client.x + 45, client.y + 15}});
     game.app->process_pending();
-    EXPECT_TRUE(journal.empty());
+    EXPECT_TRUE(game.journal.lines.empty());
 }
 
 // --- Timers ------------------------------------------------------------------------
 
-const ControlDescription timer_controls[] = {
-    {.name = "timOnce",
-     .kind = ControlKind::Timer,
-     .interval_ms = 150,
-     .on_timer =
-         [](Application& app) {
-             note("once");
-             app.form("frmTimers")["timOnce"].set_enabled(false);
-         }},
-    {.name = "timEvery",
-     .kind = ControlKind::Timer,
-     .interval_ms = 2000,
-     .on_timer = [](Application&) { note("every"); }},
-    {.name = "timBusy",
-     .kind = ControlKind::Timer,
-     .interval_ms = 100,
-     .on_timer =
-         [](Application& app) {
-             note("busy");
-             app.form("frmTimers")["timBusy"].set_enabled(false);
-         }},
-};
-const WindowDescription frmTimers{
-    .name = "frmTimers", .client_width = 1500, .client_height = 1500, .controls = timer_controls};
-const std::array<const WindowDescription*, 1> timer_list{&frmTimers};
+void switch_off(Application& app, std::string_view timer) {
+    app.form("frmTimers")[timer].set_enabled(false);
+}
 
-struct TimerGame : Harness {
-    TimerGame() : Harness(timer_list) {
-        journal.clear();
+struct TimerWindow : TestWindow {
+    TimerWindow() {
+        controls = {
+            {.name = "timOnce",
+             .kind = ControlKind::Timer,
+             .interval_ms = 150,
+             .on_timer =
+                 journal.note("once", [](Application& app) { switch_off(app, "timOnce"); })},
+            {.name = "timEvery",
+             .kind = ControlKind::Timer,
+             .interval_ms = 2000,
+             .on_timer = journal.note("every")},
+            {.name = "timBusy",
+             .kind = ControlKind::Timer,
+             .interval_ms = 100,
+             .on_timer =
+                 journal.note("busy", [](Application& app) { switch_off(app, "timBusy"); })},
+        };
+        description = {
+            .name = "frmTimers", .client_width = 1500, .client_height = 1500, .controls = controls};
+    }
+};
+
+struct TimerGame : TimerWindow, Harness {
+    TimerGame() : Harness(list) {
         act([&] { app->load("frmTimers"); });
     }
     void enable(std::string_view timer, bool on = true) {
@@ -203,10 +231,10 @@ struct TimerGame : Harness {
     std::vector<std::string> ticks_until(std::uint64_t end) {
         std::vector<std::string> seen;
         while (now() < end) {
-            std::size_t before = journal.size();
+            std::size_t before = journal.lines.size();
             advance(1);
-            for (std::size_t i = before; i < journal.size(); ++i)
-                seen.push_back(journal[i] + "@" + std::to_string(now()));
+            for (std::size_t i = before; i < journal.lines.size(); ++i)
+                seen.push_back(journal.lines[i] + "@" + std::to_string(now()));
         }
         return seen;
     }
@@ -259,7 +287,7 @@ TEST(Timers, CountdownsMissedWhileBusyGiveOneTick) {
     game.enable("timEvery");
     game.platform.set_now(7000); // the program was busy for seven seconds
     game.app->process_pending();
-    EXPECT_EQ(journal, std::vector<std::string>{"every"});
+    EXPECT_EQ(game.journal.lines, std::vector<std::string>{"every"});
     EXPECT_EQ(game.ticks_until(9500), std::vector<std::string>{"every@9000"});
 }
 
@@ -268,8 +296,16 @@ TEST(Timers, StopWithTheirWindow) {
     game.enable("timEvery");
     game.act([&] { game.app->unload("frmTimers"); });
     game.advance(5000);
-    EXPECT_TRUE(journal.empty());
+    EXPECT_TRUE(game.journal.lines.empty());
     EXPECT_FALSE(game.app->next_deadline());
+}
+
+TEST(Forms, AskingWhetherAWindowIsVisibleDoesNotLoadIt) {
+    TimerWindow timers;
+    Harness game(timers.list);
+    Form& form = game.app->form("frmTimers");
+    EXPECT_FALSE(form.visible());
+    EXPECT_FALSE(form.loaded());
 }
 
 // --- Label layout ---------------------------------------------------------------------

@@ -1,0 +1,67 @@
+#include "ui/forms.h"
+
+#include "ui/application.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace dl::ui {
+
+Window& Form::window() {
+    if (!window_) {
+        window_ = std::make_unique<Window>(app_, description_);
+        if (description_.on_load)
+            description_.on_load(app_);
+    }
+    return *window_;
+}
+
+void Form::show() {
+    Window& shown = window();
+    if (shown.visible())
+        app_.platform().raise_window(shown.handle());
+    else
+        shown.set_visible(true);
+}
+
+void Form::unload() {
+    // The window goes before the handler that unloads it runs on; nothing
+    // may touch it afterwards.
+    std::unique_ptr<Window> doomed = std::move(window_);
+}
+
+Forms::Forms(Application& app, std::span<const WindowDescription* const> window_list)
+    : app_(app), window_list_(window_list.begin(), window_list.end()), slots_(window_list_.size()) {
+}
+
+Form& Forms::form(std::string_view name) {
+    for (std::size_t i = 0; i < window_list_.size(); ++i) {
+        if (window_list_[i]->name != name)
+            continue;
+        if (!slots_[i])
+            slots_[i] = std::make_unique<Form>(app_, *window_list_[i]);
+        return *slots_[i];
+    }
+    throw std::logic_error("the game has no window named " + std::string(name));
+}
+
+Form* Forms::existing_form(std::string_view name) {
+    for (auto& slot : slots_)
+        if (slot && slot->name() == name)
+            return slot.get();
+    return nullptr;
+}
+
+void Forms::add_loaded_windows(std::vector<Window*>& windows) const {
+    for (auto& slot : slots_)
+        if (slot && slot->window_)
+            windows.push_back(slot->window_.get());
+}
+
+void Forms::unload_all() {
+    for (auto it = slots_.rbegin(); it != slots_.rend(); ++it)
+        if (*it)
+            (*it)->window_.reset();
+}
+
+} // namespace dl::ui
