@@ -393,13 +393,6 @@ PixelPoint to_client(const Window& window, PixelPoint outer) {
     return {outer.x - client.x, outer.y - client.y};
 }
 
-PixelRect close_box(const Window& window) {
-    FrameInsets frame = window.insets();
-    PixelRect outer = window.outer_rect();
-    int bar = frame.title_bar - 1;
-    return {outer.width - frame.right - bar, frame.left + 2, bar - 2, bar - 4};
-}
-
 // How much of a title bar's length stays on the desktop, at the least.
 constexpr int title_bar_grip = 40;
 
@@ -424,7 +417,7 @@ void Application::handle_mouse_down(Window& window, PixelPoint point) {
     if (!window.client_rect().contains(point)) {
         FrameInsets frame = window.insets();
         bool on_title_bar = point.y >= frame.left && point.y < frame.top && frame.title_bar > 0;
-        if (on_title_bar && window.description().control_box && close_box(window).contains(point)) {
+        if (on_title_bar && window.close_box().contains(point)) {
             pointer_.press_on_close_box = true;
         } else if (on_title_bar) {
             // The game moves its windows itself, so that they move the same
@@ -438,7 +431,7 @@ void Application::handle_mouse_down(Window& window, PixelPoint point) {
     }
     Control* receiver = window.receiver_at(to_client(window, point));
     pointer_.press_receiver = receiver;
-    if (receiver && receiver->kind() == ControlKind::CommandButton) {
+    if (receiver && receiver->traits().pressable) {
         window.set_focus(receiver);
         window.set_pressed(receiver);
     }
@@ -454,7 +447,7 @@ void Application::handle_mouse_up(Window& window, PixelPoint point) {
     if (!was_pressed)
         return;
     if (pointer_.press_on_close_box) {
-        if (close_box(window).contains(point))
+        if (window.close_box().contains(point))
             handle_close_request(window);
         return;
     }
@@ -495,7 +488,7 @@ void Application::handle_mouse_move(Window& window, PixelPoint point) {
     const Control* receiver =
         window.client_rect().contains(point) ? window.receiver_at(client) : nullptr;
     if (pointer_.pressed && pointer_.press_window == window.handle() && pointer_.press_receiver &&
-        pointer_.press_receiver->kind() == ControlKind::CommandButton)
+        pointer_.press_receiver->traits().pressable)
         window.set_pressed(
             receiver == pointer_.press_receiver ? window.find_control(receiver->name()) : nullptr);
     pointer_.client = client;
@@ -503,7 +496,8 @@ void Application::handle_mouse_move(Window& window, PixelPoint point) {
         window.set_tool_tip(std::nullopt);
         pointer_.resting_on = receiver;
         pointer_.rest_since = platform_.now_ms();
-        pointer_.tip_pending = receiver && !receiver->description().tool_tip.empty();
+        pointer_.tip_pending = receiver && receiver->traits().takes_tool_tip &&
+                               !receiver->description().tool_tip.empty();
     }
 }
 
@@ -531,7 +525,7 @@ void Application::handle_key(Window& window, const PlatformEvent& event) {
                 return; // the handler unloaded its window
         }
     Control* focused = window.focused();
-    if (focused && focused->kind() == ControlKind::CommandButton &&
+    if (focused && focused->traits().pressable &&
         (event.key_ascii == '\r' || event.key_ascii == ' ')) {
         if (Handler click = focused->description().on_click)
             click(*this);
