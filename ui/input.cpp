@@ -20,13 +20,6 @@ PixelPoint to_client(const Window& window, PixelPoint outer) {
     return {outer.x - client.x, outer.y - client.y};
 }
 
-PixelRect close_box(const Window& window) {
-    FrameInsets frame = window.insets();
-    PixelRect outer = window.outer_rect();
-    int bar = frame.title_bar - 1;
-    return {outer.width - frame.right - bar, frame.left + 2, bar - 2, bar - 4};
-}
-
 // How much of a title bar's length stays on the desktop, at the least.
 constexpr int title_bar_grip = 40;
 
@@ -47,8 +40,7 @@ void Application::handle_mouse_down(Window& window, PixelPoint point) {
     if (!window.client_rect().contains(point)) {
         FrameInsets frame = window.insets();
         bool on_title_bar = point.y >= frame.left && point.y < frame.top && frame.title_bar > 0;
-        bool on_close_box =
-            on_title_bar && window.description().control_box && close_box(window).contains(point);
+        bool on_close_box = on_title_bar && window.close_box().contains(point);
         press_.begin(window.handle(), nullptr, on_close_box);
         if (on_title_bar && !on_close_box) {
             // The game moves its windows itself, so that they move the same
@@ -61,7 +53,7 @@ void Application::handle_mouse_down(Window& window, PixelPoint point) {
     }
     Control* receiver = window.receiver_at(to_client(window, point));
     press_.begin(window.handle(), receiver, false);
-    if (receiver && receiver->kind() == ControlKind::CommandButton) {
+    if (receiver && receiver->traits().pressable) {
         window.set_focus(receiver);
         window.set_pressed(receiver);
     }
@@ -76,7 +68,7 @@ void Application::handle_mouse_up(Window& window, PixelPoint point) {
     if (!was_pressed)
         return;
     if (press_.on_close_box()) {
-        if (close_box(window).contains(point))
+        if (window.close_box().contains(point))
             handle_close_request(window);
         return;
     }
@@ -145,7 +137,7 @@ void Application::handle_key(Window& window, const PlatformEvent& event) {
                 return; // the handler unloaded its window
         }
     Control* focused = window.focused();
-    if (focused && focused->kind() == ControlKind::CommandButton &&
+    if (focused && focused->traits().pressable &&
         (event.key_ascii == '\r' || event.key_ascii == ' ')) {
         if (Handler click = focused->description().on_click)
             click(*this);

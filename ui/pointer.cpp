@@ -18,8 +18,7 @@ bool Press::end_in(WindowHandle window) {
 }
 
 bool Press::holds_button_in(WindowHandle window) const {
-    return held_ && window_ == window && receiver_ &&
-           receiver_->kind() == ControlKind::CommandButton;
+    return held_ && window_ == window && receiver_ && receiver_->traits().pressable;
 }
 
 void Press::forget(WindowHandle window) {
@@ -42,7 +41,8 @@ bool ToolTipWait::rest_on(const Control* receiver, PixelPoint client, std::uint6
         return false;
     resting_on_ = receiver;
     rest_since_ = now;
-    pending_ = receiver && !receiver->description().tool_tip.empty();
+    pending_ =
+        receiver && receiver->traits().takes_tool_tip && !receiver->description().tool_tip.empty();
     return true;
 }
 

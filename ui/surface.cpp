@@ -108,9 +108,8 @@ void draw_picture(Surface& target, const Surface& picture, PixelRect area, Pixel
     }
 }
 
-void draw_text(Surface& target, Font& font, std::string_view text, PixelPoint at, Rgb colour,
+void draw_text(Surface& target, const TextCoverage& coverage, PixelPoint at, Rgb colour,
                PixelRect clip) {
-    const TextCoverage coverage = font.rasterise(text);
     const PixelRect box{at.x, at.y, coverage.width, coverage.height};
     const PixelRect r = intersect(intersect(box, clip), target.bounds());
     const std::uint32_t ink = opaque(colour) & 0xFFFFFF;

@@ -7,12 +7,11 @@
 #include "ui/description.h"
 
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 namespace dl::ui {
 
-class Font;
+struct TextCoverage;
 
 struct Rgb {
     std::uint8_t r = 0, g = 0, b = 0;
@@ -65,8 +64,9 @@ void outline(Surface& target, PixelRect area, Rgb colour, PixelRect clip);
 // Draws `picture` into `area`, scaled (nearest neighbour) when the sizes
 // differ; its transparent pixels leave what lies beneath.
 void draw_picture(Surface& target, const Surface& picture, PixelRect area, PixelRect clip);
-// One line of text with the top-left of its line box at `at`, anti-aliased.
-void draw_text(Surface& target, Font& font, std::string_view text, PixelPoint at, Rgb colour,
+// One rasterised line of text with the top-left of its line box at `at`,
+// anti-aliased.
+void draw_text(Surface& target, const TextCoverage& text, PixelPoint at, Rgb colour,
                PixelRect clip);
 
 } // namespace dl::ui

@@ -319,4 +319,21 @@ std::vector<std::string> layout_lines(Font& font, std::string_view caption, int 
     return lines;
 }
 
+const std::vector<TextCoverage>& RenderedText::lines(Font& font, std::string_view caption,
+                                                     std::optional<int> wrap_width) {
+    if (font_ == &font && caption_ == caption && wrap_width_ == wrap_width)
+        return lines_;
+    font_ = &font;
+    caption_ = caption;
+    wrap_width_ = wrap_width;
+    lines_.clear();
+    if (!wrap_width) {
+        lines_.push_back(font.rasterise(caption));
+        return lines_;
+    }
+    for (const std::string& line : layout_lines(font, caption, *wrap_width))
+        lines_.push_back(font.rasterise(line));
+    return lines_;
+}
+
 } // namespace dl::ui

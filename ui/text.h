@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -105,5 +106,22 @@ int line_height(Font& font);
 // line, and a line wider than `width` wraps at the last space that fits (a
 // single word wider than the label stays whole on its line).
 std::vector<std::string> layout_lines(Font& font, std::string_view caption, int width);
+
+// A caption as it was last drawn, its lines laid out and rasterised. Drawing
+// the same caption in the same font at the same width again reuses them, so
+// a window composes its text anew only when a caption changes.
+class RenderedText {
+  public:
+    // Each line's coverage, top to bottom. Without a width the caption is one
+    // line however long; with one it breaks as `layout_lines` breaks it.
+    const std::vector<TextCoverage>& lines(Font& font, std::string_view caption,
+                                           std::optional<int> wrap_width = std::nullopt);
+
+  private:
+    const Font* font_ = nullptr;
+    std::string caption_;
+    std::optional<int> wrap_width_;
+    std::vector<TextCoverage> lines_;
+};
 
 } // namespace dl::ui

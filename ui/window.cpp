@@ -85,21 +85,22 @@ Control::Control(Window& window, const ControlDescription& description, Control*
     auto pixels = [tpp](int twips) { return int(float(twips) / tpp); };
     rect_ = {origin.x + pixels(description.left), origin.y + pixels(description.top),
              pixels(description.width), pixels(description.height)};
-    Application& app = window.application();
-    if (description.kind == ControlKind::Image || description.kind == ControlKind::PictureBox) {
-        picture_ = app.picture_for(description.picture);
-        bool natural_size = description.kind == ControlKind::PictureBox ? description.auto_size
-                                                                        : !description.stretch;
+    const ControlKindTraits& can = traits();
+    if (can.picture != PictureSizing::NoPicture) {
+        picture_ = window.application().picture_for(description.picture);
+        bool natural_size = can.picture == PictureSizing::NaturalWhenAutoSized
+                                ? description.auto_size
+                                : !description.stretch;
         if (picture_ && natural_size) {
             rect_.width = picture_->width();
             rect_.height = picture_->height();
         }
     }
-    if (description.kind == ControlKind::ObjectContainer && description.create_object)
+    if (can.holds_object && description.create_object)
         object_ = description.create_object();
-    if (description.kind == ControlKind::Timer)
+    if (can.counts_down)
         enabled_ = false; // a timer starts switched off, whatever it stores
-    if (description.kind == ControlKind::Label && description.auto_size)
+    if (can.fits_caption && description.auto_size)
         fit_to_caption();
 }
 
@@ -116,7 +117,7 @@ void Control::set_visible(bool visible) {
 }
 
 void Control::set_enabled(bool enabled) {
-    if (kind() == ControlKind::Timer && enabled && !enabled_) {
+    if (traits().counts_down && enabled && !enabled_) {
         // Switching on a timer that is off starts a countdown; switching on
         // one that is running leaves its countdown alone.
         Application& app = window_.application();
@@ -140,7 +141,7 @@ void Control::restart_countdown(std::uint64_t now) {
 
 void Control::set_caption(std::string caption) {
     caption_ = std::move(caption);
-    if (kind() == ControlKind::Label && description_.auto_size)
+    if (traits().fits_caption && description_.auto_size)
         fit_to_caption();
     window_.invalidate();
 }
@@ -320,8 +321,7 @@ Control* Window::receiver_at(PixelPoint point) {
         Control* found = nullptr;
         for (auto& control : controls_) {
             const Control& c = *control;
-            if (c.container() != container || c.kind() == ControlKind::Timer ||
-                c.kind() == ControlKind::Shape || !c.visible() || !c.enabled())
+            if (c.container() != container || !c.traits().clickable || !c.visible() || !c.enabled())
                 continue;
             if (intersect(c.rect(), c.clip()).contains(point)) {
                 found = control.get();
@@ -331,20 +331,17 @@ Control* Window::receiver_at(PixelPoint point) {
         if (!found)
             return receiver;
         receiver = found;
-        if (found->kind() != ControlKind::Frame)
+        if (!found->traits().holds_controls)
             return receiver;
         container = found;
     }
 }
 
 bool Window::focusable(const Control& c) const {
-    bool kind_takes_focus = c.kind() == ControlKind::CommandButton ||
-                            c.kind() == ControlKind::PictureBox ||
-                            c.kind() == ControlKind::ObjectContainer;
     // A control wholly outside the client area can never be seen, so the
     // focus does not stop at it.
     bool on_screen = intersect(c.rect(), c.clip()).width > 0;
-    return kind_takes_focus && c.visible() && c.enabled() && on_screen &&
+    return c.traits().focusable && c.visible() && c.enabled() && on_screen &&
            c.description().focus_order >= 0;
 }
 
@@ -412,6 +409,19 @@ void Window::control_visibility_changed(Control& control) {
 
 // --- Drawing ----------------------------------------------------------------
 
+PixelRect Window::title_bar() const {
+    FrameInsets frame = insets();
+    return {frame.left, frame.left, outer_rect().width - frame.left - frame.right,
+            frame.title_bar - 1};
+}
+
+PixelRect Window::close_box() const {
+    if (insets().title_bar == 0 || !description_.control_box)
+        return {};
+    PixelRect bar = title_bar();
+    return {bar.x + bar.width - bar.height, bar.y + 2, bar.height - 2, bar.height - 4};
+}
+
 Surface& Window::composed() {
     PixelRect outer = outer_rect();
     if (!composed_ || composed_->width() != outer.width || composed_->height() != outer.height) {
@@ -420,131 +430,197 @@ Surface& Window::composed() {
     }
     if (!dirty_)
         return *composed_;
-    Surface& target = *composed_;
-    FrameInsets frame = insets();
-    PixelRect whole = target.bounds();
-    if (description_.border_style != BorderStyle::None) {
-        fill(target, whole, light_grey, whole);
-        bevel(target, whole, true, whole);
-        if (frame.title_bar > 0) {
-            PixelRect bar{frame.left, frame.left, whole.width - frame.left - frame.right,
-                          frame.title_bar - 1};
-            fill(target, bar, title_navy, whole);
-            Font& font = app_.fonts().emboldened_default_font();
-            draw_text(target, font, caption_,
-                      {bar.x + 3, bar.y + (bar.height - line_height(font)) / 2}, white, bar);
-            if (description_.control_box) {
-                PixelRect box{bar.x + bar.width - bar.height, bar.y + 2, bar.height - 2,
-                              bar.height - 4};
-                fill(target, box, light_grey, whole);
-                bevel(target, box, true, whole);
-                for (int i = 0; i < box.height - 6; ++i) {
-                    int size = box.height - 6;
-                    int x0 = box.x + (box.width - size) / 2;
-                    fill(target, {x0 + i, box.y + 3 + i, 2, 1}, black, box);
-                    fill(target, {x0 + size - 1 - i, box.y + 3 + i, 2, 1}, black, box);
-                }
-            }
-        }
-    }
-    PixelRect client = client_rect();
+    if (description_.border_style != BorderStyle::None)
+        draw_frame(*composed_);
     // Everything inside is drawn in client coordinates, through a view of
     // the client area.
-    Surface client_view(target, client);
+    Surface client_view(*composed_, client_rect());
+    draw_client_area(client_view);
+    if (tool_tip_)
+        draw_tool_tip(client_view);
+    dirty_ = false;
+    return *composed_;
+}
+
+void Window::draw_frame(Surface& target) {
+    PixelRect whole = target.bounds();
+    fill(target, whole, light_grey, whole);
+    bevel(target, whole, true, whole);
+    if (insets().title_bar == 0)
+        return;
+    PixelRect bar = title_bar();
+    fill(target, bar, title_navy, whole);
+    Font& font = app_.fonts().emboldened_default_font();
+    draw_text(target, rendered_title_.lines(font, caption_).front(),
+              {bar.x + 3, bar.y + (bar.height - line_height(font)) / 2}, white, bar);
+    if (!description_.control_box)
+        return;
+    PixelRect box = close_box();
+    fill(target, box, light_grey, whole);
+    bevel(target, box, true, whole);
+    const int cross = box.height - 6;
+    const int x0 = box.x + (box.width - cross) / 2;
+    for (int i = 0; i < cross; ++i) {
+        fill(target, {x0 + i, box.y + 3 + i, 2, 1}, black, box);
+        fill(target, {x0 + cross - 1 - i, box.y + 3 + i, 2, 1}, black, box);
+    }
+}
+
+void Window::draw_client_area(Surface& client_view) {
     PixelRect area = client_view.bounds();
     fill(client_view, area, resolve_colour(description_.back_color), area);
     if (background_)
         draw_picture(client_view, *background_, {0, 0, background_->width(), background_->height()},
                      area);
-    draw_controls_of(client_view, nullptr);
-    if (tool_tip_) {
-        Font& font = app_.fonts().default_font();
-        PixelSize size{text_width(font, tool_tip_->text) + 6, line_height(font) + 4};
-        PixelPoint at{tool_tip_->at.x, tool_tip_->at.y + 20};
-        if (at.y + size.height > area.height)
-            at.y = std::max(0, tool_tip_->at.y - size.height - 2);
-        at.x = std::max(0, std::min(at.x, area.width - size.width));
-        PixelRect box{at.x, at.y, size.width, size.height};
-        fill(client_view, box, tip_yellow, area);
-        outline(client_view, box, black, area);
-        draw_text(client_view, font, tool_tip_->text, {box.x + 3, box.y + 2}, black, box);
-    }
-    dirty_ = false;
-    return target;
+    draw_controls(client_view, nullptr);
 }
 
-void Window::draw_controls_of(Surface& target, const Control* container) {
+void Window::draw_tool_tip(Surface& client_view) {
+    PixelRect area = client_view.bounds();
+    Font& font = app_.fonts().default_font();
+    const TextCoverage& text = rendered_tip_.lines(font, tool_tip_->text).front();
+    PixelSize size{text.width + 6, line_height(font) + 4};
+    PixelPoint at{tool_tip_->at.x, tool_tip_->at.y + 20};
+    if (at.y + size.height > area.height)
+        at.y = std::max(0, tool_tip_->at.y - size.height - 2);
+    at.x = std::max(0, std::min(at.x, area.width - size.width));
+    PixelRect box{at.x, at.y, size.width, size.height};
+    fill(client_view, box, tip_yellow, area);
+    outline(client_view, box, black, area);
+    draw_text(client_view, text, {box.x + 3, box.y + 2}, black, box);
+}
+
+void Window::draw_controls(Surface& client_view, const Control* container) {
     // Back to front: the control stored last lies rearmost.
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
         if ((*it)->container() == container && (*it)->visible())
-            draw_control(target, **it);
+            if (auto draw = (*it)->traits().draw)
+                draw(*this, client_view, **it);
 }
 
-void Window::draw_control(Surface& target, const Control& c) {
+// --- The kinds of control ----------------------------------------------------
+
+namespace {
+
+void draw_label(Window&, Surface& target, Control& c) {
     const ControlDescription& d = c.description();
     PixelRect r = c.rect();
     PixelRect clip = c.clip();
-    switch (c.kind()) {
-    case ControlKind::Timer:
-    case ControlKind::ObjectContainer:
-        return;
-    case ControlKind::Label: {
-        if (d.back_style == BackStyle::Opaque)
-            fill(target, r, resolve_colour(d.back_color), clip);
-        Font& font = app_.fonts().font(d.font);
-        int y = r.y;
-        for (const std::string& line : layout_lines(font, c.caption(), r.width)) {
-            int x = d.alignment == Alignment::Center ? r.x + (r.width - text_width(font, line)) / 2
-                                                     : r.x;
-            draw_text(target, font, line, {x, y}, resolve_colour(d.fore_color), intersect(r, clip));
-            y += line_height(font);
-        }
-        return;
-    }
-    case ControlKind::Image:
-        if (c.picture())
-            draw_picture(target, *c.picture(), r, clip);
-        return;
-    case ControlKind::Shape:
-        if (d.back_style == BackStyle::Opaque)
-            fill(target, r, resolve_colour(d.back_color), clip);
-        outline(target, r, resolve_colour(d.border_color), clip);
-        return;
-    case ControlKind::CommandButton: {
-        bool focused = focused_ == &c, pushed = pressed_ == &c;
-        fill(target, r, light_grey, clip);
-        PixelRect face = r;
-        if (focused) { // the focused button wears a dark rim
-            outline(target, r, black, clip);
-            face = {r.x + 1, r.y + 1, r.width - 2, r.height - 2};
-        }
-        if (pushed)
-            outline(target, face, dark_grey, clip);
-        else
-            bevel(target, face, true, clip);
-        Font& font = app_.fonts().default_font();
-        int shift = pushed ? 1 : 0;
-        PixelPoint at{r.x + (r.width - text_width(font, c.caption())) / 2 + shift,
-                      r.y + (r.height - line_height(font)) / 2 + shift};
-        draw_text(target, font, c.caption(), at, black, intersect(r, clip));
-        if (focused)
-            dotted_outline(target, {r.x + 4, r.y + 4, r.width - 8, r.height - 8}, clip);
-        return;
-    }
-    case ControlKind::Frame:
+    if (d.back_style == BackStyle::Opaque)
         fill(target, r, resolve_colour(d.back_color), clip);
-        outline(target, {r.x, r.y, r.width - 1, r.height - 1}, dark_grey, clip);
-        outline(target, {r.x + 1, r.y + 1, r.width - 1, r.height - 1}, white, clip);
-        draw_controls_of(target, &c);
-        return;
-    case ControlKind::PictureBox:
-        fill(target, r, resolve_colour(d.back_color), clip);
-        if (c.picture())
-            draw_picture(target, *c.picture(),
-                         {r.x, r.y, c.picture()->width(), c.picture()->height()},
-                         intersect(r, clip));
-        return;
+    Font& font = c.window().application().fonts().font(d.font);
+    int y = r.y;
+    for (const TextCoverage& line : c.rendered_caption(font, r.width)) {
+        int x = d.alignment == Alignment::Center ? r.x + (r.width - line.width) / 2 : r.x;
+        draw_text(target, line, {x, y}, resolve_colour(d.fore_color), intersect(r, clip));
+        y += line_height(font);
     }
+}
+
+void draw_image(Window&, Surface& target, Control& c) {
+    if (c.picture())
+        draw_picture(target, *c.picture(), c.rect(), c.clip());
+}
+
+void draw_shape(Window&, Surface& target, Control& c) {
+    const ControlDescription& d = c.description();
+    if (d.back_style == BackStyle::Opaque)
+        fill(target, c.rect(), resolve_colour(d.back_color), c.clip());
+    outline(target, c.rect(), resolve_colour(d.border_color), c.clip());
+}
+
+void draw_command_button(Window& window, Surface& target, Control& c) {
+    PixelRect r = c.rect();
+    PixelRect clip = c.clip();
+    bool focused = window.focused() == &c, pushed = window.pressed() == &c;
+    fill(target, r, light_grey, clip);
+    PixelRect face = r;
+    if (focused) { // the focused button wears a dark rim
+        outline(target, r, black, clip);
+        face = {r.x + 1, r.y + 1, r.width - 2, r.height - 2};
+    }
+    if (pushed)
+        outline(target, face, dark_grey, clip);
+    else
+        bevel(target, face, true, clip);
+    Font& font = window.application().fonts().default_font();
+    const TextCoverage& caption = c.rendered_caption(font).front();
+    int shift = pushed ? 1 : 0;
+    PixelPoint at{r.x + (r.width - caption.width) / 2 + shift,
+                  r.y + (r.height - line_height(font)) / 2 + shift};
+    draw_text(target, caption, at, black, intersect(r, clip));
+    if (focused)
+        dotted_outline(target, {r.x + 4, r.y + 4, r.width - 8, r.height - 8}, clip);
+}
+
+void draw_frame_control(Window& window, Surface& target, Control& c) {
+    PixelRect r = c.rect();
+    PixelRect clip = c.clip();
+    fill(target, r, resolve_colour(c.description().back_color), clip);
+    outline(target, {r.x, r.y, r.width - 1, r.height - 1}, dark_grey, clip);
+    outline(target, {r.x + 1, r.y + 1, r.width - 1, r.height - 1}, white, clip);
+    window.draw_controls(target, &c);
+}
+
+void draw_picture_box(Window&, Surface& target, Control& c) {
+    PixelRect r = c.rect();
+    fill(target, r, resolve_colour(c.description().back_color), c.clip());
+    if (c.picture())
+        draw_picture(target, *c.picture(), {r.x, r.y, c.picture()->width(), c.picture()->height()},
+                     intersect(r, c.clip()));
+}
+
+// In the order of `ControlKind`. An object container draws nothing itself:
+// its object shows in a window of its own.
+constexpr ControlKindTraits control_kinds[] = {
+    {.kind = ControlKind::Timer, .counts_down = true},
+    {.kind = ControlKind::Label,
+     .clickable = true,
+     .takes_tool_tip = true,
+     .fits_caption = true,
+     .draw = draw_label},
+    {.kind = ControlKind::Image,
+     .clickable = true,
+     .takes_tool_tip = true,
+     .picture = PictureSizing::NaturalUnlessStretched,
+     .draw = draw_image},
+    {.kind = ControlKind::Shape, .draw = draw_shape},
+    {.kind = ControlKind::CommandButton,
+     .clickable = true,
+     .focusable = true,
+     .pressable = true,
+     .takes_tool_tip = true,
+     .draw = draw_command_button},
+    {.kind = ControlKind::Frame,
+     .clickable = true,
+     .holds_controls = true,
+     .takes_tool_tip = true,
+     .draw = draw_frame_control},
+    {.kind = ControlKind::PictureBox,
+     .clickable = true,
+     .focusable = true,
+     .takes_tool_tip = true,
+     .picture = PictureSizing::NaturalWhenAutoSized,
+     .draw = draw_picture_box},
+    {.kind = ControlKind::ObjectContainer,
+     .clickable = true,
+     .focusable = true,
+     .takes_tool_tip = true,
+     .holds_object = true},
+};
+
+constexpr bool rows_in_kind_order() {
+    for (std::size_t i = 0; i < std::size(control_kinds); ++i)
+        if (control_kinds[i].kind != ControlKind(i))
+            return false;
+    return std::size(control_kinds) == std::size_t(ControlKind::ObjectContainer) + 1;
+}
+static_assert(rows_in_kind_order(), "one row for every kind of control, in the kinds' order");
+
+} // namespace
+
+const ControlKindTraits& traits_of(ControlKind kind) {
+    return control_kinds[std::size_t(kind)];
 }
 
 } // namespace dl::ui

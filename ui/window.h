@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "ui/description.h"
 #include "ui/surface.h"
+#include "ui/text.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,9 +17,30 @@
 namespace dl::ui {
 
 class Application;
+class Control;
 class Window;
 
 enum class WindowState { Normal = 0, Maximized = 2 };
+
+// How a kind of control takes its size from its picture, if it shows one.
+enum class PictureSizing { NoPicture, NaturalUnlessStretched, NaturalWhenAutoSized };
+
+// What a control of one kind can do, and how it is drawn. A new kind of
+// control is one row of the table beside its drawing in window.cpp.
+struct ControlKindTraits {
+    ControlKind kind;
+    bool clickable = false;      // a press or click can land on it
+    bool holds_controls = false; // a click inside it goes on to the controls it holds
+    bool focusable = false;
+    bool pressable = false; // held down it is drawn pushed in; Enter and Space click it focused
+    bool takes_tool_tip = false;
+    bool counts_down = false;  // a timer: starts switched off and ticks while enabled
+    bool fits_caption = false; // with `auto_size` it takes its caption's size
+    bool holds_object = false; // an embedded object made by `create_object`
+    PictureSizing picture = PictureSizing::NoPicture;
+    void (*draw)(Window& window, Surface& target, Control& control) = nullptr; // none: unseen
+};
+const ControlKindTraits& traits_of(ControlKind kind);
 
 class Control {
   public:
@@ -27,6 +49,7 @@ class Control {
     const ControlDescription& description() const { return description_; }
     std::string_view name() const { return description_.name; }
     ControlKind kind() const { return description_.kind; }
+    const ControlKindTraits& traits() const { return traits_of(kind()); }
     Window& window() const { return window_; }
     Control* container() const { return container_; }
 
@@ -37,6 +60,12 @@ class Control {
     void set_enabled(bool enabled);
     const std::string& caption() const { return caption_; }
     void set_caption(std::string caption);
+    // The caption's lines as drawn in `font`, rasterised again only when
+    // caption, font or width change.
+    const std::vector<TextCoverage>&
+    rendered_caption(Font& font, std::optional<int> wrap_width = std::nullopt) {
+        return rendered_caption_.lines(font, caption_, wrap_width);
+    }
 
     // The rectangle in pixels, relative to the window's client area.
     PixelRect rect() const { return rect_; }
@@ -53,7 +82,7 @@ class Control {
         return timer_running() ? std::optional(deadline_) : std::nullopt;
     }
     std::uint64_t timer_sequence() const { return sequence_; }
-    bool timer_running() const { return kind() == ControlKind::Timer && enabled_; }
+    bool timer_running() const { return traits().counts_down && enabled_; }
     // The tick has come: the next countdown starts where this one ended.
     void restart_countdown(std::uint64_t now);
 
@@ -67,6 +96,7 @@ class Control {
     bool visible_;
     bool enabled_;
     std::string caption_;
+    RenderedText rendered_caption_;
     PixelRect rect_;
     std::shared_ptr<const Surface> picture_;
     std::unique_ptr<EmbeddedObject> object_;
@@ -127,6 +157,10 @@ class Window {
     // The client area within the window's own top-left corner.
     PixelRect client_rect() const;
     FrameInsets insets() const { return frame_insets(description_); }
+    // The title bar and the close box on it, within the window's own top-left
+    // corner; the close box is empty when the window shows none.
+    PixelRect title_bar() const;
+    PixelRect close_box() const;
 
     // The receiver of a click at a point of the client area: a control, or
     // null for the window itself.
@@ -134,6 +168,9 @@ class Window {
 
     // The window exactly as it shows on the screen.
     Surface& composed();
+    // The visible controls a container holds (null: the window itself), back
+    // to front, into a view of the client area.
+    void draw_controls(Surface& client_view, const Control* container);
     void invalidate() { dirty_ = true; }
     bool dirty() const { return dirty_; }
 
@@ -164,8 +201,9 @@ class Window {
     void apply_geometry();
     void set_corner(PixelPoint outer_corner);
     bool focusable(const Control& control) const;
-    void draw_controls_of(Surface& target, const Control* container);
-    void draw_control(Surface& target, const Control& control);
+    void draw_frame(Surface& target);
+    void draw_client_area(Surface& client_view);
+    void draw_tool_tip(Surface& client_view);
 
     Application& app_;
     const WindowDescription& description_;
@@ -184,6 +222,8 @@ class Window {
     Control* focused_ = nullptr;
     Control* pressed_ = nullptr;
     std::optional<ToolTip> tool_tip_;
+    RenderedText rendered_title_;
+    RenderedText rendered_tip_;
 };
 
 } // namespace dl::ui

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 
 namespace dl::ui {
 namespace {
@@ -306,6 +307,132 @@ TEST(Forms, AskingWhetherAWindowIsVisibleDoesNotLoadIt) {
     Form& form = game.app->form("frmTimers");
     EXPECT_FALSE(form.visible());
     EXPECT_FALSE(form.loaded());
+}
+
+// --- The frame and the captions as drawn ---------------------------------------------
+
+const ControlDescription dialog_controls[] = {
+    {.name = "lblNote",
+     .kind = ControlKind::Label,
+     .left = 150,
+     .top = 150,
+     .width = 1500,
+     .height = 900,
+     .caption = "Locked...What a surprise!",
+     .tool_tip = "A note",
+     .alignment = Alignment::Center,
+     .font = {"Arial", 12, 700}},
+    {.name = "cmdGo",
+     .kind = ControlKind::CommandButton,
+     .left = 1800,
+     .top = 150,
+     .width = 1125,
+     .height = 345,
+     .focus_order = 0,
+     .caption = "Go",
+     .tool_tip = "Somewhere else entirely"},
+};
+// A dialog whose close requests the journal notes.
+struct DialogWindow : TestWindow {
+    DialogWindow() {
+        description = {.name = "frmDialog",
+                       .caption = "Dialog",
+                       .client_width = 3000,
+                       .client_height = 1500,
+                       .border_style = BorderStyle::FixedDialog,
+                       .controls = dialog_controls,
+                       .on_close_request = journal.note("close")};
+    }
+};
+
+// The window comes first among the bases: it outlives the game played on it.
+struct DialogGame : DialogWindow, Harness {
+    explicit DialogGame(bool shown = true) : Harness(list) {
+        act([&] { shown ? app->show("frmDialog") : app->load("frmDialog"); });
+    }
+    Window& dialog() { return window("frmDialog"); }
+    std::vector<std::uint32_t> shown() {
+        const Surface& picture = dialog().composed();
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < picture.height(); ++y)
+            pixels.insert(pixels.end(), picture.row(y), picture.row(y) + picture.width());
+        return pixels;
+    }
+    void press_and_release(PixelPoint down, PixelPoint up) {
+        platform.push(
+            {.type = PlatformEvent::Type::mouse_down, .window = dialog().handle(), .point = down});
+        platform.push(
+            {.type = PlatformEvent::Type::mouse_up, .window = dialog().handle(), .point = up});
+        app->process_pending();
+    }
+};
+
+TEST(Frame, TheCloseBoxClosesExactlyWhereItIsDrawn) {
+    DialogGame game;
+    const Surface& picture = game.dialog().composed();
+    const PixelRect bar{3, 3, picture.width() - 6, 17};
+    constexpr Rgb title_navy{0x00, 0x00, 0x80};
+    // Along the bar's middle row from its centre to its end, and down the
+    // middle column of the box: wherever the bar is not navy is the box.
+    const PixelRect box = game.dialog().close_box();
+    const int middle_row = box.y + box.height / 2, middle_column = box.x + box.width / 2;
+    std::vector<PixelPoint> points;
+    for (int x = bar.x + bar.width / 2; x < bar.x + bar.width; ++x)
+        points.push_back({x, middle_row});
+    for (int y = bar.y; y < bar.y + bar.height; ++y)
+        points.push_back({middle_column, y});
+    int closing = 0;
+    for (PixelPoint at : points) {
+        const bool drawn_as_box = picture.rgb(at.x, at.y) != title_navy;
+        game.journal.lines.clear();
+        game.press_and_release(at, at);
+        EXPECT_EQ(game.journal.lines == std::vector<std::string>{"close"}, drawn_as_box)
+            << "title bar pixel " << at.x << ", " << at.y;
+        closing += drawn_as_box;
+    }
+    EXPECT_GT(closing, 10) << "the box is drawn on the bar";
+
+    game.journal.lines.clear();
+    game.press_and_release({middle_column, middle_row}, {bar.x + 10, middle_row});
+    EXPECT_TRUE(game.journal.lines.empty()) << "released off the box: no close request";
+}
+
+// Text is rasterised once and kept: a change must still show in full.
+TEST(Frame, ChangedTextLooksAsIfDrawnWithItFromTheStart) {
+    struct Case {
+        const char* what;
+        bool before_showing; // the fresh window makes the change before it shows
+        std::function<void(DialogGame&)> change;
+    };
+    const Case cases[] = {
+        {"a wrapped, centred label's caption", true,
+         [](DialogGame& game) {
+             game.control("frmDialog", "lblNote").set_caption("Hmm...A key!\nUnder the mat");
+         }},
+        {"a button's caption", true,
+         [](DialogGame& game) { game.control("frmDialog", "cmdGo").set_caption("Stay"); }},
+        {"the tool tip, from one control's to another's", false,
+         [](DialogGame& game) {
+             game.move_pointer("frmDialog", 140, 15);
+             game.advance(Application::tool_tip_delay_ms);
+         }},
+    };
+    const auto untouched = DialogGame().shown();
+    for (const Case& c : cases) {
+        DialogGame fresh(!c.before_showing);
+        c.change(fresh);
+        fresh.act([&] { fresh.app->show("frmDialog"); });
+        const auto expected = fresh.shown();
+        EXPECT_NE(expected, untouched) << c.what << ": the change shows";
+
+        DialogGame changed;
+        changed.move_pointer("frmDialog", 20, 20);
+        changed.advance(Application::tool_tip_delay_ms);
+        ASSERT_TRUE(changed.dialog().tool_tip()) << c.what << ": the label's tip drawn first";
+        changed.move_pointer("frmDialog", 150, 80);
+        c.change(changed);
+        EXPECT_TRUE(changed.shown() == expected) << c.what;
+    }
 }
 
 // --- Label layout ---------------------------------------------------------------------

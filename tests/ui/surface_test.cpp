@@ -102,7 +102,7 @@ TEST(Text, IsDrawnAntiAliasedInItsColourInsideItsClip) {
     Surface target(40, 16);
     fill(target, target.bounds(), {255, 255, 255}, target.bounds());
     const PixelRect clip{0, 0, 12, 16};
-    draw_text(target, fonts.default_font(), "Hmm", {1, 1}, {255, 0, 0}, clip);
+    draw_text(target, fonts.default_font().rasterise("Hmm"), {1, 1}, {255, 0, 0}, clip);
     int full = 0, partial = 0;
     for (int y = 0; y < target.height(); ++y)
         for (int x = 0; x < target.width(); ++x) {
