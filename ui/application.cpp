@@ -1,12 +1,15 @@
 #include "ui/application.h"
 
+#include "platform/pixel_scale.h"
 #include "ui/message_box.h"
 
 namespace dl::ui {
 
 Application::Application(Platform& platform, std::span<const WindowDescription* const> window_list)
     : platform_(platform), forms_(*this, window_list),
-      twips_per_pixel_(platform.twips_per_pixel()) {}
+      fonts_(pixel_scale_for(platform.twips_per_pixel())),
+      twips_per_pixel_(platform.twips_per_pixel()),
+      pixel_scale_(pixel_scale_for(twips_per_pixel_)) {}
 
 Application::~Application() {
     message_boxes_.clear();
@@ -41,23 +44,28 @@ float Application::screen_height() const {
     return float(screen_rect().height) * twips_per_pixel_;
 }
 
-std::shared_ptr<const Surface> Application::picture_for(const PictureRef& property) {
-    if (PictureRef::Drawn drawn = property.drawn())
-        return std::make_shared<const Surface>(drawn());
+std::shared_ptr<const Surface> Application::picture_for(const PictureRef& property, int scale) {
+    if (PictureRef::Drawn drawn = property.drawn()) {
+        auto picture = std::make_shared<const Surface>(drawn());
+        return scale == 1 ? picture : std::make_shared<const Surface>(*picture, scale);
+    }
     const assets::Asset* asset = property.file();
     if (!asset)
         return nullptr;
-    // Identical copies of a picture (the walk frames that share a pose) are
-    // decoded once and share one image while any window holds it.
-    const std::uint8_t* key = asset->bytes.data();
-    for (auto& [cached_key, cached] : picture_cache_)
-        if (cached_key == key)
-            if (auto alive = cached.lock())
+    const std::uint8_t* bytes = asset->bytes.data();
+    for (const CachedPicture& cached : picture_cache_)
+        if (cached.bytes == bytes && cached.scale == scale)
+            if (auto alive = cached.picture.lock())
                 return alive;
-    auto picture = std::make_shared<const Surface>(
-        assets::decode_picture(asset->bytes, asset->kind, asset->name));
-    std::erase_if(picture_cache_, [&](auto& entry) { return entry.second.expired(); });
-    picture_cache_.emplace_back(key, picture);
+    std::shared_ptr<const Surface> picture;
+    if (scale == 1)
+        picture = std::make_shared<const Surface>(
+            assets::decode_picture(asset->bytes, asset->kind, asset->name));
+    else
+        picture = std::make_shared<const Surface>(*picture_for(property), scale);
+    std::erase_if(picture_cache_,
+                  [](const CachedPicture& entry) { return entry.picture.expired(); });
+    picture_cache_.push_back({bytes, scale, picture});
     return picture;
 }
 

@@ -55,6 +55,9 @@ class Application {
     float screen_width() const;
     float screen_height() const;
     float twips_per_pixel() const { return twips_per_pixel_; }
+    // How many screen pixels, each way, the game draws for one of its design
+    // pixels: 2 at 7.5 twips per pixel.
+    int pixel_scale() const { return pixel_scale_; }
     // The screen in pixels: the primary display, where it lies on the desktop.
     PixelRect screen_rect() const { return platform_.screen_rect(); }
 
@@ -72,8 +75,10 @@ class Application {
 
     Platform& platform() { return platform_; }
     Fonts& fonts() { return fonts_; }
-    // The picture a property holds, decoded; null when it holds none.
-    std::shared_ptr<const Surface> picture_for(const PictureRef& property);
+    // The picture a property holds, decoded; null when it holds none. At a
+    // `scale` above 1 it is that many times as large, each pixel a block.
+    // Identical copies of a picture share one image while any window holds it.
+    std::shared_ptr<const Surface> picture_for(const PictureRef& property, int scale = 1);
     std::uint64_t next_timer_sequence() { return ++timer_sequence_; }
     std::uint64_t now() { return platform_.now_ms(); }
 
@@ -113,12 +118,18 @@ class Application {
     Forms forms_;
     Fonts fonts_;
     float twips_per_pixel_;
+    int pixel_scale_;
     std::uint64_t timer_sequence_ = 0;
     bool ended_ = false;
     // The window whose handler runs now: a message box it opens is its own.
     WindowHandle acting_window_ = 0;
     std::vector<std::unique_ptr<MessageBox>> message_boxes_;
-    std::vector<std::pair<const std::uint8_t*, std::weak_ptr<const Surface>>> picture_cache_;
+    struct CachedPicture {
+        const std::uint8_t* bytes;
+        int scale;
+        std::weak_ptr<const Surface> picture;
+    };
+    std::vector<CachedPicture> picture_cache_;
 
     // The pointer.
     Press press_;

@@ -28,7 +28,7 @@ constexpr int title_bar_grip = 40;
 // again.
 PixelPoint keeping_title_bar_reachable(PixelPoint corner, const Window& window, PixelRect desktop) {
     int width = window.outer_rect().width;
-    int grip = std::min(width, title_bar_grip);
+    int grip = std::min(width, title_bar_grip * window.application().pixel_scale());
     return {std::clamp(corner.x, desktop.x + grip - width, desktop.x + desktop.width - grip),
             std::clamp(corner.y, desktop.y, desktop.y + desktop.height - window.insets().top)};
 }

@@ -19,8 +19,11 @@ void Application::message_box(std::string_view text, std::string_view title) {
     // it, one OK button centred below.
     Font& font = fonts_.default_font();
     auto twips = [this](int pixels) { return int(std::lround(float(pixels) * twips_per_pixel_)); };
-    const int margin = 12, icon = 32, button_width = 75, button_height = 23;
-    int text_width_px = text_width(font, text) + 2;
+    // In screen pixels: the design's, times the game's scale, beside text
+    // measured in fonts opened at that scale.
+    const int n = pixel_scale_;
+    const int margin = 12 * n, icon = 32 * n, button_width = 75 * n, button_height = 23 * n;
+    int text_width_px = text_width(font, text) + 2 * n;
     int text_height_px = line_height(font);
     int text_left = margin + icon + margin;
     int client_width = std::max(text_left + text_width_px + margin, button_width + 2 * margin);

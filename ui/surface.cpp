@@ -1,5 +1,6 @@
 #include "ui/surface.h"
 
+#include "platform/pixel_scale.h"
 #include "ui/text.h"
 
 #include <algorithm>
@@ -38,6 +39,11 @@ Surface::Surface(assets::Picture picture)
     : storage_(std::move(picture.argb)), pixels_(storage_.data()), width_(picture.width),
       height_(picture.height),
       pitch_(picture.width), hotspot_{picture.hotspot_x, picture.hotspot_y} {}
+
+Surface::Surface(const Surface& picture, int scale)
+    : storage_(enlarged(picture.view(), scale)), pixels_(storage_.data()),
+      width_(picture.width_ * scale), height_(picture.height_ * scale),
+      pitch_(width_), hotspot_{picture.hotspot_.x * scale, picture.hotspot_.y * scale} {}
 
 Surface::Surface(Surface& whole, PixelRect part) {
     part = intersect(part, whole.bounds());
@@ -82,11 +88,12 @@ void fill(Surface& target, PixelRect area, Rgb colour, PixelRect clip) {
         std::fill_n(target.row(y) + r.x, r.width, opaque(colour));
 }
 
-void outline(Surface& target, PixelRect area, Rgb colour, PixelRect clip) {
-    fill(target, {area.x, area.y, area.width, 1}, colour, clip);
-    fill(target, {area.x, area.y + area.height - 1, area.width, 1}, colour, clip);
-    fill(target, {area.x, area.y, 1, area.height}, colour, clip);
-    fill(target, {area.x + area.width - 1, area.y, 1, area.height}, colour, clip);
+void outline(Surface& target, PixelRect area, Rgb colour, PixelRect clip, int thickness) {
+    const int t = thickness;
+    fill(target, {area.x, area.y, area.width, t}, colour, clip);
+    fill(target, {area.x, area.y + area.height - t, area.width, t}, colour, clip);
+    fill(target, {area.x, area.y, t, area.height}, colour, clip);
+    fill(target, {area.x + area.width - t, area.y, t, area.height}, colour, clip);
 }
 
 void draw_picture(Surface& target, const Surface& picture, PixelRect area, PixelRect clip) {

@@ -29,6 +29,9 @@ class Surface {
     Surface(int width, int height);
     // Takes the decoded pixels over without copying them.
     explicit Surface(assets::Picture picture);
+    // `picture` `scale` times as large, each of its pixels a square block,
+    // its hotspot at the top-left of its own pixel's block.
+    Surface(const Surface& picture, int scale);
     // A view of part of another surface, drawing straight into its pixels.
     Surface(Surface& whole, PixelRect part);
     Surface(const Surface&) = delete;
@@ -59,8 +62,8 @@ class Surface {
 std::uint32_t blend(std::uint32_t source, std::uint32_t destination);
 
 void fill(Surface& target, PixelRect area, Rgb colour, PixelRect clip);
-// A one-pixel outline along the inside of `area`.
-void outline(Surface& target, PixelRect area, Rgb colour, PixelRect clip);
+// An outline `thickness` pixels wide along the inside of `area`.
+void outline(Surface& target, PixelRect area, Rgb colour, PixelRect clip, int thickness = 1);
 // Draws `picture` into `area`, scaled (nearest neighbour) when the sizes
 // differ; its transparent pixels leave what lies beneath.
 void draw_picture(Surface& target, const Surface& picture, PixelRect area, PixelRect clip);

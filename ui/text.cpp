@@ -237,7 +237,7 @@ TextCoverage Font::rasterise(std::string_view text) {
     return result;
 }
 
-Fonts::Fonts() {
+Fonts::Fonts(int scale) : scale_(scale) {
     if (FT_Error error = FT_Init_FreeType(&library_))
         throw PlatformError("cannot start the text renderer: " + freetype_failure(error));
 }
@@ -262,7 +262,7 @@ Font& Fonts::open(std::string_view face, int pixels, bool bold, bool emboldened)
     auto file = files_.find(file_key);
     if (file == files_.end())
         file = files_.emplace(file_key, find_font_file(face, bold)).first;
-    auto font = std::make_unique<Font>(library_, file->second, pixels, emboldened);
+    auto font = std::make_unique<Font>(library_, file->second, pixels * scale_, emboldened);
     return *open_fonts_.emplace(key, std::move(font)).first->second;
 }
 

@@ -78,7 +78,9 @@ class Font {
 
 class Fonts {
   public:
-    Fonts();
+    // At a `scale` above 1 every font opens at that many times its pixel
+    // size, so that text drawn larger is rendered, not blown up.
+    explicit Fonts(int scale = 1);
     ~Fonts();
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
@@ -94,6 +96,7 @@ class Fonts {
 
   private:
     Font& open(std::string_view face, int pixels, bool bold, bool emboldened = false);
+    int scale_;
     FT_Library library_ = nullptr;
     std::map<std::tuple<std::string, int, bool, bool>, std::unique_ptr<Font>> open_fonts_;
     std::map<std::pair<std::string, bool>, std::string> files_;

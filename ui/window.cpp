@@ -24,28 +24,32 @@ int to_pixels(float twips, float twips_per_pixel) {
     return int(std::lround(twips / twips_per_pixel));
 }
 
-// A raised or sunken edge, two pixels deep, in the classic desktop look.
-void bevel(Surface& target, PixelRect r, bool raised, PixelRect clip) {
+// The look's lines are drawn `n` screen pixels thick, for a game drawn `n`
+// times its design size: edges, marks and outlines stay in proportion, as
+// sharp as at the design size.
+
+// A raised or sunken edge, two lines deep, in the classic desktop look.
+void bevel(Surface& target, PixelRect r, bool raised, PixelRect clip, int n) {
     Rgb outer_light = raised ? white : black, outer_dark = raised ? black : white;
     Rgb inner_dark = raised ? dark_grey : light_grey, inner_light = raised ? light_grey : dark_grey;
-    fill(target, {r.x, r.y, r.width, 1}, outer_light, clip);
-    fill(target, {r.x, r.y, 1, r.height}, outer_light, clip);
-    fill(target, {r.x, r.y + r.height - 1, r.width, 1}, outer_dark, clip);
-    fill(target, {r.x + r.width - 1, r.y, 1, r.height}, outer_dark, clip);
-    fill(target, {r.x + 1, r.y + 1, r.width - 2, 1}, inner_light, clip);
-    fill(target, {r.x + 1, r.y + 1, 1, r.height - 2}, inner_light, clip);
-    fill(target, {r.x + 1, r.y + r.height - 2, r.width - 2, 1}, inner_dark, clip);
-    fill(target, {r.x + r.width - 2, r.y + 1, 1, r.height - 2}, inner_dark, clip);
+    fill(target, {r.x, r.y, r.width, n}, outer_light, clip);
+    fill(target, {r.x, r.y, n, r.height}, outer_light, clip);
+    fill(target, {r.x, r.y + r.height - n, r.width, n}, outer_dark, clip);
+    fill(target, {r.x + r.width - n, r.y, n, r.height}, outer_dark, clip);
+    fill(target, {r.x + n, r.y + n, r.width - 2 * n, n}, inner_light, clip);
+    fill(target, {r.x + n, r.y + n, n, r.height - 2 * n}, inner_light, clip);
+    fill(target, {r.x + n, r.y + r.height - 2 * n, r.width - 2 * n, n}, inner_dark, clip);
+    fill(target, {r.x + r.width - 2 * n, r.y + n, n, r.height - 2 * n}, inner_dark, clip);
 }
 
-void dotted_outline(Surface& target, PixelRect r, PixelRect clip) {
-    for (int x = r.x; x < r.x + r.width; x += 2) {
-        fill(target, {x, r.y, 1, 1}, black, clip);
-        fill(target, {x, r.y + r.height - 1, 1, 1}, black, clip);
+void dotted_outline(Surface& target, PixelRect r, PixelRect clip, int n) {
+    for (int x = r.x; x < r.x + r.width; x += 2 * n) {
+        fill(target, {x, r.y, n, n}, black, clip);
+        fill(target, {x, r.y + r.height - n, n, n}, black, clip);
     }
-    for (int y = r.y; y < r.y + r.height; y += 2) {
-        fill(target, {r.x, y, 1, 1}, black, clip);
-        fill(target, {r.x + r.width - 1, y, 1, 1}, black, clip);
+    for (int y = r.y; y < r.y + r.height; y += 2 * n) {
+        fill(target, {r.x, y, n, n}, black, clip);
+        fill(target, {r.x + r.width - n, y, n, n}, black, clip);
     }
 }
 
@@ -63,13 +67,15 @@ bool has_title_bar(const WindowDescription& d) {
 
 } // namespace
 
-FrameInsets frame_insets(const WindowDescription& d) {
+FrameInsets frame_insets(const WindowDescription& d, int scale) {
     if (d.border_style == BorderStyle::None)
         return {};
-    FrameInsets insets{frame_width, frame_width, frame_width, frame_width, 0};
+    const int edge = frame_width * scale;
+    FrameInsets insets{edge, edge, edge, edge, 0};
     if (has_title_bar(d))
         insets.title_bar =
-            d.border_style == BorderStyle::FixedToolWindow ? tool_title_bar : dialog_title_bar;
+            scale *
+            (d.border_style == BorderStyle::FixedToolWindow ? tool_title_bar : dialog_title_bar);
     insets.top += insets.title_bar;
     return insets;
 }
@@ -87,13 +93,16 @@ Control::Control(Window& window, const ControlDescription& description, Control*
              pixels(description.width), pixels(description.height)};
     const ControlKindTraits& can = traits();
     if (can.picture != PictureSizing::NoPicture) {
-        picture_ = window.application().picture_for(description.picture);
+        Application& app = window.application();
         bool natural_size = can.picture == PictureSizing::NaturalWhenAutoSized
                                 ? description.auto_size
                                 : !description.stretch;
-        if (picture_ && natural_size) {
-            rect_.width = picture_->width();
-            rect_.height = picture_->height();
+        picture_ = app.picture_for(description.picture);
+        drawn_picture_ = natural_size ? app.picture_for(description.picture, app.pixel_scale())
+                                      : stretched_picture();
+        if (drawn_picture_ && natural_size) {
+            rect_.width = drawn_picture_->width();
+            rect_.height = drawn_picture_->height();
         }
     }
     if (can.holds_object && description.create_object)
@@ -102,6 +111,20 @@ Control::Control(Window& window, const ControlDescription& description, Control*
         enabled_ = false; // a timer starts switched off, whatever it stores
     if (can.fits_caption && description.auto_size)
         fit_to_caption();
+}
+
+std::shared_ptr<const Surface> Control::stretched_picture() const {
+    if (!picture_)
+        return nullptr;
+    Application& app = window_.application();
+    // Stretched at the design size, then each pixel made a block: a game
+    // drawn larger shows the very picture it shows at the design size.
+    const int n = app.pixel_scale();
+    auto stretched = std::make_shared<Surface>(rect_.width / n, rect_.height / n);
+    draw_picture(*stretched, *picture_, stretched->bounds(), stretched->bounds());
+    if (n == 1)
+        return stretched;
+    return std::make_shared<const Surface>(*stretched, n);
 }
 
 PixelRect Control::clip() const {
@@ -163,7 +186,7 @@ Window::Window(Application& app, const WindowDescription& description,
     height_ = float(description.client_height) + float(frame.top + frame.bottom) * tpp;
     place_on_screen();
 
-    background_ = app.picture_for(description.picture);
+    background_ = app.picture_for(description.picture, app.pixel_scale());
     icon_ = app.picture_for(description.icon);
     if (description.mouse_pointer == MousePointer::Custom) {
         cursor_ = app.picture_for(description.mouse_icon);
@@ -409,17 +432,22 @@ void Window::control_visibility_changed(Control& control) {
 
 // --- Drawing ----------------------------------------------------------------
 
+FrameInsets Window::insets() const {
+    return frame_insets(description_, app_.pixel_scale());
+}
+
 PixelRect Window::title_bar() const {
     FrameInsets frame = insets();
     return {frame.left, frame.left, outer_rect().width - frame.left - frame.right,
-            frame.title_bar - 1};
+            frame.title_bar - app_.pixel_scale()};
 }
 
 PixelRect Window::close_box() const {
     if (insets().title_bar == 0 || !description_.control_box)
         return {};
     PixelRect bar = title_bar();
-    return {bar.x + bar.width - bar.height, bar.y + 2, bar.height - 2, bar.height - 4};
+    const int n = app_.pixel_scale();
+    return {bar.x + bar.width - bar.height, bar.y + 2 * n, bar.height - 2 * n, bar.height - 4 * n};
 }
 
 Surface& Window::composed() {
@@ -443,26 +471,28 @@ Surface& Window::composed() {
 }
 
 void Window::draw_frame(Surface& target) {
+    const int n = app_.pixel_scale();
     PixelRect whole = target.bounds();
     fill(target, whole, light_grey, whole);
-    bevel(target, whole, true, whole);
+    bevel(target, whole, true, whole, n);
     if (insets().title_bar == 0)
         return;
     PixelRect bar = title_bar();
     fill(target, bar, title_navy, whole);
     Font& font = app_.fonts().emboldened_default_font();
     draw_text(target, rendered_title_.lines(font, caption_).front(),
-              {bar.x + 3, bar.y + (bar.height - line_height(font)) / 2}, white, bar);
+              {bar.x + 3 * n, bar.y + (bar.height - line_height(font)) / 2}, white, bar);
     if (!description_.control_box)
         return;
     PixelRect box = close_box();
     fill(target, box, light_grey, whole);
-    bevel(target, box, true, whole);
-    const int cross = box.height - 6;
-    const int x0 = box.x + (box.width - cross) / 2;
+    bevel(target, box, true, whole, n);
+    // The cross is laid out in design pixels, each drawn as an n x n block.
+    const int cross = box.height / n - 6;
+    const int x0 = box.x + (box.width / n - cross) / 2 * n;
     for (int i = 0; i < cross; ++i) {
-        fill(target, {x0 + i, box.y + 3 + i, 2, 1}, black, box);
-        fill(target, {x0 + cross - 1 - i, box.y + 3 + i, 2, 1}, black, box);
+        fill(target, {x0 + i * n, box.y + (3 + i) * n, 2 * n, n}, black, box);
+        fill(target, {x0 + (cross - 1 - i) * n, box.y + (3 + i) * n, 2 * n, n}, black, box);
     }
 }
 
@@ -476,18 +506,19 @@ void Window::draw_client_area(Surface& client_view) {
 }
 
 void Window::draw_tool_tip(Surface& client_view) {
+    const int n = app_.pixel_scale();
     PixelRect area = client_view.bounds();
     Font& font = app_.fonts().default_font();
     const TextCoverage& text = rendered_tip_.lines(font, tool_tip_->text).front();
-    PixelSize size{text.width + 6, line_height(font) + 4};
-    PixelPoint at{tool_tip_->at.x, tool_tip_->at.y + 20};
+    PixelSize size{text.width + 6 * n, line_height(font) + 4 * n};
+    PixelPoint at{tool_tip_->at.x, tool_tip_->at.y + 20 * n};
     if (at.y + size.height > area.height)
-        at.y = std::max(0, tool_tip_->at.y - size.height - 2);
+        at.y = std::max(0, tool_tip_->at.y - size.height - 2 * n);
     at.x = std::max(0, std::min(at.x, area.width - size.width));
     PixelRect box{at.x, at.y, size.width, size.height};
     fill(client_view, box, tip_yellow, area);
-    outline(client_view, box, black, area);
-    draw_text(client_view, text, {box.x + 3, box.y + 2}, black, box);
+    outline(client_view, box, black, area, n);
+    draw_text(client_view, text, {box.x + 3 * n, box.y + 2 * n}, black, box);
 }
 
 void Window::draw_controls(Surface& client_view, const Control* container) {
@@ -518,55 +549,59 @@ void draw_label(Window&, Surface& target, Control& c) {
 }
 
 void draw_image(Window&, Surface& target, Control& c) {
-    if (c.picture())
-        draw_picture(target, *c.picture(), c.rect(), c.clip());
+    if (const Surface* picture = c.drawn_picture())
+        draw_picture(target, *picture, c.rect(), c.clip());
 }
 
-void draw_shape(Window&, Surface& target, Control& c) {
+void draw_shape(Window& window, Surface& target, Control& c) {
     const ControlDescription& d = c.description();
     if (d.back_style == BackStyle::Opaque)
         fill(target, c.rect(), resolve_colour(d.back_color), c.clip());
-    outline(target, c.rect(), resolve_colour(d.border_color), c.clip());
+    outline(target, c.rect(), resolve_colour(d.border_color), c.clip(),
+            window.application().pixel_scale());
 }
 
 void draw_command_button(Window& window, Surface& target, Control& c) {
+    const int n = window.application().pixel_scale();
     PixelRect r = c.rect();
     PixelRect clip = c.clip();
     bool focused = window.focused() == &c, pushed = window.pressed() == &c;
     fill(target, r, light_grey, clip);
     PixelRect face = r;
     if (focused) { // the focused button wears a dark rim
-        outline(target, r, black, clip);
-        face = {r.x + 1, r.y + 1, r.width - 2, r.height - 2};
+        outline(target, r, black, clip, n);
+        face = {r.x + n, r.y + n, r.width - 2 * n, r.height - 2 * n};
     }
     if (pushed)
-        outline(target, face, dark_grey, clip);
+        outline(target, face, dark_grey, clip, n);
     else
-        bevel(target, face, true, clip);
+        bevel(target, face, true, clip, n);
     Font& font = window.application().fonts().default_font();
     const TextCoverage& caption = c.rendered_caption(font).front();
-    int shift = pushed ? 1 : 0;
+    int shift = pushed ? n : 0;
     PixelPoint at{r.x + (r.width - caption.width) / 2 + shift,
                   r.y + (r.height - line_height(font)) / 2 + shift};
     draw_text(target, caption, at, black, intersect(r, clip));
     if (focused)
-        dotted_outline(target, {r.x + 4, r.y + 4, r.width - 8, r.height - 8}, clip);
+        dotted_outline(target, {r.x + 4 * n, r.y + 4 * n, r.width - 8 * n, r.height - 8 * n}, clip,
+                       n);
 }
 
 void draw_frame_control(Window& window, Surface& target, Control& c) {
+    const int n = window.application().pixel_scale();
     PixelRect r = c.rect();
     PixelRect clip = c.clip();
     fill(target, r, resolve_colour(c.description().back_color), clip);
-    outline(target, {r.x, r.y, r.width - 1, r.height - 1}, dark_grey, clip);
-    outline(target, {r.x + 1, r.y + 1, r.width - 1, r.height - 1}, white, clip);
+    outline(target, {r.x, r.y, r.width - n, r.height - n}, dark_grey, clip, n);
+    outline(target, {r.x + n, r.y + n, r.width - n, r.height - n}, white, clip, n);
     window.draw_controls(target, &c);
 }
 
 void draw_picture_box(Window&, Surface& target, Control& c) {
     PixelRect r = c.rect();
     fill(target, r, resolve_colour(c.description().back_color), c.clip());
-    if (c.picture())
-        draw_picture(target, *c.picture(), {r.x, r.y, c.picture()->width(), c.picture()->height()},
+    if (const Surface* picture = c.drawn_picture())
+        draw_picture(target, *picture, {r.x, r.y, picture->width(), picture->height()},
                      intersect(r, c.clip()));
 }
 

@@ -73,7 +73,10 @@ class Control {
     // container's client area, itself clipped to the window's.
     PixelRect clip() const;
 
+    // The picture the property holds, at its own size.
     const Surface* picture() const { return picture_.get(); }
+    // The picture as the window draws it: at the game's scale, or stretched.
+    const Surface* drawn_picture() const { return drawn_picture_.get(); }
     EmbeddedObject* object() const { return object_.get(); }
 
     // Timers only: when the running countdown ends, and in which order
@@ -89,6 +92,8 @@ class Control {
   private:
     friend class Window;
     void fit_to_caption();
+    // The picture of a stretched image, as large as its rectangle.
+    std::shared_ptr<const Surface> stretched_picture() const;
 
     Window& window_;
     const ControlDescription& description_;
@@ -99,6 +104,7 @@ class Control {
     RenderedText rendered_caption_;
     PixelRect rect_;
     std::shared_ptr<const Surface> picture_;
+    std::shared_ptr<const Surface> drawn_picture_;
     std::unique_ptr<EmbeddedObject> object_;
     std::uint64_t deadline_ = 0;
     std::uint64_t sequence_ = 0;
@@ -109,7 +115,8 @@ struct FrameInsets {
     int left = 0, top = 0, right = 0, bottom = 0;
     int title_bar = 0; // included in top
 };
-FrameInsets frame_insets(const WindowDescription& description);
+// At a `scale` above 1 the frame is that many times as wide.
+FrameInsets frame_insets(const WindowDescription& description, int scale);
 
 class Window {
   public:
@@ -156,7 +163,7 @@ class Window {
     PixelRect outer_rect() const;
     // The client area within the window's own top-left corner.
     PixelRect client_rect() const;
-    FrameInsets insets() const { return frame_insets(description_); }
+    FrameInsets insets() const;
     // The title bar and the close box on it, within the window's own top-left
     // corner; the close box is empty when the window shows none.
     PixelRect title_bar() const;

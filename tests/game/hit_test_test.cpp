@@ -12,14 +12,26 @@ struct HitCase {
     const char* receiver; // "" for the room itself, which does nothing
 };
 
+// At every scale each design pixel is a block of screen pixels, and each of
+// them answers as the design pixel does.
 void expect_receivers(RoomGame& game, const char* moment, std::initializer_list<HitCase> cases) {
+    const int n = game.scale;
     for (const HitCase& c : cases)
-        EXPECT_EQ(game.receiver_at(c.at), c.receiver)
-            << moment << ", " << c.place << " at " << c.at.x << ", " << c.at.y;
+        for (int dy = 0; dy < n; ++dy)
+            for (int dx = 0; dx < n; ++dx)
+                EXPECT_EQ(game.receiver_at({c.at.x * n + dx, c.at.y * n + dy}), c.receiver)
+                    << moment << ", " << c.place << " at " << c.at.x << ", " << c.at.y
+                    << " (screen pixel " << dx << ", " << dy << " of it at scale " << n << ")";
 }
 
-TEST(RoomHitTest, AtLoadTheDoorTriggerAndTheMatTakeTheirClicks) {
-    RoomGame game;
+// The game at 1, 2 and 3 times its size, on a screen as many times larger.
+class RoomHitTest : public ::testing::TestWithParam<int> {
+  protected:
+    RoomGame game{{800 * GetParam(), 600 * GetParam()}, GetParam()};
+};
+INSTANTIATE_TEST_SUITE_P(AtScale, RoomHitTest, ::testing::Values(1, 2, 3));
+
+TEST_P(RoomHitTest, AtLoadTheDoorTriggerAndTheMatTakeTheirClicks) {
     expect_receivers(game, "at load",
                      {
                          {"door, top-left corner", {151, 233}, "lblDoorwayTrigger"},
@@ -40,8 +52,7 @@ TEST(RoomHitTest, AtLoadTheDoorTriggerAndTheMatTakeTheirClicks) {
                      });
 }
 
-TEST(RoomHitTest, DuringTheWalkTheDoorLabelsLieInFrontOfTheFramesAndTheFramesInFrontOfTheMat) {
-    RoomGame game;
+TEST_P(RoomHitTest, DuringTheWalkTheDoorLabelsLieInFrontOfTheFramesAndTheFramesInFrontOfTheMat) {
     game.click_room(place::door_upper);
     game.advance(1050); // picWalk6 shows
     expect_receivers(game, "with picWalk6 shown",
@@ -64,8 +75,7 @@ TEST(RoomHitTest, DuringTheWalkTheDoorLabelsLieInFrontOfTheFramesAndTheFramesInF
                      });
 }
 
-TEST(RoomHitTest, AfterTheWalkTheOpenerAnswersAndTheFigureCoversPartOfDoorAndMat) {
-    RoomGame game;
+TEST_P(RoomHitTest, AfterTheWalkTheOpenerAnswersAndTheFigureCoversPartOfDoorAndMat) {
     game.click_room(place::door_upper);
     game.advance(1800);
     expect_receivers(
@@ -88,8 +98,7 @@ TEST(RoomHitTest, AfterTheWalkTheOpenerAnswersAndTheFigureCoversPartOfDoorAndMat
         });
 }
 
-TEST(RoomHitTest, AfterTheKeyTheKeySpeechCoversTheBandAndTheOpenDoorAnswersNothing) {
-    RoomGame game;
+TEST_P(RoomHitTest, AfterTheKeyTheKeySpeechCoversTheBandAndTheOpenDoorAnswersNothing) {
     game.find_key();
     expect_receivers(game, "just after the key",
                      {

@@ -41,15 +41,20 @@ inline void look_under_message_box(testing::Harness& game, std::function<void()>
 
 struct RoomGame : testing::Harness {
     // From start-up through the splash and the menu's "Begin a New Game".
-    explicit RoomGame(ui::PixelSize screen = {800, 600}) : Harness(screen) {
+    // At a `scale` above 1 the game is drawn that many times its size, and
+    // every place named here in design pixels is that many times further.
+    explicit RoomGame(ui::PixelSize screen = {800, 600}, int scale = 1)
+        : Harness(screen, 15.0f / float(scale)), scale(scale) {
         platform.program_dir = DL_BUILD_DIR; // where the build writes the menu music
         start();
         key("frmSplash", ' ');
-        click("frmMainMenu", 136 + 56, 432 + 16);
+        click("frmMainMenu", (136 + 56) * scale, (432 + 16) * scale);
     }
 
-    void click_room(ui::PixelPoint at) { click("frmDemo1", at.x, at.y); }
-    void click_inventory(ui::PixelPoint at) { click("frmInventory", at.x, at.y); }
+    const int scale;
+
+    void click_room(ui::PixelPoint at) { click("frmDemo1", at.x * scale, at.y * scale); }
+    void click_inventory(ui::PixelPoint at) { click("frmInventory", at.x * scale, at.y * scale); }
 
     // The usual way to the key: take the mat, open the inventory, lift the mat.
     void find_key() {
@@ -58,7 +63,7 @@ struct RoomGame : testing::Harness {
         click_inventory(place::inventory_doormat);
     }
 
-    // The name of whatever takes a click at a point of the room; "" for the room itself.
+    // The name of whatever takes a click at a pixel of the room; "" for the room itself.
     std::string receiver_at(ui::PixelPoint at) {
         ui::Control* receiver = window("frmDemo1").receiver_at(at);
         return receiver ? std::string(receiver->name()) : std::string();
