@@ -1,11 +1,12 @@
 // The room's Load on the SDL platform, and the decoding inside it set against
-// libjpeg-turbo and giflib decoding the same bytes. Usage: bench_room_load N.
+// libjpeg-turbo and giflib decoding the same bytes. Usage: bench_room_load N
+// [SCALE], SCALE (1 unless given) as the game's --scale.
 // Each of the N rounds (after two to warm up) prints "load <ns> assets <n>",
 // then five lines "decode <ns> reference <ns> reference_pictures <n>", where
 // load is the whole Load of frmDemo1 (its 34 controls, its pictures,
 // its window and its Load handler, which loads the hidden inventory), decode
 // is the game's own decoding of the room's pictures into the pictures it
-// draws (Application::picture_for), as the Load asks for them, with nothing
+// draws (Application::picture_for, at the game's scale), as the Load asks for them, with nothing
 // decoded beforehand, and reference is the libraries
 // decoding each distinct JPEG and GIF among them once, as the game's sharing
 // of identical copies does.
@@ -41,8 +42,8 @@ template <typename Step> std::int64_t timed(Step&& step) {
     return monotonic_ns() - start;
 }
 
-int run(int rounds) {
-    ui::SdlPlatform platform;
+int run(int rounds, int scale) {
+    ui::SdlPlatform platform({.sound = true, .scale = scale});
     ui::Application app(platform, app::window_list());
     app.fonts().check_installed();
 
@@ -62,7 +63,7 @@ int run(int rounds) {
         // copies share one decoding here too.
         std::vector<std::shared_ptr<const ui::Surface>> held;
         for (const ui::PictureRef& property : properties)
-            if (auto picture = app.picture_for(property))
+            if (auto picture = app.picture_for(property, app.pixel_scale()))
                 held.push_back(std::move(picture));
     };
     const auto library_decoding = [&] {
@@ -107,12 +108,13 @@ int run(int rounds) {
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::stoi(argv[1]) : 0;
-    if (rounds < 1) {
-        std::cerr << "usage: bench_room_load ROUNDS\n";
+    const int scale = argc > 2 ? std::stoi(argv[2]) : 1;
+    if (rounds < 1 || scale < 1 || scale > dl::ui::largest_pixel_scale) {
+        std::cerr << "usage: bench_room_load ROUNDS [SCALE]\n";
         return 2;
     }
     try {
-        return dl::bench::run(rounds);
+        return dl::bench::run(rounds, scale);
     } catch (const std::exception& failure) {
         std::cerr << "bench_room_load: " << failure.what() << "\n";
         return 1;

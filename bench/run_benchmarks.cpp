@@ -507,42 +507,62 @@ void Benchmarks::playthrough() {
 
 // --- The room's Load ----------------------------------------------------------------
 
-void Benchmarks::room_load() {
-    const int rounds = std::max(s_.runs, 20);
-    Child child({program("bench/bench_room_load").string(), std::to_string(rounds)},
-                audio_to("/dev/null"), log_);
+namespace {
+struct RoomLoads {
     std::vector<double> load, decode, reference;
     std::int64_t assets = 0, reference_pictures = 0;
-    while (auto line = child.read_line(120'000)) {
-        if (line->starts_with("load ")) {
-            load.push_back(ns_to_ms(number_after(*line, "load")));
-            assets = number_after(*line, "assets");
-        } else {
-            decode.push_back(ns_to_ms(number_after(*line, "decode")));
-            reference.push_back(ns_to_ms(number_after(*line, "reference")));
-            reference_pictures = number_after(*line, "reference_pictures");
+};
+} // namespace
+
+void Benchmarks::room_load() {
+    const int rounds = std::max(s_.runs, 20);
+    const auto loads_at = [&](int scale) {
+        Child child({program("bench/bench_room_load").string(), std::to_string(rounds),
+                     std::to_string(scale)},
+                    audio_to("/dev/null"), log_);
+        RoomLoads loads;
+        while (auto line = child.read_line(120'000)) {
+            if (line->starts_with("load ")) {
+                loads.load.push_back(ns_to_ms(number_after(*line, "load")));
+                loads.assets = number_after(*line, "assets");
+            } else {
+                loads.decode.push_back(ns_to_ms(number_after(*line, "decode")));
+                loads.reference.push_back(ns_to_ms(number_after(*line, "reference")));
+                loads.reference_pictures = number_after(*line, "reference_pictures");
+            }
         }
-    }
-    if (child.wait() != 0 || load.empty() || decode.empty())
-        throw std::runtime_error("bench_room_load failed; see " + log_.string());
-    const double decode_median = median(decode), reference_median = median(reference);
+        if (child.wait() != 0 || loads.load.empty() || loads.decode.empty())
+            throw std::runtime_error("bench_room_load failed; see " + log_.string());
+        return loads;
+    };
+    const RoomLoads one = loads_at(1), two = loads_at(2);
+    const double decode_median = median(one.decode), reference_median = median(one.reference);
     report_.figure(
-        "room load ms", fixed(median(load), 2),
-        "the whole Load of frmDemo1: " + std::to_string(assets) +
+        "room load ms", fixed(median(one.load), 2),
+        "the whole Load of frmDemo1: " + std::to_string(one.assets) +
             " assets and 34 controls built, its window made, shown and first drawn (which "
             "happens inside the Load), and its Load "
             "handler, which loads the hidden inventory; of it the decoding " +
-            fixed(decode_median, 2) + " ms; median of " + std::to_string(load.size()) + " loads");
+            fixed(decode_median, 2) + " ms; median of " + std::to_string(one.load.size()) +
+            " loads");
     report_.figure(
         "room load ratio", fixed(decode_median / reference_median, 2),
         "libjpeg-turbo and giflib alone " + fixed(reference_median, 2) + " ms for the " +
-            std::to_string(reference_pictures) +
+            std::to_string(one.reference_pictures) +
             " distinct JPEG and GIF pictures among the room's assets, the game " +
             fixed(decode_median, 2) +
             " ms for all of them, decoded into the pictures it draws (its 766-byte cursor "
             "included), identical copies shared, nothing decoded beforehand; medians of " +
-            std::to_string(decode.size()) + " interleaved pairs" + pair_spread(decode, reference) +
-            "; target at most 1.1");
+            std::to_string(one.decode.size()) + " interleaved pairs" +
+            pair_spread(one.decode, one.reference) + "; target at most 1.1");
+    report_.figure("room load ms at 2x", fixed(median(two.load), 2),
+                   "the same Load at --scale 2 (every picture and the composed window four "
+                   "times the pixels), against " +
+                       fixed(median(one.load), 2) +
+                       " ms at 1x; of it the decoding into the "
+                       "pictures drawn at 2x " +
+                       fixed(median(two.decode), 2) + " ms against " + fixed(decode_median, 2) +
+                       " ms; medians of " + std::to_string(two.load.size()) + " loads; no target");
 }
 
 // --- The walk's ticks ----------------------------------------------------------------
