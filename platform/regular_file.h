@@ -28,6 +28,7 @@ class RegularFile {
     RegularFile(RegularFile&& other) noexcept;
     RegularFile& operator=(RegularFile&& other) noexcept;
 
+    const std::string& path() const { return path_; }
     // Its size when it was opened.
     std::uint64_t size() const { return size_; }
     // Its first `count` bytes; throws FileUnavailable when they cannot be

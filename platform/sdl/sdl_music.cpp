@@ -38,14 +38,9 @@ constexpr double fade_seconds = 0.12;
 // How long a stopped tune may take to fade before its synthesiser goes anyway.
 constexpr auto longest_fade_wait = 500ms;
 
-struct OpenSoundfont {
-    std::string path;
-    RegularFile file;
-};
-
 // FluidSynth skips a soundfont it cannot parse and then plays silence, so a
 // candidate must at least be a regular SoundFont 2 (or 3) RIFF file.
-OpenSoundfont open_soundfont(const std::string& path) {
+RegularFile open_soundfont(const std::string& path) {
     RegularFile file(path);
     if (file.size() < soundfont_header_size)
         throw MusicUnavailable(path + " is no soundfont: it is too short");
@@ -53,7 +48,7 @@ OpenSoundfont open_soundfont(const std::string& path) {
     const std::string_view text(reinterpret_cast<const char*>(header.data()), header.size());
     if (text.substr(0, 4) != "RIFF" || text.substr(8, 4) != "sfbk")
         throw MusicUnavailable(path + " is no soundfont: it has no RIFF sfbk header");
-    return {path, std::move(file)};
+    return file;
 }
 
 std::vector<std::string> named_soundfonts() {
@@ -72,7 +67,7 @@ std::vector<std::string> named_soundfonts() {
 
 // The player's own choice first; otherwise the small soundfont, which loads
 // in a tenth of the time of the large one and sounds as well for the tune.
-OpenSoundfont choose_soundfont() {
+RegularFile choose_soundfont() {
     if (const auto named = named_soundfonts(); !named.empty()) {
         std::string reasons;
         for (const std::string& path : named) {
@@ -136,11 +131,11 @@ void silence_sound_libraries() {
 // One tune from its loading to its end: the synthesiser, where the song is,
 // and how far it has faded.
 struct Tune {
-    Tune(MidiSong song, OpenSoundfont soundfont)
+    Tune(MidiSong song, RegularFile soundfont)
         : song(std::move(song)), soundfont(std::move(soundfont)) {}
 
     MidiSong song;
-    OpenSoundfont soundfont;
+    RegularFile soundfont;
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
     std::atomic<bool> stop_requested{false};
@@ -219,11 +214,10 @@ struct SdlMusicPlayer::Engine {
         // FluidSynth decodes samples in OpenMP loops whose idle threads spin;
         // one thread does the work without them.
         omp_set_num_threads(1);
-        const std::string path =
-            "/proc/self/fd/" + std::to_string(tune.soundfont.file.descriptor());
+        const std::string path = "/proc/self/fd/" + std::to_string(tune.soundfont.descriptor());
         const int soundfont_id = fluid_synth_sfload(tune.synth, path.c_str(), 1);
         if (soundfont_id == FLUID_FAILED)
-            throw MusicUnavailable("cannot load the soundfont " + tune.soundfont.path + ": " +
+            throw MusicUnavailable("cannot load the soundfont " + tune.soundfont.path() + ": " +
                                    last_synth_complaint());
         // Every instrument is read now, so that no program change in the
         // audio callback waits for the disk.
@@ -234,7 +228,7 @@ struct SdlMusicPlayer::Engine {
             });
         if (pinned == 0)
             throw MusicUnavailable(
-                "the soundfont " + tune.soundfont.path +
+                "the soundfont " + tune.soundfont.path() +
                 " has none of the tune's instruments: " + last_synth_complaint());
     }
 
@@ -392,7 +386,7 @@ std::unique_ptr<MusicPlayback> SdlMusicPlayer::play_looping(MidiSong song) {
 
 std::optional<std::string> find_general_midi_soundfont() {
     try {
-        return choose_soundfont().path;
+        return choose_soundfont().path();
     } catch (const MusicUnavailable&) {
         return std::nullopt;
     }
