@@ -80,10 +80,9 @@ class RecordingPlatform : public ui::Platform {
     }
     std::uint64_t now_ms() override { return real_.now_ms(); }
     std::optional<ui::PlatformEvent> wait_event(std::optional<std::uint64_t> deadline_ms) override;
-    std::unique_ptr<ui::MusicPlayback>
-    play_music_looping(const std::filesystem::path& midi_file) override {
+    std::unique_ptr<ui::MusicPlayback> play_music_looping(const ui::MidiSong& song) override {
         note("music");
-        auto playback = real_.play_music_looping(midi_file);
+        auto playback = real_.play_music_looping(song);
         note("music-playing");
         return playback;
     }

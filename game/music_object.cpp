@@ -1,9 +1,11 @@
 #include "game/music_object.h"
 
 #include "formats/compound_file.h"
+#include "formats/midi_song.h"
 #include "formats/ole_native.h"
 #include "formats/stored_object.h"
 #include "platform/no_music.h"
+#include "platform/regular_file.h"
 
 #include <algorithm>
 #include <system_error>
@@ -16,11 +18,31 @@ extern const std::span<const std::uint8_t> main_menu_object;
 
 namespace {
 
+// A menu tune is a few kilobytes; anything this large is not one.
+constexpr std::uint64_t largest_midi_file = 4 * 1024 * 1024;
+
 // The music file could not be had; the text says why, for the player.
 class NoMusicFile : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
+
+// The file is opened once and read whole, so the song that plays is the one
+// that was checked, whatever happens at its name meanwhile.
+ui::MidiSong read_song(const std::filesystem::path& midi_file) {
+    const std::string name = midi_file.filename().string();
+    const ui::RegularFile file(midi_file);
+    if (file.size() == 0)
+        throw NoMusicFile(name + " is empty");
+    if (file.size() > largest_midi_file)
+        throw NoMusicFile(name + " is " + std::to_string(file.size()) +
+                          " bytes, too large for a MIDI file");
+    try {
+        return ui::read_midi_song(file.read_start(std::size_t(file.size())));
+    } catch (const ui::NotAMidiSong& refused) {
+        throw NoMusicFile(name + " " + refused.what());
+    }
+}
 
 } // namespace
 
@@ -55,8 +77,8 @@ std::filesystem::path MenuMusicObject::find_music_file(ui::Platform& platform) c
     const std::filesystem::path data_directory =
         (program_directory / data_directory_).lexically_normal();
     for (const auto& directory : {program_directory, data_directory}) {
-        // Whatever stands at the name is the file: the player, which opens it
-        // once, says why a directory, a FIFO or a dangling link will not do.
+        // Whatever stands at the name is the file: reading it says why a
+        // directory, a FIFO or a dangling link will not do.
         std::error_code error;
         const auto candidate = directory / *name;
         if (std::filesystem::exists(std::filesystem::symlink_status(candidate, error)))
@@ -69,7 +91,7 @@ std::filesystem::path MenuMusicObject::find_music_file(ui::Platform& platform) c
 void MenuMusicObject::do_default_verb(ui::Platform& platform) {
     playback_.reset();
     try {
-        playback_ = platform.play_music_looping(find_music_file(platform));
+        playback_ = platform.play_music_looping(read_song(find_music_file(platform)));
     } catch (const DamagedObject& damage) {
         ui::say_no_music(std::string("the stored music object is damaged: ") + damage.what());
     } catch (const std::exception& failure) {

@@ -26,8 +26,9 @@ class MenuMusicObject final : public ui::EmbeddedObject {
                     std::filesystem::path data_directory);
 
     // Plays the named MIDI file, found by its bare name beside the program or
-    // else in the data directory. Without it the menu stays silent and one
-    // line on stderr says why; this never throws.
+    // else in the data directory and read strictly. Without it (or when it is
+    // no song to play) the menu stays silent and one line on stderr says why;
+    // this never throws.
     void do_default_verb(ui::Platform& platform) override;
 
   private:

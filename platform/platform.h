@@ -4,6 +4,8 @@
 // tests, which has no display and a clock that the test moves by hand.
 #pragma once
 
+#include "platform/midi_song.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -158,11 +160,10 @@ class Platform {
     // Returns nothing when the deadline comes first.
     virtual std::optional<PlatformEvent> wait_event(std::optional<std::uint64_t> deadline_ms) = 0;
 
-    // Starts `midi_file` playing from its beginning, over and over, returning
-    // at once. Throws MusicUnavailable when no synthesiser or sound device can
-    // be had.
-    virtual std::unique_ptr<MusicPlayback>
-    play_music_looping(const std::filesystem::path& midi_file) = 0;
+    // Starts `song` playing from its beginning, over and over, returning at
+    // once. Throws MusicUnavailable when no synthesiser or sound device can be
+    // had.
+    virtual std::unique_ptr<MusicPlayback> play_music_looping(const MidiSong& song) = 0;
     // The directory that holds the running program.
     virtual std::filesystem::path program_directory() = 0;
 };

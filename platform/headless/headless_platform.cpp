@@ -104,11 +104,9 @@ class FakePlayback : public MusicPlayback {
 };
 } // namespace
 
-std::unique_ptr<MusicPlayback>
-HeadlessPlatform::play_music_looping(const std::filesystem::path& midi_file) {
+std::unique_ptr<MusicPlayback> HeadlessPlatform::play_music_looping(const MidiSong&) {
     if (!music_failure.empty())
         throw MusicUnavailable(music_failure);
-    music_started.push_back(midi_file);
     return std::make_unique<FakePlayback>(music_playing);
 }
 

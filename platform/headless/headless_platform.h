@@ -54,8 +54,7 @@ class HeadlessPlatform : public Platform {
     // Every window made so far, in the order made, alive or gone.
     const std::vector<std::string>& window_history() const { return history_; }
 
-    // Music: what was asked to play, and whether it still plays.
-    std::vector<std::filesystem::path> music_started;
+    // Music: how many songs play now.
     int music_playing = 0;
     // When set, starting music fails with this reason.
     std::string music_failure;
@@ -80,8 +79,7 @@ class HeadlessPlatform : public Platform {
                            PixelPoint hotspot) override;
     std::uint64_t now_ms() override { return now_; }
     std::optional<PlatformEvent> wait_event(std::optional<std::uint64_t> deadline_ms) override;
-    std::unique_ptr<MusicPlayback>
-    play_music_looping(const std::filesystem::path& midi_file) override;
+    std::unique_ptr<MusicPlayback> play_music_looping(const MidiSong& song) override;
     std::filesystem::path program_directory() override { return program_dir; }
 
   private:

@@ -1,27 +1,23 @@
 #include "platform/sdl/sdl_music.h"
 
-#include "formats/midi_song.h"
+#include "platform/regular_file.h"
 
 #include <SDL.h>
 #include <alsa/asoundlib.h>
-#include <fcntl.h>
 #include <fluidsynth.h>
 #include <glib.h>
 #include <malloc.h>
 #include <omp.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace dl::ui {
@@ -30,8 +26,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A menu tune is a few kilobytes; anything this large is not one.
-constexpr off_t largest_midi_file = 4 * 1024 * 1024;
 // A soundfont is read by the synthesiser in place; a header is all we need.
 constexpr std::size_t soundfont_header_size = 12;
 // Leaves headroom below full scale for the tune's loudest chords.
@@ -44,86 +38,17 @@ constexpr double fade_seconds = 0.12;
 // How long a stopped tune may take to fade before its synthesiser goes anyway.
 constexpr auto longest_fade_wait = 500ms;
 
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
-// Opens `path` once for reading, never waiting (a FIFO or a device would),
-// and only if it is a regular file; the reason otherwise is for the player.
-std::pair<FileDescriptor, off_t> open_regular_file(const std::string& path) {
-    FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0)
-        throw MusicUnavailable("cannot open " + path + ": " + std::strerror(errno));
-    struct stat status {};
-    if (fstat(file.get(), &status) != 0)
-        throw MusicUnavailable("cannot read " + path + ": " + std::strerror(errno));
-    if (!S_ISREG(status.st_mode))
-        throw MusicUnavailable(path + " is not a regular file");
-    return {std::move(file), status.st_size};
-}
-
-std::vector<std::uint8_t> read_exactly(const FileDescriptor& file, std::size_t size,
-                                       const std::string& path) {
-    std::vector<std::uint8_t> bytes(size);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = pread(file.get(), bytes.data() + done, size - done, off_t(done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw MusicUnavailable("cannot read " + path + ": " + std::strerror(errno));
-        if (got == 0)
-            throw MusicUnavailable("cannot read " + path + ": it was cut short while read");
-        done += std::size_t(got);
-    }
-    return bytes;
-}
-
-MidiSong read_song(const std::filesystem::path& midi_file) {
-    const std::string name = midi_file.filename().string();
-    const auto [file, size] = open_regular_file(midi_file.string());
-    if (size == 0)
-        throw MusicUnavailable(name + " is empty");
-    if (size > largest_midi_file)
-        throw MusicUnavailable(name + " is " + std::to_string(size) +
-                               " bytes, too large for a MIDI file");
-    try {
-        return read_midi_song(read_exactly(file, std::size_t(size), midi_file.string()));
-    } catch (const NotAMidiSong& refused) {
-        throw MusicUnavailable(name + " " + refused.what());
-    }
-}
-
-struct OpenSoundfont {
-    std::string path;
-    FileDescriptor file;
-};
-
 // FluidSynth skips a soundfont it cannot parse and then plays silence, so a
 // candidate must at least be a regular SoundFont 2 (or 3) RIFF file.
-OpenSoundfont open_soundfont(const std::string& path) {
-    auto [file, size] = open_regular_file(path);
-    if (size < off_t(soundfont_header_size))
+RegularFile open_soundfont(const std::string& path) {
+    RegularFile file(path);
+    if (file.size() < soundfont_header_size)
         throw MusicUnavailable(path + " is no soundfont: it is too short");
-    const auto header = read_exactly(file, soundfont_header_size, path);
+    const auto header = file.read_start(soundfont_header_size);
     const std::string_view text(reinterpret_cast<const char*>(header.data()), header.size());
     if (text.substr(0, 4) != "RIFF" || text.substr(8, 4) != "sfbk")
         throw MusicUnavailable(path + " is no soundfont: it has no RIFF sfbk header");
-    return {path, std::move(file)};
+    return file;
 }
 
 std::vector<std::string> named_soundfonts() {
@@ -142,13 +67,13 @@ std::vector<std::string> named_soundfonts() {
 
 // The player's own choice first; otherwise the small soundfont, which loads
 // in a tenth of the time of the large one and sounds as well for the tune.
-OpenSoundfont choose_soundfont() {
+RegularFile choose_soundfont() {
     if (const auto named = named_soundfonts(); !named.empty()) {
         std::string reasons;
         for (const std::string& path : named) {
             try {
                 return open_soundfont(path);
-            } catch (const MusicUnavailable& refused) {
+            } catch (const std::runtime_error& refused) { // unreadable, or no soundfont
                 reasons += (reasons.empty() ? "" : "; ") + std::string(refused.what());
             }
         }
@@ -163,7 +88,7 @@ OpenSoundfont choose_soundfont() {
     for (const char* place : usual_places) {
         try {
             return open_soundfont(place);
-        } catch (const MusicUnavailable&) {
+        } catch (const std::runtime_error&) {
         }
     }
     throw MusicUnavailable("no General MIDI soundfont in /usr/share/sounds/sf2 or sf3 (the "
@@ -206,8 +131,11 @@ void silence_sound_libraries() {
 // One tune from its loading to its end: the synthesiser, where the song is,
 // and how far it has faded.
 struct Tune {
+    Tune(MidiSong song, RegularFile soundfont)
+        : song(std::move(song)), soundfont(std::move(soundfont)) {}
+
     MidiSong song;
-    OpenSoundfont soundfont;
+    RegularFile soundfont;
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
     std::atomic<bool> stop_requested{false};
@@ -286,10 +214,10 @@ struct SdlMusicPlayer::Engine {
         // FluidSynth decodes samples in OpenMP loops whose idle threads spin;
         // one thread does the work without them.
         omp_set_num_threads(1);
-        const std::string path = "/proc/self/fd/" + std::to_string(tune.soundfont.file.get());
+        const std::string path = "/proc/self/fd/" + std::to_string(tune.soundfont.descriptor());
         const int soundfont_id = fluid_synth_sfload(tune.synth, path.c_str(), 1);
         if (soundfont_id == FLUID_FAILED)
-            throw MusicUnavailable("cannot load the soundfont " + tune.soundfont.path + ": " +
+            throw MusicUnavailable("cannot load the soundfont " + tune.soundfont.path() + ": " +
                                    last_synth_complaint());
         // Every instrument is read now, so that no program change in the
         // audio callback waits for the disk.
@@ -300,7 +228,7 @@ struct SdlMusicPlayer::Engine {
             });
         if (pinned == 0)
             throw MusicUnavailable(
-                "the soundfont " + tune.soundfont.path +
+                "the soundfont " + tune.soundfont.path() +
                 " has none of the tune's instruments: " + last_synth_complaint());
     }
 
@@ -443,11 +371,8 @@ SdlMusicPlayer::SdlMusicPlayer(MusicFailureReport report_failure)
 
 SdlMusicPlayer::~SdlMusicPlayer() = default;
 
-std::unique_ptr<MusicPlayback>
-SdlMusicPlayer::play_looping(const std::filesystem::path& midi_file) {
-    auto tune = std::make_shared<Tune>();
-    tune->song = read_song(midi_file);
-    tune->soundfont = choose_soundfont();
+std::unique_ptr<MusicPlayback> SdlMusicPlayer::play_looping(MidiSong song) {
+    auto tune = std::make_shared<Tune>(std::move(song), choose_soundfont());
     // Only one tune plays at a time: the one before stops now, if its
     // playback has not stopped it already.
     if (engine_->worker.joinable()) {
@@ -461,7 +386,7 @@ SdlMusicPlayer::play_looping(const std::filesystem::path& midi_file) {
 
 std::optional<std::string> find_general_midi_soundfont() {
     try {
-        return choose_soundfont().path;
+        return choose_soundfont().path();
     } catch (const MusicUnavailable&) {
         return std::nullopt;
     }

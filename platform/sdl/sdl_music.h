@@ -1,11 +1,10 @@
-// The menu music on the desktop: standard MIDI files played by FluidSynth's
-// synthesiser, driven message by message from SDL's audio callback, with a
-// General MIDI soundfont.
+// The menu music on the desktop: songs played by FluidSynth's synthesiser,
+// driven message by message from SDL's audio callback, with a General MIDI
+// soundfont.
 #pragma once
 
 #include "platform/platform.h"
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,12 +25,12 @@ class SdlMusicPlayer {
     SdlMusicPlayer(const SdlMusicPlayer&) = delete;
     SdlMusicPlayer& operator=(const SdlMusicPlayer&) = delete;
 
-    // Reads and checks `midi_file` and picks the soundfont, throwing
-    // MusicUnavailable with the reason when either will not do; then returns
-    // at once while the synthesiser loads on a thread of its own. A failure
-    // found there goes to the report. The music fades out within a fifth of
-    // a second once the playback is destroyed, which itself never waits.
-    std::unique_ptr<MusicPlayback> play_looping(const std::filesystem::path& midi_file);
+    // Picks the soundfont, throwing MusicUnavailable with the reason when
+    // none will do; then returns at once while the synthesiser loads on a
+    // thread of its own. A failure found there goes to the report. The music
+    // fades out within a fifth of a second once the playback is destroyed,
+    // which itself never waits.
+    std::unique_ptr<MusicPlayback> play_looping(MidiSong song);
 
     struct Engine;
 

@@ -469,13 +469,12 @@ void SdlPlatform::translate_kind(const SDL_Event& e) {
     }
 }
 
-std::unique_ptr<MusicPlayback>
-SdlPlatform::play_music_looping(const std::filesystem::path& midi_file) {
+std::unique_ptr<MusicPlayback> SdlPlatform::play_music_looping(const MidiSong& song) {
     if (!options_.sound)
         return std::make_unique<MusicPlayback>();
     if (!music_)
         music_ = std::make_unique<SdlMusicPlayer>(say_no_music);
-    return music_->play_looping(midi_file);
+    return music_->play_looping(song);
 }
 
 std::filesystem::path SdlPlatform::program_directory() {

@@ -50,8 +50,7 @@ class SdlPlatform : public Platform {
                            PixelPoint hotspot) override;
     std::uint64_t now_ms() override;
     std::optional<PlatformEvent> wait_event(std::optional<std::uint64_t> deadline_ms) override;
-    std::unique_ptr<MusicPlayback>
-    play_music_looping(const std::filesystem::path& midi_file) override;
+    std::unique_ptr<MusicPlayback> play_music_looping(const MidiSong& song) override;
     std::filesystem::path program_directory() override;
 
   private:

@@ -1,7 +1,10 @@
 #include "game/music_object.h"
+#include "tests/formats/midi_file_fixture.h"
 #include "tests/formats/stored_object_fixture.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <optional>
@@ -12,6 +15,7 @@ namespace dl::music {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace midi_fixture;
 
 // A platform that only knows where the program is and what it was asked to
 // play; each playback it hands out reports its own end.
@@ -25,11 +29,19 @@ class MusicOnlyPlatform final : public ui::Platform {
 
     fs::path program_dir;
     std::optional<std::string> unavailable_because;
-    std::vector<fs::path> played;
+    std::vector<ui::MidiSong> played;
     int playbacks_ended = 0;
 
-    std::unique_ptr<ui::MusicPlayback> play_music_looping(const fs::path& midi_file) override {
-        played.push_back(midi_file);
+    // The first note of each song played: which file it came from.
+    std::vector<int> pitches_played() const {
+        std::vector<int> pitches;
+        for (const ui::MidiSong& song : played)
+            pitches.push_back(song.messages.at(0).data1);
+        return pitches;
+    }
+
+    std::unique_ptr<ui::MusicPlayback> play_music_looping(const ui::MidiSong& song) override {
+        played.push_back(song);
         if (unavailable_because)
             throw ui::MusicUnavailable(*unavailable_because);
         return std::make_unique<Playback>(playbacks_ended);
@@ -72,8 +84,14 @@ class MenuMusic : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(root); }
 
-    static void put_music_in(const fs::path& directory) {
-        std::ofstream(directory / "mainmenu.mid") << "MThd";
+    // A song of one note, told apart by its pitch.
+    static void put_music_in(const fs::path& directory, std::uint8_t pitch = 60) {
+        write(directory / "mainmenu.mid", song_file(0, {one_note(pitch)}));
+    }
+    static void write(const fs::path& path, const Bytes& bytes) {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
     }
     MenuMusicObject make_object() const {
         return MenuMusicObject(testing::menu_object_data(), root / "share");
@@ -89,27 +107,29 @@ class MenuMusic : public ::testing::Test {
     MusicOnlyPlatform platform;
 };
 
+constexpr std::uint8_t beside_program = 60, in_data_directory = 67;
+
 TEST_F(MenuMusic, PlaysTheFileBesideTheProgramFirst) {
-    put_music_in(root / "bin");
-    put_music_in(root / "share");
+    put_music_in(root / "bin", beside_program);
+    put_music_in(root / "share", in_data_directory);
     auto object = make_object();
     EXPECT_EQ(start(object), "");
-    EXPECT_EQ(platform.played, std::vector<fs::path>{root / "bin" / "mainmenu.mid"});
+    EXPECT_EQ(platform.pitches_played(), std::vector<int>{beside_program});
 }
 
 TEST_F(MenuMusic, FallsBackToTheDataDirectory) {
-    put_music_in(root / "share");
+    put_music_in(root / "share", in_data_directory);
     auto object = make_object();
     EXPECT_EQ(start(object), "");
-    EXPECT_EQ(platform.played, std::vector<fs::path>{root / "share" / "mainmenu.mid"});
+    EXPECT_EQ(platform.pitches_played(), std::vector<int>{in_data_directory});
 }
 
 TEST_F(MenuMusic, FindsARelativeDataDirectoryFromTheProgramsPlace) {
     // As installed: the program in PREFIX/games, its data in PREFIX/share/...
-    put_music_in(root / "share");
+    put_music_in(root / "share", in_data_directory);
     MenuMusicObject object(testing::menu_object_data(), "../share");
     EXPECT_EQ(start(object), "");
-    EXPECT_EQ(platform.played, std::vector<fs::path>{root / "share" / "mainmenu.mid"});
+    EXPECT_EQ(platform.pitches_played(), std::vector<int>{in_data_directory});
 
     fs::remove(root / "share" / "mainmenu.mid");
     MenuMusicObject lost(testing::menu_object_data(), "../share");
@@ -125,12 +145,62 @@ TEST_F(MenuMusic, MissingEverywhereSaysSoOnceAndStaysSilent) {
     EXPECT_TRUE(platform.played.empty());
 }
 
-TEST_F(MenuMusic, WhateverStandsAtTheNameGoesToThePlayerWhichSaysWhy) {
+TEST_F(MenuMusic, WhateverStandsAtTheNameIsTheFile) {
     fs::create_directories(root / "bin" / "mainmenu.mid");
-    fs::create_symlink(root / "nowhere.mid", root / "share" / "mainmenu.mid");
+    put_music_in(root / "share");
     auto object = make_object();
-    start(object);
-    EXPECT_EQ(platform.played, std::vector<fs::path>{root / "bin" / "mainmenu.mid"});
+    EXPECT_EQ(start(object),
+              "driftlantern: no menu music: " + (root / "bin" / "mainmenu.mid").string() +
+                  " is not a regular file\n");
+    EXPECT_TRUE(platform.played.empty());
+}
+
+TEST_F(MenuMusic, AFileThatIsNoSongIsRefusedUnblockedInOneLine) {
+    const fs::path file = root / "bin" / "mainmenu.mid";
+    const bool root_user = geteuid() == 0;
+    const struct {
+        const char* name;
+        void (*make)(const fs::path& file);
+        const char* reason; // null: not to be tried here
+    } cases[] = {
+        {"a FIFO", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); },
+         "mainmenu.mid is not a regular file"},
+        {"a directory", [](const fs::path& f) { fs::create_directory(f); },
+         "mainmenu.mid is not a regular file"},
+        {"a dangling link",
+         [](const fs::path& f) { fs::create_symlink(f.parent_path() / "nowhere.mid", f); },
+         "cannot open "},
+        {"an unreadable file",
+         [](const fs::path& f) {
+             put_music_in(f.parent_path());
+             fs::permissions(f, fs::perms::none);
+         },
+         root_user ? nullptr : "Permission denied"},
+        {"an empty file", [](const fs::path& f) { write(f, {}); }, "mainmenu.mid is empty"},
+        {"five megabytes",
+         [](const fs::path& f) {
+             write(f, {'M', 'T', 'h', 'd'});
+             fs::resize_file(f, 5 * 1024 * 1024);
+         },
+         "mainmenu.mid is 5242880 bytes, too large for a MIDI file"},
+        {"no MIDI file", [](const fs::path& f) { write(f, Bytes(64, 'x')); },
+         "mainmenu.mid is not a standard MIDI file: it has no MThd header"},
+        {"a song of nothing", [](const fs::path& f) { write(f, song_file(0, {Bytes{}})); },
+         "mainmenu.mid holds no notes to play"},
+    };
+    for (const auto& c : cases) {
+        if (!c.reason)
+            continue;
+        SCOPED_TRACE(c.name);
+        fs::remove_all(file);
+        c.make(file);
+        auto object = make_object();
+        const std::string said = start(object);
+        EXPECT_EQ(said.rfind("driftlantern: no menu music: ", 0), 0u) << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_TRUE(platform.played.empty());
+    }
 }
 
 TEST_F(MenuMusic, UnavailableMusicSaysWhyOnce) {

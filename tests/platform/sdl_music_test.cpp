@@ -1,6 +1,10 @@
 // Real playback through SDL's disk audio driver, which writes the mixed
-// sound as raw 16-bit stereo samples to a file, paced in real time.
+// sound as raw 16-bit stereo samples to a file, paced in real time. The songs
+// are read by the game's own reader from the files it would be given.
 #include "platform/sdl/sdl_music.h"
+
+#include "formats/midi_song.h"
+#include "tests/formats/midi_file_fixture.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -20,39 +24,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using Bytes = std::vector<char>;
+using namespace midi_fixture;
 
 constexpr int bytes_per_second = 44100 * 4;
 
-Bytes big_endian(std::uint32_t value, int count) {
-    Bytes bytes;
-    for (int n = count - 1; n >= 0; --n)
-        bytes.push_back(char(value >> (8 * n)));
-    return bytes;
-}
-
-Bytes operator+(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-Bytes chunk(const char* type, const Bytes& body) {
-    return Bytes(type, type + 4) + big_endian(std::uint32_t(body.size()), 4) + body;
-}
-
-Bytes header(int format, int tracks, std::uint16_t division) {
-    return chunk("MThd", big_endian(format, 2) + big_endian(tracks, 2) + big_endian(division, 2));
-}
-
-const Bytes end_of_track{0, char(0xFF), 0x2F, 0};
-// Middle C on channel 0, half a second at 480 ticks a beat and 120 beats a
-// minute, then the track's end.
-const Bytes one_note{0, char(0x90), 60, 100, char(0x83), 0x60, char(0x80), 60, 0};
-const Bytes tempo_event{0, char(0xFF), 0x51, 3, 0x07, char(0xA1), 0x20};
-
 // One track with the note, the others with nothing but their end.
 Bytes many_tracks(int count) {
-    Bytes file = header(1, count, 480) + chunk("MTrk", one_note + end_of_track);
+    Bytes file = header(1, count) + chunk("MTrk", one_note() + end_of_track);
     for (int n = 1; n < count; ++n)
         file = file + chunk("MTrk", end_of_track);
     return file;
@@ -84,7 +62,8 @@ class DiskAudio : public ::testing::Test {
     fs::path write_file(const std::string& name, const Bytes& bytes) const {
         const fs::path path = dir / name;
         std::ofstream(path, std::ios::binary)
-            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
         return path;
     }
     std::vector<std::string> reports() {
@@ -111,9 +90,7 @@ class DiskAudio : public ::testing::Test {
         Loudness found;
         int peak = 0;
         for (std::size_t at = from & ~std::size_t{1}; at + 1 < bytes.size(); at += 2) {
-            const auto sample =
-                static_cast<std::int16_t>(static_cast<unsigned char>(bytes[at]) |
-                                          static_cast<unsigned char>(bytes[at + 1]) << 8);
+            const auto sample = static_cast<std::int16_t>(bytes[at] | bytes[at + 1] << 8);
             if (sample != 0)
                 found.sound_ends = at + 2;
             peak = std::max(peak, std::abs(int{sample}));
@@ -136,52 +113,24 @@ class DiskAudio : public ::testing::Test {
     }};
 };
 
-TEST_F(DiskAudio, EachSongSoundsOrIsRefusedInOneLineAndStopsAtOnce) {
+TEST_F(DiskAudio, EverySongReadSoundsAndStopsAtOnce) {
     if (!find_general_midi_soundfont())
         GTEST_SKIP() << "no General MIDI soundfont installed";
     const struct {
         const char* name;
         Bytes file;
-        const char* refusal; // null: it sounds
     } cases[] = {
-        {"the tune", read_file(DL_MENU_MIDI_FILE), nullptr},
-        {"one track holding only its end", header(0, 1, 480) + chunk("MTrk", end_of_track),
-         "holds no notes"},
-        {"an empty track", header(0, 1, 480) + chunk("MTrk", {}), "no end-of-track event"},
-        {"tempo events only",
-         header(0, 1, 480) + chunk("MTrk", tempo_event + tempo_event + end_of_track),
-         "holds no notes"},
-        {"many tracks", many_tracks(300), nullptr},
-        {"25 frames a second of time code",
-         header(0, 1, 0xE728) + chunk("MTrk", one_note + end_of_track), nullptr},
-        {"unknown chunks around the track",
-         header(0, 1, 480) + chunk("XFIH", Bytes(40, 'x')) +
-             chunk("MTrk", one_note + end_of_track) + chunk("XFKM", {}),
-         nullptr},
-        {"a note and no time",
-         header(0, 1, 480) + chunk("MTrk", Bytes{0, char(0x90), 60, 100} + end_of_track),
-         "under a tenth of a second"},
-        {"data before any status",
-         header(0, 1, 480) + chunk("MTrk", Bytes{0, 60, 100} + end_of_track), "without a status"},
-        {"a division of zero", header(0, 1, 0) + chunk("MTrk", one_note + end_of_track),
-         "time division is zero"},
+        {"the tune", read_file(DL_MENU_MIDI_FILE)},
+        {"many tracks", many_tracks(300)},
+        {"25 frames a second of time code", song_file(0, {one_note()}, 0xE728)},
+        {"unknown chunks around the track", header(0, 1) + chunk("XFIH", Bytes(40, 'x')) +
+                                                chunk("MTrk", one_note() + end_of_track) +
+                                                chunk("XFKM", {})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path file = write_file("mainmenu.mid", c.file);
-        if (c.refusal) {
-            try {
-                player.play_looping(file);
-                ADD_FAILURE() << "played";
-            } catch (const MusicUnavailable& refused) {
-                const std::string why = refused.what();
-                EXPECT_NE(why.find(c.refusal), std::string::npos) << why;
-                EXPECT_EQ(why.find('\n'), std::string::npos) << why;
-            }
-            continue;
-        }
         const std::size_t before = written();
-        auto playback = player.play_looping(file);
+        auto playback = player.play_looping(read_midi_song(c.file));
         EXPECT_TRUE(wait_for([&] { return loudness(before).peak > 0.02; }, 5s))
             << "clearly audible";
         EXPECT_LT(loudness(before).peak, 0.99) << "and below full scale";
@@ -207,44 +156,8 @@ TEST_F(DiskAudio, EachSongSoundsOrIsRefusedInOneLineAndStopsAtOnce) {
     EXPECT_TRUE(reports().empty());
 }
 
-TEST_F(DiskAudio, FilesThatAreNoRegularFileAreRefusedUnblocked) {
-    const fs::path fifo = dir / "fifo.mid";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    fs::create_directory(dir / "directory.mid");
-    fs::create_symlink(dir / "nowhere.mid", dir / "dangling.mid");
-    write_file("unreadable.mid", many_tracks(1));
-    fs::permissions(dir / "unreadable.mid", fs::perms::none);
-    write_file("huge.mid", {'M', 'T', 'h', 'd'});
-    fs::resize_file(dir / "huge.mid", 5 * 1024 * 1024);
-    const bool root = geteuid() == 0;
-
-    const struct {
-        const char* file;
-        const char* reason;
-    } cases[] = {
-        {"fifo.mid", "is not a regular file"},
-        {"directory.mid", "is not a regular file"},
-        {"dangling.mid", "No such file or directory"},
-        {"unreadable.mid", root ? nullptr : "Permission denied"},
-        {"huge.mid", "too large for a MIDI file"},
-    };
-    for (const auto& c : cases) {
-        if (!c.reason)
-            continue;
-        SCOPED_TRACE(c.file);
-        try {
-            player.play_looping(dir / c.file);
-            ADD_FAILURE() << "played";
-        } catch (const MusicUnavailable& refused) {
-            EXPECT_NE(std::string(refused.what()).find(c.reason), std::string::npos)
-                << refused.what();
-        }
-    }
-    EXPECT_FALSE(fs::exists(output)) << "no sound device was opened for a bad file";
-}
-
 TEST_F(DiskAudio, SoundfontsThatWillNotDoAreSaidInOneLine) {
-    const fs::path tune = write_file("mainmenu.mid", many_tracks(1));
+    const MidiSong tune = read_midi_song(many_tracks(1));
     const fs::path fifo = dir / "fifo.sf2";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const fs::path not_one = write_file("text.sf2", {'n', 'o', 't', ' ', 'a', ' ', 's', 'f', '2',
@@ -262,6 +175,7 @@ TEST_F(DiskAudio, SoundfontsThatWillNotDoAreSaidInOneLine) {
                 << refused.what();
         }
     }
+    EXPECT_FALSE(fs::exists(output)) << "no sound device was opened for a refused soundfont";
 
     // A right header with nothing sound behind it is found by the synthesiser,
     // which loads it while the menu goes on.
