@@ -9,8 +9,7 @@ room_area=640x480+80+60
 click_room() { click_at $((80 + $1)) $((60 + $2)); }
 
 start_game
-sleep 1
-press_key "$(visible_game_windows | head -n1)" space
+press_key "$(first_game_window)" space
 menu=$(window_named "Test of the Skerry3D Game Engine")
 sleep 0.3
 click_at $((80 + 192)) $((60 + 448)) # Begin a New Game

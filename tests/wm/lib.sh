@@ -45,30 +45,9 @@ start_window_manager() {
     fail "$1 did not start: $(cat "$SHOTS/wm.log")"
 }
 
-# Waits (up to 10 s) until a check passes: wait_for DESCRIPTION COMMAND...
-wait_for() {
-    local what=$1
-    shift
-    for _ in $(seq 100); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    fail "$what"
-}
 
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 not_viewable() { ! viewable "$1"; }
-# The first window is the second, or a frame of the window manager's that
-# holds it.
-is_or_frames() {
-    [ "$1" = "$2" ] || xwininfo -children -id "$1" 2>/dev/null | grep -q "^ *$(printf '0x%x' "$2") "
-}
-# The keyboard focus is on the window.
-has_focus() {
-    local focus
-    focus=$(xdotool getwindowfocus -f 2>/dev/null) || return 1
-    is_or_frames "$focus" "$1"
-}
 
 # A click at a point of a window's client area, the pointer moved there first
 # as a player's would be.
