@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs the tests that drive the real program (end-to-end, fault, install,
-# storm, window-manager and X error tests) N times in a row from an existing build, by
-# default beside a full rebuild of the tree in build-busy/ that keeps the
+# Runs the tests that drive the real program (end-to-end, drag, fault,
+# install, storm, window-manager and X error tests) N times in a row from an
+# existing build, by default beside a full rebuild of the tree in build-busy/ that keeps the
 # machine loaded, and prints a tally per test.
 #   tools/repeat-window-tests.sh N [BUILD_DIR]      (BUILD_DIR: build)
 #   QUIET=1 tools/repeat-window-tests.sh N          no rebuild beside
@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:?usage: tools/repeat-window-tests.sh N [BUILD_DIR]}
 build=${2:-build}
-selection='^(e2e_|faults_|install_|package_|storm_|Storm/|wm_|xlib_errors)'
+selection='^(e2e_|drag_|faults_|install_|package_|storm_|Storm/|wm_|xlib_errors)'
 log_dir=$build/repeat
 rm -rf "$log_dir"
 mkdir -p "$log_dir"

@@ -22,6 +22,7 @@ start_window_manager() {
     command -v "$WM" >/dev/null || { echo "SKIP: $WM is not installed"; exit 77; }
     mkdir -p "$SHOTS"
     : >"$SHOTS/fluxbox-init"
+    fluxbox_without_wallpaper "$SHOTS"
     HOME=$SHOTS XDG_CONFIG_HOME=$SHOTS/xdg-config XDG_CACHE_HOME=$SHOTS/xdg-cache \
         XDG_DATA_HOME=$SHOTS/xdg-data "${command[@]}" >"$SHOTS/wm.log" 2>&1 &
     wm_pid=$!

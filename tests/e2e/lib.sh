@@ -22,6 +22,15 @@ start_game() {
     game_pid=$!
 }
 
+# Fluxbox's style sets a wallpaper through ImageMagick, which fails on a
+# virtual screen: the message saying so, a window of another program, takes
+# the keys from the game's window (and may lie over it) at a random moment.
+#   fluxbox_without_wallpaper HOME      (the HOME fluxbox runs with)
+fluxbox_without_wallpaper() {
+    mkdir -p "$1/.fluxbox"
+    echo 'background: none' >"$1/.fluxbox/overlay"
+}
+
 # The id of the visible window whose title matches, waiting up to 10 s.
 window_named() {
     local id

@@ -22,13 +22,7 @@ wm_command() {
 start_window_manager() {
     mkdir -p "$SHOTS/home"
     [ "$1" = none ] && return 0
-    # Fluxbox's style sets a wallpaper through ImageMagick, which fails on a
-    # virtual screen: the message saying so, a window of another program,
-    # takes the keys from the game's first window at a random moment.
-    if [ "$1" = fluxbox ]; then
-        mkdir -p "$SHOTS/home/.fluxbox"
-        echo 'background: none' >"$SHOTS/home/.fluxbox/overlay"
-    fi
+    [ "$1" = fluxbox ] && fluxbox_without_wallpaper "$SHOTS/home"
     HOME=$SHOTS/home XDG_CONFIG_HOME=$SHOTS/home/.config XDG_CACHE_HOME=$SHOTS/home/.cache \
         XDG_DATA_HOME=$SHOTS/home/.local/share dbus-run-session -- $(wm_command "$1") \
         >"$SHOTS/wm.log" 2>&1 &
