@@ -5,6 +5,7 @@
 # machine loaded, and prints a tally per test.
 #   tools/repeat-window-tests.sh N [BUILD_DIR]      (BUILD_DIR: build)
 #   QUIET=1 tools/repeat-window-tests.sh N          no rebuild beside
+#   JOBS=10 tools/repeat-window-tests.sh N          tests at once (default 4)
 # Fails when any run of any test failed; each failure's output stays in
 # BUILD_DIR/repeat/RUN-TEST.log.
 set -euo pipefail
@@ -31,7 +32,7 @@ fi
 declare -A passed failed
 for run in $(seq "$runs"); do
     result=$log_dir/run-$run.txt
-    ctest --test-dir "$build" -R "$selection" -j4 --timeout 600 --output-on-failure >"$result" 2>&1 || true
+    ctest --test-dir "$build" -R "$selection" -j"${JOBS:-4}" --timeout 600 --output-on-failure >"$result" 2>&1 || true
     while read -r name verdict; do
         if [ "$verdict" = Passed ]; then
             passed[$name]=$((${passed[$name]:-0} + 1))
