@@ -69,6 +69,7 @@ window_place() {
     eval "$(xdotool getwindowgeometry --shell "$1")"
     echo "$X $Y"
 }
+placed_at() { [ "$(window_place "$1")" = "$2 $3" ]; }
 
 click_at() {
     xdotool mousemove "$1" "$2"

@@ -42,9 +42,7 @@ for step in 1 2 3 4 5; do
     sleep 0.05
 done
 xdotool mouseup 1
-sleep 0.3
-eval "$(xdotool getwindowgeometry --shell "$inventory")"
-[ "$X" -eq 80 ] && [ "$Y" -eq 363 ] || fail "inventory dragged to $X,$Y, expected 80,363"
+wait_for "the dragged inventory did not come to 80,363" placed_at "$inventory" 80 363
 
 click_at $((83 + 40)) $((381 + 28)) # the doormat in the inventory: a key!
 sleep 0.4
