@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Runs the tests that drive the real program (end-to-end, fault, install,
-# storm and X error tests) N times in a row from an existing build, by
-# default beside a full rebuild of the tree in build-busy/ that keeps the
+# Runs the tests that drive the real program (end-to-end, drag, fault,
+# install, storm, window-manager and X error tests) N times in a row from an
+# existing build, by default beside a full rebuild of the tree in build-busy/ that keeps the
 # machine loaded, and prints a tally per test.
 #   tools/repeat-window-tests.sh N [BUILD_DIR]      (BUILD_DIR: build)
 #   QUIET=1 tools/repeat-window-tests.sh N          no rebuild beside
+#   JOBS=10 tools/repeat-window-tests.sh N          tests at once (default 4)
 # Fails when any run of any test failed; each failure's output stays in
 # BUILD_DIR/repeat/RUN-TEST.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:?usage: tools/repeat-window-tests.sh N [BUILD_DIR]}
 build=${2:-build}
-selection='^(e2e_|faults_|install_|package_|storm_|Storm/|xlib_errors)'
+selection='^(e2e_|drag_|faults_|install_|package_|storm_|Storm/|wm_|xlib_errors)'
 log_dir=$build/repeat
 rm -rf "$log_dir"
 mkdir -p "$log_dir"
@@ -31,7 +32,7 @@ fi
 declare -A passed failed
 for run in $(seq "$runs"); do
     result=$log_dir/run-$run.txt
-    ctest --test-dir "$build" -R "$selection" -j4 --timeout 600 --output-on-failure >"$result" 2>&1 || true
+    ctest --test-dir "$build" -R "$selection" -j"${JOBS:-4}" --timeout 600 --output-on-failure >"$result" 2>&1 || true
     while read -r name verdict; do
         if [ "$verdict" = Passed ]; then
             passed[$name]=$((${passed[$name]:-0} + 1))

@@ -22,6 +22,15 @@ start_game() {
     game_pid=$!
 }
 
+# Fluxbox's style sets a wallpaper through ImageMagick, which fails on a
+# virtual screen: the message saying so, a window of another program, takes
+# the keys from the game's window (and may lie over it) at a random moment.
+#   fluxbox_without_wallpaper HOME      (the HOME fluxbox runs with)
+fluxbox_without_wallpaper() {
+    mkdir -p "$1/.fluxbox"
+    echo 'background: none' >"$1/.fluxbox/overlay"
+}
+
 # The id of the visible window whose title matches, waiting up to 10 s.
 window_named() {
     local id
@@ -60,6 +69,7 @@ window_place() {
     eval "$(xdotool getwindowgeometry --shell "$1")"
     echo "$X $Y"
 }
+placed_at() { [ "$(window_place "$1")" = "$2 $3" ]; }
 
 click_at() {
     xdotool mousemove "$1" "$2"
@@ -68,10 +78,35 @@ click_at() {
     sleep 0.3
 }
 
+# Waits (up to 10 s) until a check passes: wait_for DESCRIPTION COMMAND...
+wait_for() {
+    local what=$1
+    shift
+    for _ in $(seq 100); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    fail "$what"
+}
+
+# The first window is the second, or a frame of the window manager's that
+# holds it.
+is_or_frames() {
+    [ "$1" = "$2" ] || xwininfo -children -id "$1" 2>/dev/null | grep -q "^ *$(printf '0x%x' "$2") "
+}
+# The keyboard focus is on the window.
+has_focus() {
+    local focus
+    focus=$(xdotool getwindowfocus -f 2>/dev/null) || return 1
+    is_or_frames "$focus" "$1"
+}
+
+# press_key WINDOW KEY: a key pressed as a player presses it, once the window
+# shows that it has the keys; the game gives them to its window itself, and
+# the pointer stays wherever the player left it.
 press_key() {
-    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+    wait_for "$(xdotool getwindowname "$1" 2>/dev/null) does not have the keys" has_focus "$1"
     xdotool key "$2"
-    sleep 0.3
 }
 
 # The whole screen, or with a geometry such as 640x480+80+60 just that part.

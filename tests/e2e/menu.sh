@@ -4,9 +4,7 @@ GAME=$1 SHOTS=$2
 source "$(dirname "$0")/lib.sh"
 
 start_game
-sleep 1
-splash=$(visible_game_windows | head -n1)
-[ -n "$splash" ] || fail "no window at start-up"
+splash=$(first_game_window)
 read -r x y <<<"$(window_place "$splash")"
 eval "$(xdotool getwindowgeometry --shell "$splash")"
 [ "$WIDTH" -eq 496 ] && [ "$HEIGHT" -eq 290 ] || fail "splash is ${WIDTH}x${HEIGHT}"

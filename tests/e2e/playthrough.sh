@@ -9,8 +9,7 @@ room_area=640x480+80+60
 click_room() { click_at $((80 + $1)) $((60 + $2)); }
 
 start_game
-sleep 1
-press_key "$(visible_game_windows | head -n1)" space
+press_key "$(first_game_window)" space
 menu=$(window_named "Test of the Skerry3D Game Engine")
 sleep 0.3
 click_at $((80 + 192)) $((60 + 448)) # Begin a New Game
@@ -43,9 +42,7 @@ for step in 1 2 3 4 5; do
     sleep 0.05
 done
 xdotool mouseup 1
-sleep 0.3
-eval "$(xdotool getwindowgeometry --shell "$inventory")"
-[ "$X" -eq 80 ] && [ "$Y" -eq 363 ] || fail "inventory dragged to $X,$Y, expected 80,363"
+wait_for "the dragged inventory did not come to 80,363" placed_at "$inventory" 80 363
 
 click_at $((83 + 40)) $((381 + 28)) # the doormat in the inventory: a key!
 sleep 0.4

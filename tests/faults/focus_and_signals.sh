@@ -20,11 +20,11 @@ sleep 0.5
 room_shot standing-before 52 94 8 344   # picStandStill
 room_shot door-before 50 94 160 304     # where picWalkUp will stand
 room_shot speech-before 192 19 88 280   # lblDoorIsLocked
-# Another program's window, ready to take the focus; the room has it first.
+# Another program's window, ready to take the focus; the player's click on
+# the door activates the room and starts the walk.
 xmessage -geometry +0+0 "Somewhere else" &
 other_pid=$!
 other=$(window_named "^xmessage$")
-xdotool windowactivate --sync "$room"
 xdotool mousemove $((room_x + 187)) $((room_y + 250)) click 1 # the door
 click_ns=$(date +%s%N)
 xdotool mousemove 400 590 # off the room, so that no tool tip shows

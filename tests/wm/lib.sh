@@ -22,6 +22,7 @@ wm_command() {
 start_window_manager() {
     mkdir -p "$SHOTS/home"
     [ "$1" = none ] && return 0
+    [ "$1" = fluxbox ] && fluxbox_without_wallpaper "$SHOTS/home"
     HOME=$SHOTS/home XDG_CONFIG_HOME=$SHOTS/home/.config XDG_CACHE_HOME=$SHOTS/home/.cache \
         XDG_DATA_HOME=$SHOTS/home/.local/share dbus-run-session -- $(wm_command "$1") \
         >"$SHOTS/wm.log" 2>&1 &
@@ -38,30 +39,9 @@ start_window_manager() {
     fail "$1 did not start: $(cat "$SHOTS/wm.log")"
 }
 
-# Waits (up to 10 s) until a check passes: wait_for DESCRIPTION COMMAND...
-wait_for() {
-    local what=$1
-    shift
-    for _ in $(seq 100); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    fail "$what"
-}
 
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 not_viewable() { ! viewable "$1"; }
-# The first window is the second, or a frame of the window manager's that
-# holds it.
-is_or_frames() {
-    [ "$1" = "$2" ] || xwininfo -children -id "$1" 2>/dev/null | grep -q "^ *$(printf '0x%x' "$2") "
-}
-# The keyboard focus is on the window.
-has_focus() {
-    local focus
-    focus=$(xdotool getwindowfocus -f 2>/dev/null) || return 1
-    is_or_frames "$focus" "$1"
-}
 
 # A click at a point of a window's client area, the pointer moved there first
 # as a player's would be.
