@@ -59,8 +59,10 @@ menu=$(window_named "Test of the Skerry3D Game Engine")
 # "ß" in both titles: Latin-1 in the legacy one, UTF-8 in the other.
 LC_ALL=C xprop -id "$menu" WM_NAME | grep -qF 'WM_NAME(STRING) = "Driftlantern \3371 (' ||
     fail "legacy title: $(LC_ALL=C xprop -id "$menu" WM_NAME)"
-xprop -id "$menu" _NET_WM_NAME | grep -qF '"Driftlantern ß1 (' ||
-    fail "title: $(xprop -id "$menu" _NET_WM_NAME)"
+# (xprop writes UTF-8 only under a UTF-8 locale, which a fresh system may not
+# have set.)
+LC_ALL=C.UTF-8 xprop -id "$menu" _NET_WM_NAME | grep -qF '"Driftlantern ß1 (' ||
+    fail "title: $(LC_ALL=C.UTF-8 xprop -id "$menu" _NET_WM_NAME)"
 
 click_window "$menu" 64 448 # Introduction, the first click on the menu
 box=$(window_named "Beta Error")
