@@ -159,6 +159,8 @@ void SdlPlatform::set_window_visible(WindowHandle window, bool visible) {
     SDL_Window* w = sdl_window(window);
     if (!w)
         return;
+    if (auto native = windows_.find(window); native != windows_.end())
+        native->second.mapped = visible;
     if (!on_x11_)
         visible ? SDL_ShowWindow(w) : SDL_HideWindow(w);
     else if (visible)
@@ -215,10 +217,10 @@ namespace {
 // An SDL surface over the game's own pixels, for as long as one call lasts.
 // SDL only reads them here, though its surfaces name them without const.
 struct SurfaceOver {
-    explicit SurfaceOver(PixelView view)
+    explicit SurfaceOver(PixelView view, Uint32 format = SDL_PIXELFORMAT_ARGB8888)
         : surface(SDL_CreateRGBSurfaceWithFormatFrom(
               const_cast<std::uint32_t*>(view.pixels), view.width, view.height, 32,
-              view.pitch * int(sizeof(std::uint32_t)), SDL_PIXELFORMAT_ARGB8888)) {
+              view.pitch * int(sizeof(std::uint32_t)), format)) {
         if (!surface)
             throw PlatformError(std::string("cannot hand a picture to the window system: ") +
                                 SDL_GetError());
@@ -239,6 +241,13 @@ void SdlPlatform::present(WindowHandle window, PixelView picture) {
         native->second.converter->present(picture);
         return;
     }
+    // Drawn into a window not yet mapped, a picture is lost: the X server
+    // keeps nothing of it.
+    if (on_x11_ && !native->second.mapped) {
+        native->second.picture_as_background = x11::set_background_picture(w, picture);
+        if (native->second.picture_as_background)
+            return;
+    }
     SDL_Surface* screen = SDL_GetWindowSurface(w);
     if (!screen) {
         // A display depth the window surface has no format for (8 or 30
@@ -250,7 +259,10 @@ void SdlPlatform::present(WindowHandle window, PixelView picture) {
         native->second.converter->present(picture);
         return;
     }
-    SurfaceOver source(picture);
+    // A window shows no see-through pixels: read without their alpha, the
+    // pictures have the window surface's own format on a true-colour display,
+    // and SDL copies their rows instead of converting every pixel.
+    SurfaceOver source(picture, SDL_PIXELFORMAT_RGB888);
     SDL_SetSurfaceBlendMode(source.surface, SDL_BLENDMODE_NONE);
     SDL_BlitSurface(source.surface, nullptr, screen, nullptr);
     SDL_UpdateWindowSurface(w);
