@@ -128,6 +128,11 @@ struct Font::Line {
     PixelRect box; // relative to the first pen position on the line's top
 };
 
+std::future<void> prepare_font_lookup() {
+    // A failure here is found again, and reported, by the lookup itself.
+    return std::async(std::launch::async, [] { FcInit(); });
+}
+
 int font_pixels(float points) {
     return int(std::lround(points * 96.0f / 72.0f));
 }
