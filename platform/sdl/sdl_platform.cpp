@@ -324,6 +324,16 @@ void SdlPlatform::keep_box_with_owner(WindowHandle window, Uint8 window_event) {
             raise_window(box);
 }
 
+void SdlPlatform::drop_background_once_exposed(WindowHandle window) {
+    auto native = windows_.find(window);
+    if (native == windows_.end() || !native->second.picture_as_background || !native->second.mapped)
+        return;
+    // The server painted the picture as it exposed the window; the redraw
+    // that follows draws it for good.
+    x11::clear_background(sdl_window(window));
+    native->second.picture_as_background = false;
+}
+
 void SdlPlatform::raise_if_asked_before_shown(WindowHandle window) {
     auto native = windows_.find(window);
     if (native != windows_.end() && native->second.raise_once_shown)
@@ -425,6 +435,8 @@ void SdlPlatform::translate_kind(const SDL_Event& e) {
             pending_.push_back({.type = Type::close_request, .window = e.window.windowID});
             return;
         case SDL_WINDOWEVENT_EXPOSED:
+            drop_background_once_exposed(e.window.windowID);
+            [[fallthrough]];
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             pending_.push_back({.type = Type::expose, .window = e.window.windowID});
             return;
