@@ -38,7 +38,9 @@ Surface::Surface(int width, int height)
 Surface::Surface(assets::Picture picture)
     : storage_(std::move(picture.argb)), pixels_(storage_.data()), width_(picture.width),
       height_(picture.height),
-      pitch_(picture.width), hotspot_{picture.hotspot_x, picture.hotspot_y} {}
+      pitch_(picture.width), hotspot_{picture.hotspot_x, picture.hotspot_y},
+      opaque_(std::all_of(storage_.begin(), storage_.end(),
+                          [](std::uint32_t pixel) { return pixel >> 24 == 0xFF; })) {}
 
 Surface::Surface(Surface& whole, PixelRect part) {
     part = intersect(part, whole.bounds());
@@ -114,10 +116,15 @@ void draw_picture(Surface& target, const Surface& picture, PixelRect area, Pixel
     for (int y = r.y; y < r.y + r.height; ++y) {
         const std::uint32_t* source = picture.row(source_at(y - area.y, step_y));
         std::uint32_t* destination = target.row(y) + r.x;
-        if (unscaled) {
+        if (unscaled && picture.opaque()) {
+            std::copy_n(source + (r.x - area.x), r.width, destination);
+        } else if (unscaled) {
             source += r.x - area.x;
             for (int i = 0; i < r.width; ++i)
                 destination[i] = blend(source[i], destination[i]);
+        } else if (picture.opaque()) {
+            for (int i = 0; i < r.width; ++i)
+                destination[i] = source[columns[std::size_t(i)]];
         } else {
             for (int i = 0; i < r.width; ++i)
                 destination[i] = blend(source[columns[std::size_t(i)]], destination[i]);
