@@ -14,7 +14,10 @@ int play(const dl::app::PlayOptions& options) {
     using namespace dl;
     app::make_standard_streams_safe();
     try {
+        // Fontconfig reads its caches while SDL opens the display.
+        auto font_lookup = ui::prepare_font_lookup();
         ui::SdlPlatform platform({.sound = options.sound, .scale = options.scale});
+        font_lookup.wait();
         ui::Application app(platform, app::window_list());
         app.fonts().check_installed();
         return app.run(app::start_up);

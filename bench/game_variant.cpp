@@ -244,7 +244,9 @@ int run(int argc, char** argv) {
     if (mode != "walks")
         moment("main");
     // As the program's own main does, with the platform seen through the recorder.
+    auto font_lookup = ui::prepare_font_lookup();
     ui::SdlPlatform sdl;
+    font_lookup.wait();
     RecordingPlatform platform(sdl);
     if (mode == "walks") {
         WalkDriver driver(platform, walks);

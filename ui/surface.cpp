@@ -4,6 +4,7 @@
 #include "ui/text.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace dl::ui {
 
@@ -38,7 +39,9 @@ Surface::Surface(int width, int height)
 Surface::Surface(assets::Picture picture)
     : storage_(std::move(picture.argb)), pixels_(storage_.data()), width_(picture.width),
       height_(picture.height),
-      pitch_(picture.width), hotspot_{picture.hotspot_x, picture.hotspot_y} {}
+      pitch_(picture.width), hotspot_{picture.hotspot_x, picture.hotspot_y},
+      opaque_(std::all_of(storage_.begin(), storage_.end(),
+                          [](std::uint32_t pixel) { return pixel >> 24 == 0xFF; })) {}
 
 Surface::Surface(const Surface& picture, int scale)
     : storage_(enlarged(picture.view(), scale)), pixels_(storage_.data()),
@@ -100,18 +103,39 @@ void draw_picture(Surface& target, const Surface& picture, PixelRect area, Pixel
     if (area.width <= 0 || area.height <= 0 || picture.width() <= 0 || picture.height() <= 0)
         return;
     PixelRect r = intersect(intersect(area, clip), target.bounds());
+    if (r.width <= 0 || r.height <= 0)
+        return;
     // Nearest neighbour in 16.16 steps, each pixel taken from the source
-    // pixel under its centre: colours and mask scale alike.
+    // pixel under its centre: colours and mask scale alike. The columns are
+    // the same on every row, so they are worked out once.
     const std::int64_t step_x = (std::int64_t(picture.width()) << 16) / area.width;
     const std::int64_t step_y = (std::int64_t(picture.height()) << 16) / area.height;
     auto source_at = [](int offset, std::int64_t step) {
         return int((offset * step + step / 2) >> 16);
     };
+    const bool unscaled = area.width == picture.width();
+    std::vector<int> columns;
+    if (!unscaled) {
+        columns.resize(std::size_t(r.width));
+        for (int i = 0; i < r.width; ++i)
+            columns[std::size_t(i)] = source_at(r.x + i - area.x, step_x);
+    }
     for (int y = r.y; y < r.y + r.height; ++y) {
         const std::uint32_t* source = picture.row(source_at(y - area.y, step_y));
-        std::uint32_t* destination = target.row(y);
-        for (int x = r.x; x < r.x + r.width; ++x)
-            destination[x] = blend(source[source_at(x - area.x, step_x)], destination[x]);
+        std::uint32_t* destination = target.row(y) + r.x;
+        if (unscaled && picture.opaque()) {
+            std::copy_n(source + (r.x - area.x), r.width, destination);
+        } else if (unscaled) {
+            source += r.x - area.x;
+            for (int i = 0; i < r.width; ++i)
+                destination[i] = blend(source[i], destination[i]);
+        } else if (picture.opaque()) {
+            for (int i = 0; i < r.width; ++i)
+                destination[i] = source[columns[std::size_t(i)]];
+        } else {
+            for (int i = 0; i < r.width; ++i)
+                destination[i] = blend(source[columns[std::size_t(i)]], destination[i]);
+        }
     }
 }
 

@@ -48,6 +48,9 @@ class Surface {
     PixelView view() const { return {pixels_, width_, height_, pitch_}; }
     // For a cursor, the pixel that the pointer's position names.
     PixelPoint hotspot() const { return hotspot_; }
+    // Whether every pixel of a decoded picture is opaque (a photograph is):
+    // drawing it then copies its pixels instead of blending each.
+    bool opaque() const { return opaque_; }
 
   private:
     std::vector<std::uint32_t> storage_; // empty for a view of another surface
@@ -56,6 +59,7 @@ class Surface {
     int height_;
     int pitch_; // words from one row to the next
     PixelPoint hotspot_{};
+    bool opaque_ = false; // known only of a decoded picture
 };
 
 // `source` (0xAARRGGBB) laid over `destination` by its alpha.

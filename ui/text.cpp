@@ -17,14 +17,12 @@ namespace dl::ui {
 
 namespace {
 
-// With few file descriptors left fontconfig cannot read its caches and finds
-// no font, or a wrong one, and SDL_ttf opens none: say that instead of that a
-// font is missing. Fontconfig holds a few files at once while it looks.
-void fail_if_out_of_descriptors(const std::string& doing) {
-    constexpr std::size_t descriptors_fontconfig_needs = 8;
+// Opens up to `wanted` descriptors and closes them again: 0 when they could
+// all be had, else why the next could not.
+int descriptor_shortage(std::size_t wanted) {
     std::vector<int> probes;
     int shortage = 0;
-    while (probes.size() < descriptors_fontconfig_needs) {
+    while (probes.size() < wanted) {
         const int probe = open("/dev/null", O_RDONLY | O_CLOEXEC);
         if (probe < 0) {
             shortage = errno;
@@ -34,6 +32,15 @@ void fail_if_out_of_descriptors(const std::string& doing) {
     }
     for (int probe : probes)
         close(probe);
+    return shortage;
+}
+
+// With few file descriptors left fontconfig cannot read its caches and finds
+// no font, or a wrong one, and SDL_ttf opens none: say that instead of that a
+// font is missing. Fontconfig holds a few files at once while it looks.
+void fail_if_out_of_descriptors(const std::string& doing) {
+    constexpr std::size_t descriptors_fontconfig_needs = 8;
+    const int shortage = descriptor_shortage(descriptors_fontconfig_needs);
     if (shortage == EMFILE || shortage == ENFILE)
         throw FontMissing("cannot " + doing + ": " + std::strerror(shortage));
 }
@@ -127,6 +134,20 @@ struct Font::Line {
     std::vector<PlacedGlyph> glyphs;
     PixelRect box; // relative to the first pen position on the line's top
 };
+
+std::future<void> prepare_font_lookup() {
+    // Short of descriptors, fontconfig's files on a thread would take those
+    // the display connection needs meanwhile, and the game could no longer
+    // tell why it failed: then fontconfig starts at the first lookup, alone.
+    constexpr std::size_t descriptors_both_need = 32;
+    if (descriptor_shortage(descriptors_both_need) != 0) {
+        std::promise<void> nothing_to_wait_for;
+        nothing_to_wait_for.set_value();
+        return nothing_to_wait_for.get_future();
+    }
+    // A failure here is found again, and reported, by the lookup itself.
+    return std::async(std::launch::async, [] { FcInit(); });
+}
 
 int font_pixels(float points) {
     return int(std::lround(points * 96.0f / 72.0f));

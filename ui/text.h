@@ -7,6 +7,7 @@
 #include "ui/description.h"
 
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -75,6 +76,11 @@ class Font {
     std::int64_t kern_scale_ = 0; // font units to 1/64 pixels, in 16.16
     std::map<std::uint32_t, Glyph> glyphs_;
 };
+
+// Reads fontconfig's configuration and caches, the slowest part of finding a
+// face, on a thread of its own while the caller gets on with other start-up
+// work; the first lookup after `wait()` finds them ready.
+std::future<void> prepare_font_lookup();
 
 class Fonts {
   public:

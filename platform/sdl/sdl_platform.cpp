@@ -180,6 +180,8 @@ void SdlPlatform::set_window_visible(WindowHandle window, bool visible) {
     SDL_Window* w = sdl_window(window);
     if (!w)
         return;
+    if (auto native = windows_.find(window); native != windows_.end())
+        native->second.mapped = visible;
     if (!on_x11_)
         visible ? SDL_ShowWindow(w) : SDL_HideWindow(w);
     else if (visible)
@@ -236,10 +238,10 @@ namespace {
 // An SDL surface over the game's own pixels, for as long as one call lasts.
 // SDL only reads them here, though its surfaces name them without const.
 struct SurfaceOver {
-    explicit SurfaceOver(PixelView view)
+    explicit SurfaceOver(PixelView view, Uint32 format = SDL_PIXELFORMAT_ARGB8888)
         : surface(SDL_CreateRGBSurfaceWithFormatFrom(
               const_cast<std::uint32_t*>(view.pixels), view.width, view.height, 32,
-              view.pitch * int(sizeof(std::uint32_t)), SDL_PIXELFORMAT_ARGB8888)) {
+              view.pitch * int(sizeof(std::uint32_t)), format)) {
         if (!surface)
             throw PlatformError(std::string("cannot hand a picture to the window system: ") +
                                 SDL_GetError());
@@ -260,6 +262,13 @@ void SdlPlatform::present(WindowHandle window, PixelView picture) {
         native->second.converter->present(picture);
         return;
     }
+    // Drawn into a window not yet mapped, a picture is lost: the X server
+    // keeps nothing of it.
+    if (on_x11_ && !native->second.mapped) {
+        native->second.picture_as_background = x11::set_background_picture(w, picture);
+        if (native->second.picture_as_background)
+            return;
+    }
     SDL_Surface* screen = SDL_GetWindowSurface(w);
     if (!screen) {
         // A display depth the window surface has no format for (8 or 30
@@ -271,7 +280,10 @@ void SdlPlatform::present(WindowHandle window, PixelView picture) {
         native->second.converter->present(picture);
         return;
     }
-    SurfaceOver source(picture);
+    // A window shows no see-through pixels: read without their alpha, the
+    // pictures have the window surface's own format on a true-colour display,
+    // and SDL copies their rows instead of converting every pixel.
+    SurfaceOver source(picture, SDL_PIXELFORMAT_RGB888);
     SDL_SetSurfaceBlendMode(source.surface, SDL_BLENDMODE_NONE);
     SDL_BlitSurface(source.surface, nullptr, screen, nullptr);
     SDL_UpdateWindowSurface(w);
@@ -337,6 +349,16 @@ void SdlPlatform::keep_box_with_owner(WindowHandle window, Uint8 window_event) {
     for (auto& [box, box_native] : windows_)
         if (box_native.owner == window && box != window)
             raise_window(box);
+}
+
+void SdlPlatform::drop_background_once_exposed(WindowHandle window) {
+    auto native = windows_.find(window);
+    if (native == windows_.end() || !native->second.picture_as_background || !native->second.mapped)
+        return;
+    // The server painted the picture as it exposed the window; the redraw
+    // that follows draws it for good.
+    x11::clear_background(sdl_window(window));
+    native->second.picture_as_background = false;
 }
 
 void SdlPlatform::raise_if_asked_before_shown(WindowHandle window) {
@@ -440,6 +462,8 @@ void SdlPlatform::translate_kind(const SDL_Event& e) {
             pending_.push_back({.type = Type::close_request, .window = e.window.windowID});
             return;
         case SDL_WINDOWEVENT_EXPOSED:
+            drop_background_once_exposed(e.window.windowID);
+            [[fallthrough]];
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             pending_.push_back({.type = Type::expose, .window = e.window.windowID});
             return;

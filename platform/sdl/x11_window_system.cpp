@@ -116,6 +116,46 @@ void map_and_raise(SDL_Window* window) {
     }
 }
 
+bool set_background_picture(SDL_Window* window, PixelView picture) {
+    Native w = native(window);
+    XWindowAttributes attributes{};
+    if (!w || !XGetWindowAttributes(w.display, w.window, &attributes))
+        return false;
+    const Visual* visual = attributes.visual;
+    if ((attributes.depth != 24 && attributes.depth != 32) || visual->red_mask != 0xFF0000 ||
+        visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF)
+        return false;
+    // Xlib only reads the pixels, though its image names them without const.
+    XImage* image =
+        XCreateImage(w.display, attributes.visual, unsigned(attributes.depth), ZPixmap, 0,
+                     reinterpret_cast<char*>(const_cast<std::uint32_t*>(picture.pixels)),
+                     unsigned(picture.width), unsigned(picture.height), 32,
+                     picture.pitch * int(sizeof(std::uint32_t)));
+    if (!image)
+        return false;
+    // The words as they lie in this process's memory.
+    image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    Pixmap background = XCreatePixmap(w.display, w.window, unsigned(picture.width),
+                                      unsigned(picture.height), unsigned(attributes.depth));
+    GC gc = XCreateGC(w.display, background, 0, nullptr);
+    XPutImage(w.display, background, gc, image, 0, 0, 0, 0, unsigned(picture.width),
+              unsigned(picture.height));
+    XFreeGC(w.display, gc);
+    image->data = nullptr; // the pixels stay the game's
+    XDestroyImage(image);
+    XSetWindowBackgroundPixmap(w.display, w.window, background);
+    XFreePixmap(w.display, background); // the window holds it while it needs it
+    XFlush(w.display);
+    return true;
+}
+
+void clear_background(SDL_Window* window) {
+    if (Native w = native(window)) {
+        XSetWindowBackgroundPixmap(w.display, w.window, None);
+        XFlush(w.display);
+    }
+}
+
 void withdraw(SDL_Window* window) {
     if (Native w = native(window)) {
         XWithdrawWindow(w.display, w.window, DefaultScreen(w.display));

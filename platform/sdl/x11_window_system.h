@@ -32,6 +32,15 @@ DesktopSettings read_desktop_settings(PixelSize cursor_wanted);
 // Shows the window, or brings it back from minimised, and puts it on top.
 // Returns at once: it never waits for the window manager to answer.
 void map_and_raise(SDL_Window* window);
+// Gives a window not yet on the screen its first picture as its background,
+// which the server paints the moment the window is mapped: the first frame
+// the player sees is the finished one, not black nor what lay beneath, and
+// it needs no Expose and no redraw. False where it cannot (not X, or a
+// visual whose pixels are not 0x00RRGGBB words): then present as usual.
+bool set_background_picture(SDL_Window* window, PixelView picture);
+// Gives the window back its empty background once it is on the screen, so
+// that a later exposure never flashes an old picture before the redraw.
+void clear_background(SDL_Window* window);
 // Hides the window (whatever SDL has yet heard of its being shown).
 void withdraw(SDL_Window* window);
 // Gives the window the keyboard focus: through the window manager when one

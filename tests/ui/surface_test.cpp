@@ -69,6 +69,16 @@ TEST(Surface, APictureIsClippedWithoutShiftingWhatShows) {
     EXPECT_EQ(target.pixel(1, 0), blue);
     EXPECT_EQ(target.pixel(2, 0), red);
     EXPECT_EQ(target.pixel(3, 0), clear);
+
+    const Surface narrow = picture_of(2, 1, {red, blue});
+    Surface stretched(4, 1);
+    draw_picture(stretched, narrow, {-2, 0, 6, 1}, {1, 0, 2, 1});
+    // Stretched three times, from two pixels left of the target: the red
+    // half lies under the clip's left, the blue half shows in it.
+    EXPECT_EQ(stretched.pixel(0, 0), clear);
+    EXPECT_EQ(stretched.pixel(1, 0), blue);
+    EXPECT_EQ(stretched.pixel(2, 0), blue);
+    EXPECT_EQ(stretched.pixel(3, 0), clear);
 }
 
 // Widths and heights in pixels that the stored rectangles were fitted to.
