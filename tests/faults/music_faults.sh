@@ -27,6 +27,7 @@ program_copy() {
 # The real sound path, into a file; SDL says twice that it writes one.
 export SDL_AUDIODRIVER=disk
 said() { grep -v '^CRITICAL: ' "$SHOTS/stderr.txt" || true; }
+said_something() { [ -n "$(said)" ]; }
 
 # Milliseconds since the epoch.
 now_ms() { date +%s%3N; }
@@ -47,11 +48,13 @@ play_expecting() {
     local expected=$1 menu
     start_game
     menu=$(open_menu)
-    # The music starts with the menu; its soundfont loads meanwhile.
-    sleep 1
+    # The music starts with the menu; its soundfont loads meanwhile. Either
+    # it sounds (the disk driver's file fills) or the game says why.
     if [ -z "$expected" ]; then
+        wait_for "the music to sound" test -s "$SDL_DISKAUDIOFILE"
         [ -z "$(said)" ] || fail "stderr: $(said)"
     else
+        wait_for "the game to say why there is no music" said_something
         [ "$(said | wc -l)" -eq 1 ] || fail "not one line on stderr: $(said)"
         [[ "$(said)" == "driftlantern: no menu music: $expected"* ]] ||
             fail "expected 'no menu music: $expected', got: $(said)"
