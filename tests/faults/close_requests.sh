@@ -4,7 +4,7 @@
 # it ends, on the inventory nothing happens, and a message box is dismissed.
 GAME=$1 SHOTS=$2
 source "$(dirname "$0")/lib.sh"
-start_window_manager
+start_window_manager openbox
 
 start_game
 request_close "$(splash_window)"

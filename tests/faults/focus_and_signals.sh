@@ -4,7 +4,7 @@
 # Beta Error box and under the closing message: a clean end, exit status 0.
 GAME=$1 SHOTS=$2
 source "$(dirname "$0")/lib.sh"
-start_window_manager
+start_window_manager openbox
 
 # Milliseconds since the walk began.
 since_click() { echo $((($(date +%s%N) - click_ns) / 1000000)); }

@@ -1,24 +1,10 @@
-# Helpers for the fault scripts: the end-to-end helpers, plus a real window
-# manager (openbox) on the virtual X server, so that close requests, focus and
-# stacking go through a window manager as they do on a desktop.
+# Helpers for the fault scripts: the end-to-end and window-manager helpers;
+# each script starts a real window manager (openbox) on its virtual X server,
+# so that close requests, focus and stacking go through a window manager as
+# they do on a desktop.
 # The caller sets GAME (the program) and SHOTS (where its files go).
 
-source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
-
-# Starts openbox and waits until it manages the screen. Its settings and
-# caches stay in SHOTS.
-start_window_manager() {
-    mkdir -p "$SHOTS"
-    XDG_CONFIG_HOME=$SHOTS/xdg-config XDG_CACHE_HOME=$SHOTS/xdg-cache XDG_DATA_HOME=$SHOTS/xdg-data \
-        openbox --sm-disable >"$SHOTS/openbox.log" 2>&1 &
-    wm_pid=$!
-    trap 'kill "$wm_pid" 2>/dev/null || true' EXIT
-    for _ in $(seq 100); do
-        wmctrl -m 2>/dev/null | grep -q '^Name: Openbox' && return 0
-        sleep 0.1
-    done
-    fail "openbox did not start: $(cat "$SHOTS/openbox.log")"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../wm/lib.sh"
 
 # Asks the window manager to close a window, as its close box or Alt+F4
 # would: openbox sends the window WM_DELETE_WINDOW.

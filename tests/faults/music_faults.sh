@@ -9,7 +9,7 @@
 GAME_BUILT=$1 BASE=$2
 SHOTS=$BASE
 source "$(dirname "$0")/lib.sh"
-start_window_manager
+start_window_manager openbox
 good_music=$(dirname "$GAME_BUILT")/mainmenu.mid
 [ -s "$good_music" ] || fail "no menu music beside $GAME_BUILT"
 

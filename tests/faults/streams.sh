@@ -5,7 +5,7 @@
 # cause in one line.
 GAME_BUILT=$1 SHOTS=$2
 source "$(dirname "$0")/lib.sh"
-start_window_manager
+start_window_manager openbox
 export SDL_AUDIODRIVER=dummy
 cp "$GAME_BUILT" "$SHOTS/driftlantern"
 : >"$SHOTS/mainmenu.mid" # empty: "no menu music: mainmenu.mid is empty"
