@@ -1,6 +1,6 @@
 # Installs the Debian packages the game needs, only those that are missing.
-# Sourced by play.sh, test.sh and tools/build-deb.sh: `install_missing LOG GROUP...`
-# with the groups build, test and package; apt's output goes to LOG.
+# Sourced by play.sh, test.sh, bench.sh and tools/build-deb.sh: `install_missing LOG GROUP...`
+# with the groups build, test, package and bench; apt's output goes to LOG.
 source "$(dirname "${BASH_SOURCE[0]}")/stages.sh"
 
 build_packages=(
@@ -18,7 +18,12 @@ test_packages=(
     libgtest-dev xvfb xauth xdotool imagemagick x11-utils
     desktop-file-utils appstream appstream-compose dpkg-dev file lintian libxml2-utils
     fluidsynth sox openbox clang libclang-rt-14-dev valgrind wmctrl
-    xfwm4 metacity icewm fluxbox dbus-daemon procps libxtst-dev libxext-dev
+    xfwm4 metacity icewm fluxbox dbus-daemon procps
+)
+# What the benchmarks take beyond the tests: the X extensions they read the
+# screen and play through, and the second Debian soundfont they measure.
+bench_packages=(
+    libxtst-dev libxext-dev fluid-soundfont-gm
 )
 
 install_missing() {
@@ -29,6 +34,7 @@ install_missing() {
         build) wanted+=("${build_packages[@]}") ;;
         test) wanted+=("${test_packages[@]}") ;;
         package) wanted+=("${package_packages[@]}") ;;
+        bench) wanted+=("${bench_packages[@]}") ;;
         esac
     done
     for package in "${wanted[@]}"; do
