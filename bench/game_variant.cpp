@@ -215,6 +215,8 @@ std::string_view event_name(std::optional<ui::PlatformEvent::Type> type) {
         return "quit";
     case Type::expose:
         return "expose";
+    case Type::moved:
+        return "moved";
     }
     return "other";
 }
