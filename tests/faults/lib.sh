@@ -11,15 +11,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../wm/lib.sh"
 request_close() { wmctrl -i -c "$1"; }
 
 # The splash, the first window and the only one at start-up. Prints its id.
-splash_window() {
-    local id
-    for _ in $(seq 100); do
-        id=$(visible_game_windows | head -n1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    fail "no window at start-up"
-}
+splash_window() { first_game_window; }
 
 # Any key on the splash leads to the menu. Prints the menu's id.
 open_menu() {
