@@ -105,8 +105,6 @@ class FakePlayback : public MusicPlayback {
 } // namespace
 
 std::unique_ptr<MusicPlayback> HeadlessPlatform::play_music_looping(const MidiSong&) {
-    if (!music_failure.empty())
-        throw MusicUnavailable(music_failure);
     return std::make_unique<FakePlayback>(music_playing);
 }
 

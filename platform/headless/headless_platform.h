@@ -56,8 +56,6 @@ class HeadlessPlatform : public Platform {
 
     // Music: how many songs play now.
     int music_playing = 0;
-    // When set, starting music fails with this reason.
-    std::string music_failure;
     std::filesystem::path program_dir = "/nonexistent/driftlantern-test";
 
     PixelRect screen_rect() override { return screen; }
