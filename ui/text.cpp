@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SIZES_H
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -153,16 +154,15 @@ int font_pixels(float points) {
     return int(std::lround(points * 96.0f / 72.0f));
 }
 
-Font::Font(FT_Library library, const std::string& file, int pixels, bool emboldened) {
-    if (FT_Error error = FT_New_Face(library, file.c_str(), 0, &face_)) {
-        fail_if_out_of_descriptors("open the font file " + file);
-        throw FontMissing("cannot open the font file " + file + ": " + freetype_failure(error));
-    }
+Font::Font(FT_Face face, const std::string& file, int pixels, bool emboldened) : face_(face) {
+    if (FT_Error error = FT_New_Size(face_, &size_))
+        throw FontMissing("cannot size the font file " + file + ": " + freetype_failure(error));
+    FT_Activate_Size(size_);
     if (FT_Error error = FT_Set_Char_Size(face_, 0, FT_F26Dot6(pixels) * 64, 0, 0)) {
-        FT_Done_Face(face_);
+        FT_Done_Size(size_);
         throw FontMissing("cannot size the font file " + file + ": " + freetype_failure(error));
     }
-    const FT_Size_Metrics& metrics = face_->size->metrics;
+    const FT_Size_Metrics& metrics = size_->metrics;
     ascent_ = ceil_pixels(FT_MulFix(face_->ascender, metrics.y_scale));
     height_ = ceil_pixels(FT_MulFix(face_->ascender - face_->descender, metrics.y_scale));
     overhang_ = emboldened ? metrics.y_ppem / 10 : 0;
@@ -174,7 +174,7 @@ Font::Font(FT_Library library, const std::string& file, int pixels, bool embolde
 }
 
 Font::~Font() {
-    FT_Done_Face(face_);
+    FT_Done_Size(size_);
 }
 
 const Font::Glyph& Font::glyph(std::uint32_t index) {
@@ -210,6 +210,7 @@ const Font::Glyph& Font::glyph(std::uint32_t index) {
 }
 
 Font::Line Font::lay_out(std::string_view text) {
+    FT_Activate_Size(size_);
     Line line;
     int left = 0, right = 0, top = 0, bottom = height_;
     FT_Pos pen = 0;
@@ -265,6 +266,8 @@ Fonts::Fonts(int scale) : scale_(scale) {
 
 Fonts::~Fonts() {
     open_fonts_.clear();
+    for (const auto& [file, face] : faces_)
+        FT_Done_Face(face);
     FT_Done_FreeType(library_);
 }
 
@@ -283,8 +286,20 @@ Font& Fonts::open(std::string_view face, int pixels, bool bold, bool emboldened)
     auto file = files_.find(file_key);
     if (file == files_.end())
         file = files_.emplace(file_key, find_font_file(face, bold)).first;
-    auto font = std::make_unique<Font>(library_, file->second, pixels * scale_, emboldened);
+    auto font = std::make_unique<Font>(face_of(file->second), file->second, pixels * scale_,
+                                       emboldened);
     return *open_fonts_.emplace(key, std::move(font)).first->second;
+}
+
+FT_Face Fonts::face_of(const std::string& file) {
+    if (auto it = faces_.find(file); it != faces_.end())
+        return it->second;
+    FT_Face face = nullptr;
+    if (FT_Error error = FT_New_Face(library_, file.c_str(), 0, &face)) {
+        fail_if_out_of_descriptors("open the font file " + file);
+        throw FontMissing("cannot open the font file " + file + ": " + freetype_failure(error));
+    }
+    return faces_.emplace(file, face).first->second;
 }
 
 Font& Fonts::font(const FontDescription& description) {

@@ -18,6 +18,7 @@
 
 typedef struct FT_LibraryRec_* FT_Library;
 typedef struct FT_FaceRec_* FT_Face;
+typedef struct FT_SizeRec_* FT_Size;
 typedef signed long FT_Pos;
 
 namespace dl::ui {
@@ -42,12 +43,14 @@ struct TextCoverage {
     std::vector<std::uint8_t> alpha;
 };
 
-// One face at one pixel size. An emboldened font is its face drawn thicker
-// by smearing each glyph one pixel in ten to the right, as for a face that
-// has no bold of its own; it keeps the face's spacing.
+// One face at one pixel size. The sizes of a face share it, so a font file
+// is opened, and its pages are read into memory, once however many sizes the
+// captions use. An emboldened font is its face drawn thicker by smearing
+// each glyph one pixel in ten to the right, as for a face that has no bold of
+// its own; it keeps the face's spacing.
 class Font {
   public:
-    Font(FT_Library library, const std::string& file, int pixels, bool emboldened);
+    Font(FT_Face face, const std::string& file, int pixels, bool emboldened);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -69,7 +72,8 @@ class Font {
     const Glyph& glyph(std::uint32_t index);
     Line lay_out(std::string_view text);
 
-    FT_Face face_ = nullptr;
+    FT_Face face_;
+    FT_Size size_ = nullptr; // made the face's current one before each use
     int ascent_ = 0;
     int height_ = 0;
     int overhang_ = 0;            // extra columns of an emboldened glyph
@@ -102,10 +106,12 @@ class Fonts {
 
   private:
     Font& open(std::string_view face, int pixels, bool bold, bool emboldened = false);
+    FT_Face face_of(const std::string& file);
     int scale_;
     FT_Library library_ = nullptr;
     std::map<std::tuple<std::string, int, bool, bool>, std::unique_ptr<Font>> open_fonts_;
     std::map<std::pair<std::string, bool>, std::string> files_;
+    std::map<std::string, FT_Face> faces_; // by file
 };
 
 int text_width(Font& font, std::string_view text);

@@ -95,6 +95,8 @@ TEST(Text, MeasuresAsTheWindowsWereLaidOut) {
         {"the splash's prompt in the default font", fonts.default_font(),
          "(Press any key to Continue)", 137, 13},
         {"kerned pairs draw closer", fonts.default_font(), "AVATAR To Wa", 73, 13},
+        {"the default font's face at 13 pixels keeps a size of its own",
+         fonts.font({"Arial", 9.75f, 400}), "(Press any key to Continue)", 162, 15},
         {"the speech in bold Arial at 12 pt", fonts.font({"Arial", 12, 700}),
          "Locked...What a surprise!", 193, 18},
         {"an emboldened title keeps its spacing, its last glyph one pixel wider",
