@@ -5,6 +5,7 @@
 #include "game/window_list.h"
 #include "platform/sdl/sdl_platform.h"
 
+#include <future>
 #include <iostream>
 
 namespace {
@@ -14,11 +15,16 @@ int play(const dl::app::PlayOptions& options) {
     using namespace dl;
     app::make_standard_streams_safe();
     try {
-        // Fontconfig reads its caches while SDL opens the display.
+        // Fontconfig reads its caches, and the first window's pictures are
+        // decoded, while SDL opens the display.
         auto font_lookup = ui::prepare_font_lookup();
+        auto first_pictures = std::async(std::launch::async | std::launch::deferred, [] {
+            return ui::decode_pictures_of(app::first_window());
+        });
         ui::SdlPlatform platform({.sound = options.sound, .scale = options.scale});
         font_lookup.wait();
         ui::Application app(platform, app::window_list());
+        app.adopt_decoded(first_pictures.get());
         app.fonts().check_installed();
         return app.run(app::start_up);
     } catch (...) {

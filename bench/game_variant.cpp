@@ -27,12 +27,14 @@
 #include "app/failure_report.h"
 #include "bench/clock.h"
 #include "bench/recording_platform.h"
+#include "game/main_menu.h"
 #include "game/room.h"
 #include "game/window_list.h"
 #include "platform/sdl/sdl_platform.h"
 
 #include <array>
 #include <cstdio>
+#include <future>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -247,6 +249,10 @@ int run(int argc, char** argv) {
         moment("main");
     // As the program's own main does, with the platform seen through the recorder.
     auto font_lookup = ui::prepare_font_lookup();
+    const ui::WindowDescription& first =
+        mode == "menu" ? frontend::frmMainMenu : app::first_window();
+    auto first_pictures = std::async(std::launch::async | std::launch::deferred,
+                                     [&] { return ui::decode_pictures_of(first); });
     ui::SdlPlatform sdl;
     font_lookup.wait();
     RecordingPlatform platform(sdl);
@@ -261,6 +267,7 @@ int run(int argc, char** argv) {
     }
     moment("sdl");
     ui::Application app(platform, app::window_list());
+    app.adopt_decoded(first_pictures.get());
     app.fonts().check_installed();
     moment("fonts");
     platform.on_call = moment;

@@ -15,8 +15,12 @@ std::span<const ui::WindowDescription* const> window_list() {
     return windows;
 }
 
+const ui::WindowDescription& first_window() {
+    return frontend::frmSplash;
+}
+
 void start_up(ui::Application& app) {
-    app.show("frmSplash");
+    app.show(first_window().name);
 }
 
 } // namespace dl::app

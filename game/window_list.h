@@ -9,7 +9,9 @@ namespace dl::app {
 
 std::span<const ui::WindowDescription* const> window_list();
 
-// Start-up: the splash is the first thing a player sees; it leads to the menu.
+// The splash is the first thing a player sees; it leads to the menu.
+const ui::WindowDescription& first_window();
+// Start-up: shows the first window.
 void start_up(ui::Application& app);
 
 } // namespace dl::app

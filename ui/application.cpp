@@ -3,6 +3,8 @@
 #include "platform/pixel_scale.h"
 #include "ui/message_box.h"
 
+#include <algorithm>
+
 namespace dl::ui {
 
 Application::Application(Platform& platform, std::span<const WindowDescription* const> window_list)
@@ -67,6 +69,30 @@ std::shared_ptr<const Surface> Application::picture_for(const PictureRef& proper
                   [](const CachedPicture& entry) { return entry.picture.expired(); });
     picture_cache_.push_back({bytes, scale, picture});
     return picture;
+}
+
+void Application::adopt_decoded(std::vector<DecodedPicture> pictures) {
+    for (const DecodedPicture& decoded : pictures)
+        picture_cache_.push_back({decoded.file->bytes.data(), 1, decoded.picture});
+    decoded_ahead_ = std::move(pictures);
+}
+
+std::vector<DecodedPicture> decode_pictures_of(const WindowDescription& window) {
+    std::vector<PictureRef> properties{window.picture, window.icon, window.mouse_icon};
+    for (const ControlDescription& control : window.controls)
+        properties.push_back(control.picture);
+    std::vector<DecodedPicture> decoded;
+    for (const PictureRef& property : properties) {
+        const assets::Asset* file = property.file();
+        if (!file || std::ranges::any_of(decoded, [&](auto& d) { return d.file == file; }))
+            continue;
+        try {
+            decoded.push_back({file, std::make_shared<const Surface>(assets::decode_picture(
+                                         file->bytes, file->kind, file->name))});
+        } catch (const std::exception&) {
+        }
+    }
+    return decoded;
 }
 
 bool Application::takes_input(const Window& window) const {

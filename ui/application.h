@@ -24,6 +24,17 @@
 
 namespace dl::ui {
 
+// A picture of a file decoded at its own size, ahead of the window that shows it.
+struct DecodedPicture {
+    const assets::Asset* file;
+    std::shared_ptr<const Surface> picture;
+};
+
+// The pictures of files a window shows: its background, icon and pointer and
+// its controls' pictures. Safe on any thread; a picture that cannot be
+// decoded is left out, for the window's own Load to meet and report.
+std::vector<DecodedPicture> decode_pictures_of(const WindowDescription& window);
+
 class Application {
   public:
     Application(Platform& platform, std::span<const WindowDescription* const> window_list);
@@ -79,6 +90,9 @@ class Application {
     // `scale` above 1 it is that many times as large, each pixel a block.
     // Identical copies of a picture share one image while any window holds it.
     std::shared_ptr<const Surface> picture_for(const PictureRef& property, int scale = 1);
+    // Pictures decoded before the program runs (while the platform started):
+    // the next step (the start-up) finds them ready; they are let go after it.
+    void adopt_decoded(std::vector<DecodedPicture> pictures);
     std::uint64_t next_timer_sequence() { return ++timer_sequence_; }
     std::uint64_t now() { return platform_.now_ms(); }
 
@@ -130,6 +144,7 @@ class Application {
         std::weak_ptr<const Surface> picture;
     };
     std::vector<CachedPicture> picture_cache_;
+    std::vector<DecodedPicture> decoded_ahead_;
 
     // The pointer.
     Press press_;

@@ -30,6 +30,8 @@ void Application::run_step(const std::function<void()>& step) {
     } catch (ProgramEnded&) {
         finish_program();
     }
+    // The windows the step loaded hold the pictures decoded for them.
+    decoded_ahead_.clear();
 }
 
 int Application::run(Handler start_up) {

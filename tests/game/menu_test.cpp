@@ -53,6 +53,20 @@ TEST(StartUp, ShowsOnlyTheSplashCentredWithItsVersionText) {
     EXPECT_EQ(frontend::version_text.find('\r'), std::string_view::npos);
 }
 
+TEST(StartUp, PicturesDecodedAheadAreTheOnesTheSplashShowsAndGoWithIt) {
+    Harness game;
+    std::vector<ui::DecodedPicture> decoded = ui::decode_pictures_of(app::first_window());
+    ASSERT_EQ(decoded.size(), 1u);
+    EXPECT_EQ(decoded[0].file, &assets::splash_logo);
+    const std::weak_ptr<const ui::Surface> logo = decoded[0].picture;
+    game.app->adopt_decoded(std::move(decoded));
+    game.start();
+    EXPECT_EQ(game.control("frmSplash", "Picture1").picture(), logo.lock().get())
+        << "decoded a second time";
+    game.act([&] { game.app->unload("frmSplash"); });
+    EXPECT_TRUE(logo.expired()) << "kept after its window went";
+}
+
 TEST(StartUp, SplashLeadsToTheMenuOnACharacterKeyOrAClickOnItsFrame) {
     struct Case {
         const char* what;
