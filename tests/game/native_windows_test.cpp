@@ -69,6 +69,16 @@ TEST(NativeWindows, AWindowLoadedHiddenIsMadeOnScreenOnlyWhenItFirstShows) {
     EXPECT_GE(native.presented, 1);
 }
 
+// Uncovered, a window is shown again, once, as it stands.
+TEST(NativeWindows, AnExposedWindowIsPresentedAgainOnce) {
+    RoomGame game;
+    const ui::WindowHandle room = game.window("frmDemo1").handle();
+    const int before = game.platform.windows().at(room).presented;
+    game.platform.push({.type = ui::PlatformEvent::Type::expose, .window = room});
+    game.app->process_pending();
+    EXPECT_EQ(game.platform.windows().at(room).presented, before + 1);
+}
+
 TEST(NativeWindows, TheSplashAndTheBoxesShowTheArrow) {
     testing::Harness game;
     game.platform.program_dir = DL_BUILD_DIR;
