@@ -27,6 +27,10 @@ std::vector<Window*> Application::loaded_windows() const {
 }
 
 Window* Application::window_for(WindowHandle handle) const {
+    // Events for no window (keys while no window of the game has the focus)
+    // must not reach a window that has not been shown yet.
+    if (!handle)
+        return nullptr;
     for (Window* window : loaded_windows())
         if (window->handle() == handle)
             return window;

@@ -130,7 +130,9 @@ void Application::handle(const PlatformEvent& event) {
     case Type::quit:
         return;
     case Type::expose:
-        window->invalidate();
+        // The window shows again what it showed, unless it changed since.
+        if (window->visible())
+            platform_.present(window->handle(), window->composed().view());
         return;
     case Type::close_request:
         handle_close_request(*window);

@@ -17,8 +17,11 @@ Window& Form::window() {
 }
 
 void Form::show() {
+    // A window its own Load made visible was raised as it showed; one that
+    // was up already (a minimised inventory) is brought back to the top.
+    const bool up_already = visible();
     Window& shown = window();
-    if (shown.visible())
+    if (up_already)
         app_.platform().raise_window(shown.handle());
     else
         shown.set_visible(true);

@@ -179,7 +179,7 @@ void Control::fit_to_caption() {
 
 Window::Window(Application& app, const WindowDescription& description,
                std::optional<WindowHandle> box_owner)
-    : app_(app), description_(description), caption_(description.caption) {
+    : app_(app), description_(description), box_owner_(box_owner), caption_(description.caption) {
     FrameInsets frame = insets();
     float tpp = app.twips_per_pixel();
     width_ = float(description.client_width) + float(frame.left + frame.right) * tpp;
@@ -197,26 +197,32 @@ Window::Window(Application& app, const WindowDescription& description,
         Control* container = control.container.empty() ? nullptr : find_control(control.container);
         controls_.push_back(std::make_unique<Control>(*this, control, container));
     }
+}
 
+void Window::open_native_window() {
+    // Made as it stands now, sized, placed and titled: a window loaded
+    // hidden (the inventory) costs the window system nothing until it shows.
+    FrameInsets frame = insets();
     placed_ = outer_rect();
-    handle_ = app.platform().create_window(
-        {.title = std::string(description.caption),
-         .outer = outer_rect(),
-         .in_taskbar = description.show_in_taskbar,
-         .utility = description.border_style == BorderStyle::FixedToolWindow,
+    handle_ = app_.platform().create_window(
+        {.title = caption_,
+         .outer = placed_,
+         .in_taskbar = description_.show_in_taskbar,
+         .utility = description_.border_style == BorderStyle::FixedToolWindow,
          .frame = {frame.left, frame.top, frame.right, frame.bottom},
-         .owner = box_owner.value_or(0),
-         .modal_box = box_owner.has_value()});
+         .owner = box_owner_.value_or(0),
+         .modal_box = box_owner_.has_value()});
     if (icon_)
-        app.platform().set_window_icon(handle_, icon_->view());
+        app_.platform().set_window_icon(handle_, icon_->view());
     const PixelView cursor = cursor_ ? cursor_->view() : PixelView{};
-    app.platform().set_window_cursor(handle_, cursor_ ? &cursor : nullptr,
-                                     cursor_ ? cursor_->hotspot() : PixelPoint{});
+    app_.platform().set_window_cursor(handle_, cursor_ ? &cursor : nullptr,
+                                      cursor_ ? cursor_->hotspot() : PixelPoint{});
 }
 
 Window::~Window() {
     app_.forget_window(*this);
-    app_.platform().destroy_window(handle_);
+    if (handle_)
+        app_.platform().destroy_window(handle_);
 }
 
 void Window::place_on_screen() {
@@ -256,6 +262,8 @@ void Window::set_visible(bool visible) {
     if (visible_ == visible)
         return;
     visible_ = visible;
+    if (visible && !handle_)
+        open_native_window();
     if (visible)
         focus_first();
     invalidate();
@@ -291,7 +299,8 @@ void Window::apply_geometry() {
     if (outer == placed_)
         return;
     placed_ = outer;
-    app_.platform().set_window_rect(handle_, outer);
+    if (handle_)
+        app_.platform().set_window_rect(handle_, outer);
     invalidate();
 }
 

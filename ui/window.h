@@ -130,6 +130,7 @@ class Window {
     const WindowDescription& description() const { return description_; }
     std::string_view name() const { return description_.name; }
     Application& application() const { return app_; }
+    // The window system's window: 0 until the window is first shown.
     WindowHandle handle() const { return handle_; }
 
     Control& control(std::string_view name);
@@ -205,6 +206,7 @@ class Window {
 
   private:
     void place_on_screen();
+    void open_native_window();
     void apply_geometry();
     void set_corner(PixelPoint outer_corner);
     bool focusable(const Control& control) const;
@@ -214,6 +216,7 @@ class Window {
 
     Application& app_;
     const WindowDescription& description_;
+    std::optional<WindowHandle> box_owner_;
     std::vector<std::unique_ptr<Control>> controls_;
     WindowHandle handle_ = 0;
     PixelRect placed_{}; // where the window system has the window

@@ -269,6 +269,12 @@ void SdlPlatform::present(WindowHandle window, PixelView picture) {
         if (native->second.picture_as_background)
             return;
     }
+    // A new picture: the background would flash the old one at the next
+    // exposure before the redraw.
+    if (native->second.picture_as_background) {
+        x11::clear_background(w);
+        native->second.picture_as_background = false;
+    }
     SDL_Surface* screen = SDL_GetWindowSurface(w);
     if (!screen) {
         // A display depth the window surface has no format for (8 or 30
@@ -351,14 +357,10 @@ void SdlPlatform::keep_box_with_owner(WindowHandle window, Uint8 window_event) {
             raise_window(box);
 }
 
-void SdlPlatform::drop_background_once_exposed(WindowHandle window) {
+bool SdlPlatform::painted_by_the_server(WindowHandle window) {
     auto native = windows_.find(window);
-    if (native == windows_.end() || !native->second.picture_as_background || !native->second.mapped)
-        return;
-    // The server painted the picture as it exposed the window; the redraw
-    // that follows draws it for good.
-    x11::clear_background(sdl_window(window));
-    native->second.picture_as_background = false;
+    return native != windows_.end() && native->second.picture_as_background &&
+           native->second.mapped;
 }
 
 void SdlPlatform::raise_if_asked_before_shown(WindowHandle window) {
@@ -462,7 +464,10 @@ void SdlPlatform::translate_kind(const SDL_Event& e) {
             pending_.push_back({.type = Type::close_request, .window = e.window.windowID});
             return;
         case SDL_WINDOWEVENT_EXPOSED:
-            drop_background_once_exposed(e.window.windowID);
+            // While the window's background is its latest picture, the
+            // server has painted it before telling of the exposure.
+            if (painted_by_the_server(e.window.windowID))
+                return;
             [[fallthrough]];
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             pending_.push_back({.type = Type::expose, .window = e.window.windowID});

@@ -62,8 +62,9 @@ class SdlPlatform : public Platform {
         WindowHandle focus_back = 0;  // where the keys go when the box goes
         bool raise_once_shown = false;
         bool mapped = false; // asked to be on the screen
-        // The first picture waits as the window's background until the
-        // window is exposed on the screen.
+        // A picture presented before the window is mapped becomes its
+        // background, which the server paints at every exposure until the
+        // next picture comes.
         bool picture_as_background = false;
         // Set once the window surface has proved to have no usable format.
         std::unique_ptr<x11::ConvertingPresenter> converter;
@@ -77,7 +78,7 @@ class SdlPlatform : public Platform {
     void show_cursor_at(WindowHandle window, PixelPoint point);
     void keep_box_with_owner(WindowHandle window, Uint8 window_event);
     void raise_if_asked_before_shown(WindowHandle window);
-    void drop_background_once_exposed(WindowHandle window);
+    bool painted_by_the_server(WindowHandle window);
 
     bool on_x11_ = false;
     int pixel_scale_ = 1;

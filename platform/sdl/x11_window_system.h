@@ -38,8 +38,8 @@ void map_and_raise(SDL_Window* window);
 // it needs no Expose and no redraw. False where it cannot (not X, or a
 // visual whose pixels are not 0x00RRGGBB words): then present as usual.
 bool set_background_picture(SDL_Window* window, PixelView picture);
-// Gives the window back its empty background once it is on the screen, so
-// that a later exposure never flashes an old picture before the redraw.
+// Gives the window back its empty background as a newer picture is drawn,
+// so that a later exposure never flashes the old one before the redraw.
 void clear_background(SDL_Window* window);
 // Hides the window (whatever SDL has yet heard of its being shown).
 void withdraw(SDL_Window* window);

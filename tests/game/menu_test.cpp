@@ -254,6 +254,7 @@ TEST(Pictures, FramesThatShareAPoseShareOneDecodedImage) {
     ASSERT_NE(picture("picStandStill"), nullptr);
     EXPECT_EQ(game.platform.windows().at(game.window("frmDemo1").handle()).hotspot,
               (ui::PixelPoint{0, 0}));
+    game.click("frmDemo1", 590, 460); // Inventory
     EXPECT_EQ(game.platform.windows().at(game.window("frmInventory").handle()).hotspot,
               (ui::PixelPoint{12, 1}));
 }

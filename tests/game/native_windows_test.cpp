@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 namespace dl::scene_tests {
 namespace {
 
@@ -37,6 +40,43 @@ TEST(NativeWindows, EachWindowShowsItsOwnPointerOverItsClientAreaOnly) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(own_cursor_at(game, c.window, c.at), c.own) << c.what;
+}
+
+// The room loads the inventory hidden; the window system hears of it only
+// when it first shows, then sized, placed, with its pointer, and
+// just once however often it is shown.
+TEST(NativeWindows, AWindowLoadedHiddenIsMadeOnScreenOnlyWhenItFirstShows) {
+    RoomGame game;
+    auto made = [&](const std::string& title) {
+        return std::ranges::count(game.platform.window_history(), title);
+    };
+    ui::Window& inventory = game.window("frmInventory");
+    EXPECT_EQ(inventory.handle(), 0u);
+    EXPECT_EQ(made("Inventory"), 0);
+    game.click_room(place::doormat); // changes the hidden inventory
+    EXPECT_EQ(made("Inventory"), 0);
+
+    game.click_room(place::inventory_label);
+    game.click_room(place::inventory_label);
+    ASSERT_NE(inventory.handle(), 0u);
+    EXPECT_EQ(made("Inventory"), 1);
+    const auto& native = game.platform.windows().at(inventory.handle());
+    EXPECT_TRUE(native.visible);
+    EXPECT_EQ(native.rect, inventory.outer_rect());
+    EXPECT_EQ(native.hotspot, (ui::PixelPoint{12, 1}));
+    EXPECT_EQ(native.request.title, "Inventory");
+    EXPECT_TRUE(native.request.utility);
+    EXPECT_GE(native.presented, 1);
+}
+
+// Uncovered, a window is shown again, once, as it stands.
+TEST(NativeWindows, AnExposedWindowIsPresentedAgainOnce) {
+    RoomGame game;
+    const ui::WindowHandle room = game.window("frmDemo1").handle();
+    const int before = game.platform.windows().at(room).presented;
+    game.platform.push({.type = ui::PlatformEvent::Type::expose, .window = room});
+    game.app->process_pending();
+    EXPECT_EQ(game.platform.windows().at(room).presented, before + 1);
 }
 
 TEST(NativeWindows, TheSplashAndTheBoxesShowTheArrow) {

@@ -87,7 +87,7 @@ TEST(ScreenFit, FitsAndCentresOnThePrimaryDisplayWhereverItLiesOnTheDesktop) {
     for (const Case& c : cases) {
         testing::Harness game(full_list, {c.screen.width, c.screen.height});
         game.platform.screen = c.screen;
-        game.act([&] { game.app->load("frmFull"); });
+        game.act([&] { game.app->show("frmFull"); });
         ui::Window& window = game.window("frmFull");
         EXPECT_EQ(window.outer_rect(), c.expected) << c.screen.x << ", " << c.screen.y;
         EXPECT_EQ(game.platform.windows().at(window.handle()).rect, c.expected);

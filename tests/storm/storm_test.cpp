@@ -446,19 +446,28 @@ class Player {
         expect(game_.app->open_message_box() == nullptr,
                "a message box is still open between events");
         // One instance per window, and the loaded window is the one in its slot.
+        // A window has its on-screen window from the first time it shows.
         std::vector<ui::Window*> loaded = game_.app->loaded_windows();
-        expect(game_.platform.windows().size() == loaded.size(),
-               std::to_string(game_.platform.windows().size()) + " on-screen windows for " +
-                   std::to_string(loaded.size()) + " loaded windows");
+        std::size_t ever_shown = 0;
         for (ui::Window* window : loaded) {
             ui::Form* slot = game_.app->existing_form(window->name());
             expect(slot && slot->loaded() && &slot->window() == window,
                    std::string(window->name()) + " is loaded outside its slot");
+            if (!window->handle()) {
+                expect(!window->visible(),
+                       std::string(window->name()) + " is visible without an on-screen window");
+                continue;
+            }
+            ++ever_shown;
             auto native = game_.platform.windows().find(window->handle());
             expect(native != game_.platform.windows().end() &&
-                       native->second.visible == window->visible(),
+                       native->second.visible == window->visible() &&
+                       native->second.rect == window->outer_rect(),
                    std::string(window->name()) + " differs from its on-screen window");
         }
+        expect(game_.platform.windows().size() == ever_shown,
+               std::to_string(game_.platform.windows().size()) + " on-screen windows for " +
+                   std::to_string(ever_shown) + " loaded windows that have shown");
         std::map<std::string, int> made;
         for (const std::string& title : game_.platform.window_history())
             ++made[title];
