@@ -70,7 +70,7 @@ class Screen {
 };
 
 TEST(FirstFrame, APictureGivenBeforeTheMapShowsAtTheMapWithoutARedraw) {
-    SdlPlatform platform({.sound = false});
+    SdlPlatform platform({.sound = false, .scale = {}});
     Screen screen;
     ASSERT_TRUE(screen.open());
     NativeWindowRequest request;
