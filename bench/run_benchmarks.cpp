@@ -157,7 +157,8 @@ class Benchmarks {
         WindowPlace place;
         std::int64_t seen_ns;
     };
-    Shown shown(pid_t pid, const std::string& title_part, int settle_ms = 300);
+    Shown shown(pid_t pid, const std::string& title_part, int settle_ms = 300,
+                std::chrono::microseconds glance = XScreen::close_watch);
     std::int64_t click_at(int x, int y);
     std::int64_t key_on(const WindowPlace& window, const char* key_name);
     void wait_for_sound(const fs::path& audio);
@@ -277,8 +278,10 @@ constexpr int new_game_x = 192, new_game_y = 448;
 } // namespace
 
 // A window of the game once its finished picture is on the screen.
-Benchmarks::Shown Benchmarks::shown(pid_t pid, const std::string& title_part, int settle_ms) {
-    const std::int64_t seen = screen_.await_finished_frame(pid, title_part, settle_ms);
+Benchmarks::Shown Benchmarks::shown(pid_t pid, const std::string& title_part, int settle_ms,
+                                    std::chrono::microseconds glance) {
+    const std::int64_t seen =
+        screen_.await_finished_frame(pid, title_part, settle_ms, 20'000, glance);
     const auto place = screen_.find_window(pid, title_part);
     if (!place)
         throw std::runtime_error("the window \"" + title_part + "\" went away by itself");
@@ -441,26 +444,33 @@ void Benchmarks::playthrough() {
     // The stretches over the limit, by the event that began them.
     std::map<std::string, std::vector<double>> over_limit;
     int unclean_ends = 0;
+    // Nothing here is timed by the screen: the runner looks for the next
+    // window at a player's pace, not reading the server's pixels back every
+    // half millisecond while the game's own X requests wait behind it.
+    constexpr std::chrono::microseconds players_glance{20'000};
+    const auto seen = [&](pid_t pid, const std::string& title, int settle_ms = 300) {
+        return shown(pid, title, settle_ms, players_glance).place;
+    };
     for (int run = 0; run < runs; ++run) {
         screen_.note_screen();
         Child game({program("driftlantern-bench").string(), "play"}, audio_to("/dev/null"), log_);
         const pid_t pid = game.pid();
-        key_on(shown(pid, "").place, "space");
-        const WindowPlace menu = shown(pid, menu_title).place;
+        key_on(seen(pid, ""), "space");
+        const WindowPlace menu = seen(pid, menu_title);
         sleep_ms(1000); // the music plays a while
         click_at(menu.x + new_game_x, menu.y + new_game_y);
-        const WindowPlace room = shown(pid, room_title).place;
+        const WindowPlace room = seen(pid, room_title);
         // The play-through's clicks, in room pixels: the door, then the
         // doormat once the walk is over, then the Inventory label.
         click_at(room.x + 187, room.y + 250);
         sleep_ms(2200);
         click_at(room.x + 135, room.y + 375);
         click_at(room.x + 590, room.y + 460);
-        const WindowPlace inventory = shown(pid, "Inventory", 100).place;
+        const WindowPlace inventory = seen(pid, "Inventory", 100);
         // The doormat in the tool window, whose client area starts 3, 18
         // pixels into it.
         click_at(inventory.x + 3 + 40, inventory.y + 18 + 28);
-        key_on(shown(pid, "Skerry3D System Message", 100).place, "Return");
+        key_on(seen(pid, "Skerry3D System Message", 100), "Return");
 
         std::int64_t run_longest = 0;
         bool counted = false;

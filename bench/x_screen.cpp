@@ -198,7 +198,7 @@ Frame beneath(const Frame& screen, const WindowPlace& window) {
 } // namespace
 
 std::int64_t XScreen::await_finished_frame(pid_t pid, const std::string& title_part, int settle_ms,
-                                           int timeout_ms) {
+                                           int timeout_ms, std::chrono::microseconds glance) {
     const std::int64_t give_up = monotonic_ns() + std::int64_t(timeout_ms) * 1'000'000;
     const std::int64_t settle_ns = std::int64_t(settle_ms) * 1'000'000;
     std::vector<Frame> pictures;
@@ -226,7 +226,7 @@ std::int64_t XScreen::await_finished_frame(pid_t pid, const std::string& title_p
         if (!pictures.empty() && own_picture(pictures.back(), old_screen) &&
             now - first_seen.back() >= settle_ns)
             return first_seen[first_finished(pictures)];
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        std::this_thread::sleep_for(glance);
     }
     throw std::runtime_error("no finished picture of the window \"" + title_part +
                              "\" of process " + std::to_string(pid) + " within " +

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -63,11 +64,14 @@ class XScreen {
     void note_screen();
 
     // Watches for that window until a picture of its own has stayed the same
-    // for `settle_ms`, reading its pixels back about once a millisecond, and
-    // returns the monotonic time at which the finished picture was first
-    // read back. Throws when no finished picture comes within `timeout_ms`.
+    // for `settle_ms`, reading its pixels back every `glance` (by default
+    // about once a millisecond, to time the picture closely), and returns
+    // the monotonic time at which the finished picture was first read back.
+    // Throws when no finished picture comes within `timeout_ms`.
     std::int64_t await_finished_frame(pid_t pid, const std::string& title_part, int settle_ms = 300,
-                                      int timeout_ms = 20'000);
+                                      int timeout_ms = 20'000,
+                                      std::chrono::microseconds glance = close_watch);
+    static constexpr std::chrono::microseconds close_watch{500};
 
     // Input as the player gives it, through XTEST: the pointer moves, the
     // left button or a key (by its X name, "space") goes down or comes up.
