@@ -167,7 +167,7 @@ class SynthLibrary {
     SynthLibrary& operator=(const SynthLibrary&) = delete;
 
     ~SynthLibrary() {
-        keep_instrument_library();
+        keep_libraries_that_cannot_go();
         dlclose(handle_);
     }
 
@@ -182,11 +182,15 @@ class SynthLibrary {
             throw MusicUnavailable("the synthesiser library " + name_ + " has no " + symbol);
     }
 
-    // libinstpatch registers its object types with GObject, which is never
-    // unloaded: loaded a second time it finds them taken and hangs. It stays,
-    // so that a later tune finds it as the first one left it.
-    static void keep_instrument_library() {
-        dlopen("libinstpatch-1.0.so.2", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    // Two of the libraries that come with libfluidsynth cannot go cleanly, so
+    // they stay once loaded and a later tune finds them as the first one left
+    // them. libinstpatch registers its object types with GObject, which is
+    // never unloaded: loaded a second time it finds them taken and hangs.
+    // libgomp, unloaded, leaves behind what it allocated for itself and for
+    // the thread that set its thread count.
+    static void keep_libraries_that_cannot_go() {
+        for (const char* name : {"libinstpatch-1.0.so.2", "libgomp.so.1"})
+            dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
     }
 
     std::string name_;
