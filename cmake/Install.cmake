@@ -68,9 +68,11 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://skerrymoor.net/driftlantern/")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
-# The libraries the program links (the synthesiser among them) come from
-# dpkg-shlibdeps with their versions; the rest it needs at run time are read,
-# not linked: the soundfont and the font that stands in for Arial.
+# The libraries the program links come from dpkg-shlibdeps with their
+# versions; the rest it needs at run time are opened or read, not linked: the
+# synthesiser (at the version its shlibs file asks for), the soundfont and the
+# font that stands in for Arial.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "timgm6mb-soundfont | fluid-soundfont-gm, fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libfluidsynth3 (>= 2.3.1), timgm6mb-soundfont | fluid-soundfont-gm, fonts-liberation2")
 include(CPack)

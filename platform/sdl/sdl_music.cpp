@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
 #include <fluidsynth.h>
 #include <glib.h>
 #include <malloc.h>
@@ -119,43 +120,203 @@ void ignore_glib_message(const gchar*, GLogLevelFlags, const gchar*, gpointer) {
 // the game's one line says it all.
 void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
 
-void silence_sound_libraries() {
-    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-        fluid_set_log_function(level, keep_synth_complaint, nullptr);
-    g_log_set_default_handler(ignore_glib_message, nullptr);
-    snd_lib_error_set_handler(ignore_alsa_error);
-}
+// What the music calls of libfluidsynth, and of the OpenMP runtime and GLib
+// that come with it, typed by their own headers.
+#define DL_SYNTH_FUNCTIONS(F)                                                                      \
+    F(new_fluid_settings)                                                                          \
+    F(delete_fluid_settings)                                                                       \
+    F(fluid_settings_setnum)                                                                       \
+    F(fluid_settings_setint)                                                                       \
+    F(new_fluid_synth)                                                                             \
+    F(delete_fluid_synth)                                                                          \
+    F(fluid_synth_sfload)                                                                          \
+    F(fluid_synth_pin_preset)                                                                      \
+    F(fluid_synth_write_s16)                                                                       \
+    F(fluid_synth_all_notes_off)                                                                   \
+    F(fluid_synth_noteoff)                                                                         \
+    F(fluid_synth_noteon)                                                                          \
+    F(fluid_synth_key_pressure)                                                                    \
+    F(fluid_synth_cc)                                                                              \
+    F(fluid_synth_program_change)                                                                  \
+    F(fluid_synth_channel_pressure)                                                                \
+    F(fluid_synth_pitch_bend)                                                                      \
+    F(fluid_set_log_function)                                                                      \
+    F(omp_set_num_threads)                                                                         \
+    F(g_log_set_default_handler)
+
+// libfluidsynth and the dozen libraries it brings are opened only when a tune
+// loads, on the tune's thread, so that nothing the game shows first waits for
+// them, and closed again when the tune has gone.
+class SynthLibrary {
+  public:
+    explicit SynthLibrary(const std::string& name)
+        : name_(name), handle_(dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+        if (!handle_)
+            throw MusicUnavailable("the synthesiser library would not load: " +
+                                   std::string(dlerror()));
+        try {
+#define DL_FIND_SYNTH_FUNCTION(function) find(function, #function);
+            DL_SYNTH_FUNCTIONS(DL_FIND_SYNTH_FUNCTION)
+#undef DL_FIND_SYNTH_FUNCTION
+        } catch (...) {
+            dlclose(handle_);
+            throw;
+        }
+    }
+    SynthLibrary(const SynthLibrary&) = delete;
+    SynthLibrary& operator=(const SynthLibrary&) = delete;
+
+    ~SynthLibrary() {
+        keep_libraries_that_cannot_go();
+        dlclose(handle_);
+    }
+
+#define DL_SYNTH_FUNCTION_POINTER(function) decltype(&::function) function = nullptr;
+    DL_SYNTH_FUNCTIONS(DL_SYNTH_FUNCTION_POINTER)
+#undef DL_SYNTH_FUNCTION_POINTER
+
+  private:
+    template <typename Function> void find(Function& function, const char* symbol) {
+        function = reinterpret_cast<Function>(dlsym(handle_, symbol));
+        if (!function)
+            throw MusicUnavailable("the synthesiser library " + name_ + " has no " + symbol);
+    }
+
+    // Two of the libraries that come with libfluidsynth cannot go cleanly, so
+    // they stay once loaded and a later tune finds them as the first one left
+    // them. libinstpatch registers its object types with GObject, which is
+    // never unloaded: loaded a second time it finds them taken and hangs.
+    // libgomp, unloaded, leaves behind what it allocated for itself and for
+    // the thread that set its thread count.
+    static void keep_libraries_that_cannot_go() {
+        for (const char* name : {"libinstpatch-1.0.so.2", "libgomp.so.1"})
+            dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+
+    std::string name_;
+    void* handle_;
+};
+
+#undef DL_SYNTH_FUNCTIONS
+
+// A tune's synthesiser with its soundfont loaded, and the library it runs in.
+class Synthesiser {
+  public:
+    // Opens the library; throws MusicUnavailable with the reason.
+    explicit Synthesiser(const std::string& library) : fluid_(library) {
+        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+            fluid_.fluid_set_log_function(level, keep_synth_complaint, nullptr);
+        fluid_.g_log_set_default_handler(ignore_glib_message, nullptr);
+    }
+    Synthesiser(const Synthesiser&) = delete;
+    Synthesiser& operator=(const Synthesiser&) = delete;
+
+    ~Synthesiser() {
+        if (synth_)
+            fluid_.delete_fluid_synth(synth_);
+        if (settings_)
+            fluid_.delete_fluid_settings(settings_);
+    }
+
+    // Makes the synthesiser for sound at `rate` with `polyphony` voices.
+    void start(int rate, int polyphony) {
+        settings_ = fluid_.new_fluid_settings();
+        fluid_.fluid_settings_setnum(settings_, "synth.sample-rate", rate);
+        fluid_.fluid_settings_setnum(settings_, "synth.gain", synth_gain);
+        fluid_.fluid_settings_setint(settings_, "synth.polyphony", polyphony);
+        fluid_.fluid_settings_setint(settings_, "synth.cpu-cores", 1);
+        // Only the samples of the tune's instruments are read into memory.
+        fluid_.fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
+        synth_ = fluid_.new_fluid_synth(settings_);
+        if (!synth_)
+            throw MusicUnavailable("the synthesiser would not start: " + last_synth_complaint());
+        // FluidSynth decodes samples in OpenMP loops whose idle threads spin;
+        // one thread does the work without them.
+        fluid_.omp_set_num_threads(1);
+    }
+
+    // Loads the soundfont with every instrument the song plays read now, so
+    // that no program change in the audio callback waits for the disk.
+    void load(const RegularFile& soundfont, const MidiSong& song) {
+        const std::string path = "/proc/self/fd/" + std::to_string(soundfont.descriptor());
+        const int soundfont_id = fluid_.fluid_synth_sfload(synth_, path.c_str(), 1);
+        if (soundfont_id == FLUID_FAILED)
+            throw MusicUnavailable("cannot load the soundfont " + soundfont.path() + ": " +
+                                   last_synth_complaint());
+        const auto pinned = std::count_if(
+            song.instruments.begin(), song.instruments.end(), [&](const auto& wanted) {
+                return fluid_.fluid_synth_pin_preset(synth_, soundfont_id, wanted.first,
+                                                     wanted.second) == FLUID_OK;
+            });
+        if (pinned == 0)
+            throw MusicUnavailable(
+                "the soundfont " + soundfont.path() +
+                " has none of the tune's instruments: " + last_synth_complaint());
+    }
+
+    void send(const MidiMessage& m) {
+        const int channel = m.status & 0x0F;
+        switch (m.status & 0xF0) {
+        case 0x80:
+            fluid_.fluid_synth_noteoff(synth_, channel, m.data1);
+            break;
+        case 0x90:
+            fluid_.fluid_synth_noteon(synth_, channel, m.data1, m.data2);
+            break;
+        case 0xA0:
+            fluid_.fluid_synth_key_pressure(synth_, channel, m.data1, m.data2);
+            break;
+        case 0xB0:
+            fluid_.fluid_synth_cc(synth_, channel, m.data1, m.data2);
+            break;
+        case 0xC0:
+            fluid_.fluid_synth_program_change(synth_, channel, m.data1);
+            break;
+        case 0xD0:
+            fluid_.fluid_synth_channel_pressure(synth_, channel, m.data1);
+            break;
+        case 0xE0:
+            fluid_.fluid_synth_pitch_bend(synth_, channel, m.data1 | m.data2 << 7);
+            break;
+        }
+    }
+
+    void let_every_note_go() { fluid_.fluid_synth_all_notes_off(synth_, -1); }
+
+    // Renders `frames` frames into interleaved stereo `samples`.
+    void write(std::int16_t* samples, int frames) {
+        fluid_.fluid_synth_write_s16(synth_, frames, samples, 0, 2, samples, 1, 2);
+    }
+
+  private:
+    SynthLibrary fluid_;
+    fluid_settings_t* settings_ = nullptr;
+    fluid_synth_t* synth_ = nullptr;
+};
 
 } // namespace
 
-// One tune from its loading to its end: the synthesiser, where the song is,
-// and how far it has faded.
+// One tune from its loading to its end: where the song is, and how far it
+// has faded.
 struct Tune {
     Tune(MidiSong song, RegularFile soundfont)
         : song(std::move(song)), soundfont(std::move(soundfont)) {}
 
     MidiSong song;
     RegularFile soundfont;
-    fluid_settings_t* settings = nullptr;
-    fluid_synth_t* synth = nullptr;
     std::atomic<bool> stop_requested{false};
     std::atomic<bool> silent{false};
 
-    // Only the audio callback touches these.
+    // Only the audio callback touches these, while the tune sounds.
+    Synthesiser* synth = nullptr;
     std::size_t next_message = 0;
     std::uint64_t frames_into_song = 0;
     int fade_frames_left = -1;
-
-    ~Tune() {
-        if (synth)
-            delete_fluid_synth(synth);
-        if (settings)
-            delete_fluid_settings(settings);
-    }
 };
 
 struct SdlMusicPlayer::Engine {
     MusicFailureReport report_failure;
+    std::string synth_library;
     SDL_AudioDeviceID device = 0;
     int rate = device_rate;
     std::atomic<bool> closing{false};
@@ -198,51 +359,26 @@ struct SdlMusicPlayer::Engine {
         SDL_PauseAudioDevice(device, 0);
     }
 
-    void load_synth(Tune& tune) const {
-        tune.settings = new_fluid_settings();
-        fluid_settings_setnum(tune.settings, "synth.sample-rate", rate);
-        fluid_settings_setnum(tune.settings, "synth.gain", synth_gain);
+    std::unique_ptr<Synthesiser> load_synth(const Tune& tune) {
+        // Without the library no device is opened.
+        auto synth = std::make_unique<Synthesiser>(synth_library);
+        open_device();
         // Voices for the tune's fullest chord with their release tails.
-        fluid_settings_setint(tune.settings, "synth.polyphony",
-                              std::clamp(4 * tune.song.most_notes_at_once, 32, 256));
-        fluid_settings_setint(tune.settings, "synth.cpu-cores", 1);
-        // Only the samples of the tune's instruments are read into memory.
-        fluid_settings_setint(tune.settings, "synth.dynamic-sample-loading", 1);
-        tune.synth = new_fluid_synth(tune.settings);
-        if (!tune.synth)
-            throw MusicUnavailable("the synthesiser would not start: " + last_synth_complaint());
-        // FluidSynth decodes samples in OpenMP loops whose idle threads spin;
-        // one thread does the work without them.
-        omp_set_num_threads(1);
-        const std::string path = "/proc/self/fd/" + std::to_string(tune.soundfont.descriptor());
-        const int soundfont_id = fluid_synth_sfload(tune.synth, path.c_str(), 1);
-        if (soundfont_id == FLUID_FAILED)
-            throw MusicUnavailable("cannot load the soundfont " + tune.soundfont.path() + ": " +
-                                   last_synth_complaint());
-        // Every instrument is read now, so that no program change in the
-        // audio callback waits for the disk.
-        const auto pinned = std::count_if(
-            tune.song.instruments.begin(), tune.song.instruments.end(), [&](const auto& wanted) {
-                return fluid_synth_pin_preset(tune.synth, soundfont_id, wanted.first,
-                                              wanted.second) == FLUID_OK;
-            });
-        if (pinned == 0)
-            throw MusicUnavailable(
-                "the soundfont " + tune.soundfont.path() +
-                " has none of the tune's instruments: " + last_synth_complaint());
+        synth->start(rate, std::clamp(4 * tune.song.most_notes_at_once, 32, 256));
+        synth->load(tune.soundfont, tune.song);
+        return synth;
     }
 
-    void run(std::shared_ptr<Tune> tune) {
-        bool ready = false;
+    void run(const std::shared_ptr<Tune>& tune) {
+        std::unique_ptr<Synthesiser> synth;
         try {
-            open_device();
-            load_synth(*tune);
-            ready = true;
+            synth = load_synth(*tune);
         } catch (const MusicUnavailable& failure) {
             report_failure(failure.what());
         }
-        if (ready && !tune->stop_requested && !closing) {
+        if (synth && !tune->stop_requested && !closing) {
             SDL_LockAudioDevice(device);
+            tune->synth = synth.get();
             sounding = tune.get();
             SDL_UnlockAudioDevice(device);
             wait_until_faded(*tune);
@@ -251,10 +387,10 @@ struct SdlMusicPlayer::Engine {
         // writing silence to it, which the room does not need.
         if (device)
             close_device();
-        if (tune->synth)
-            delete_fluid_synth(std::exchange(tune->synth, nullptr));
-        // The synthesiser and its samples were most of the program's memory;
-        // give what the allocator keeps of them back to the system.
+        // The synthesiser and its samples were most of the program's memory,
+        // its libraries much of the rest: give back what the allocator keeps
+        // of them, this thread's arena among it, to the system.
+        synth.reset();
         malloc_trim(0);
         // SDL keeps an error buffer for each thread that calls it.
         SDL_TLSCleanup();
@@ -285,8 +421,7 @@ struct SdlMusicPlayer::Engine {
         for (int done = 0; done < frames;) {
             const int step = std::min(render_step_frames, frames - done);
             send_due_messages(tune, step);
-            fluid_synth_write_s16(tune.synth, step, samples + 2 * done, 0, 2, samples + 2 * done, 1,
-                                  2);
+            tune.synth->write(samples + 2 * done, step);
             fade(tune, samples + 2 * done, step);
             done += step;
         }
@@ -302,38 +437,11 @@ struct SdlMusicPlayer::Engine {
         const auto& messages = tune.song.messages;
         for (; tune.next_message < messages.size() && messages[tune.next_message].at_us < until_us;
              ++tune.next_message)
-            send(tune.synth, messages[tune.next_message]);
+            tune.synth->send(messages[tune.next_message]);
         if (until_us >= tune.song.length_us) {
-            fluid_synth_all_notes_off(tune.synth, -1);
+            tune.synth->let_every_note_go();
             tune.next_message = 0;
             tune.frames_into_song = 0;
-        }
-    }
-
-    static void send(fluid_synth_t* synth, const MidiMessage& m) {
-        const int channel = m.status & 0x0F;
-        switch (m.status & 0xF0) {
-        case 0x80:
-            fluid_synth_noteoff(synth, channel, m.data1);
-            break;
-        case 0x90:
-            fluid_synth_noteon(synth, channel, m.data1, m.data2);
-            break;
-        case 0xA0:
-            fluid_synth_key_pressure(synth, channel, m.data1, m.data2);
-            break;
-        case 0xB0:
-            fluid_synth_cc(synth, channel, m.data1, m.data2);
-            break;
-        case 0xC0:
-            fluid_synth_program_change(synth, channel, m.data1);
-            break;
-        case 0xD0:
-            fluid_synth_channel_pressure(synth, channel, m.data1);
-            break;
-        case 0xE0:
-            fluid_synth_pitch_bend(synth, channel, m.data1 | m.data2 << 7);
-            break;
         }
     }
 
@@ -363,10 +471,11 @@ class FadingPlayback final : public MusicPlayback {
 
 } // namespace
 
-SdlMusicPlayer::SdlMusicPlayer(MusicFailureReport report_failure)
+SdlMusicPlayer::SdlMusicPlayer(MusicFailureReport report_failure, std::string synth_library)
     : engine_(std::make_unique<Engine>()) {
     engine_->report_failure = std::move(report_failure);
-    silence_sound_libraries();
+    engine_->synth_library = std::move(synth_library);
+    snd_lib_error_set_handler(ignore_alsa_error);
 }
 
 SdlMusicPlayer::~SdlMusicPlayer() = default;

@@ -15,12 +15,13 @@ namespace dl::ui {
 // Says, for the player, why music that had started loading cannot be had.
 using MusicFailureReport = std::function<void(const std::string& reason)>;
 
-// Plays menu music. The sound device is opened, and closed once the tune has
-// faded, on the tune's own thread, so that neither the menu's start nor its
-// end waits for a device.
+// Plays menu music. The synthesiser's library and the sound device are
+// opened, and closed once the tune has faded, on the tune's own thread, so
+// that neither the menu's start nor its end waits for them.
 class SdlMusicPlayer {
   public:
-    explicit SdlMusicPlayer(MusicFailureReport report_failure);
+    explicit SdlMusicPlayer(MusicFailureReport report_failure,
+                            std::string synth_library = "libfluidsynth.so.3");
     ~SdlMusicPlayer();
     SdlMusicPlayer(const SdlMusicPlayer&) = delete;
     SdlMusicPlayer& operator=(const SdlMusicPlayer&) = delete;

@@ -6,6 +6,7 @@
 #include "formats/midi_song.h"
 #include "tests/formats/midi_file_fixture.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -39,6 +40,14 @@ Bytes many_tracks(int count) {
 Bytes read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes{std::istreambuf_iterator<char>(in), {}};
+}
+
+// Whether libfluidsynth is in the process (asking adds no lasting reference).
+bool synth_library_loaded() {
+    void* handle = dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_NOLOAD);
+    if (handle)
+        dlclose(handle);
+    return handle != nullptr;
 }
 
 class DiskAudio : public ::testing::Test {
@@ -104,15 +113,27 @@ class DiskAudio : public ::testing::Test {
         return error ? 0 : size;
     }
 
+    MusicFailureReport keep_report() {
+        return [this](const std::string& reason) {
+            const std::lock_guard hold(lock);
+            reported.push_back(reason);
+        };
+    }
+    // A soundfont's header with nothing sound behind it: only the synthesiser
+    // finds that out.
+    fs::path write_broken_soundfont() const {
+        return write_file("broken.sf2", Bytes{'R', 'I', 'F', 'F', 4, 1, 0, 0, 's', 'f', 'b', 'k'} +
+                                            Bytes(260, 7));
+    }
+
     fs::path dir, output;
     std::mutex lock;
     std::vector<std::string> reported;
-    SdlMusicPlayer player{[this](const std::string& reason) {
-        const std::lock_guard hold(lock);
-        reported.push_back(reason);
-    }};
+    SdlMusicPlayer player{keep_report()};
 };
 
+// Each song loads the synthesiser's library anew after the one before has
+// unloaded it.
 TEST_F(DiskAudio, EverySongReadSoundsAndStopsAtOnce) {
     if (!find_general_midi_soundfont())
         GTEST_SKIP() << "no General MIDI soundfont installed";
@@ -149,6 +170,8 @@ TEST_F(DiskAudio, EverySongReadSoundsAndStopsAtOnce) {
             },
             2s))
             << "the device was closed";
+        EXPECT_TRUE(wait_for([] { return !synth_library_loaded(); }, 2s))
+            << "the synthesiser's library was unloaded";
         const std::size_t sound_ends = loudness(stopped_at).sound_ends;
         EXPECT_LT(double(sound_ends) - double(stopped_at), 0.25 * bytes_per_second)
             << "faded out within a quarter of a second";
@@ -177,16 +200,33 @@ TEST_F(DiskAudio, SoundfontsThatWillNotDoAreSaidInOneLine) {
     }
     EXPECT_FALSE(fs::exists(output)) << "no sound device was opened for a refused soundfont";
 
-    // A right header with nothing sound behind it is found by the synthesiser,
-    // which loads it while the menu goes on.
-    const fs::path broken = write_file(
-        "broken.sf2", Bytes{'R', 'I', 'F', 'F', 4, 1, 0, 0, 's', 'f', 'b', 'k'} + Bytes(260, 7));
+    // The synthesiser finds what is wrong with this one while the menu goes on.
+    const fs::path broken = write_broken_soundfont();
     setenv("SDL_SOUNDFONTS", broken.c_str(), 1);
     auto playback = player.play_looping(tune);
     ASSERT_TRUE(wait_for([&] { return !reports().empty(); }, 5s));
     const auto said = reports();
     ASSERT_EQ(said.size(), 1u);
     EXPECT_EQ(said[0].rfind("cannot load the soundfont " + broken.string(), 0), 0u) << said[0];
+}
+
+TEST_F(DiskAudio, WithoutTheSynthesiserLibraryTheMusicIsSilentAndSaysWhy) {
+    setenv("SDL_SOUNDFONTS", write_broken_soundfont().c_str(), 1);
+    const MidiSong tune = read_midi_song(many_tracks(1));
+    for (const auto& [library, reason] :
+         {std::pair{"libfluidsynth-absent.so.3", "the synthesiser library would not load: "
+                                                 "libfluidsynth-absent.so.3"},
+          std::pair{"libm.so.6", "the synthesiser library libm.so.6 has no new_fluid_settings"}}) {
+        SCOPED_TRACE(library);
+        reported.clear();
+        SdlMusicPlayer without_synth(keep_report(), library);
+        auto playback = without_synth.play_looping(tune);
+        ASSERT_TRUE(wait_for([&] { return !reports().empty(); }, 5s));
+        const auto said = reports();
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_EQ(said[0].rfind(reason, 0), 0u) << said[0];
+    }
+    EXPECT_FALSE(fs::exists(output)) << "no sound device was opened";
 }
 
 TEST_F(DiskAudio, TheSmallSoundfontIsPreferredUnlessOneIsNamed) {
