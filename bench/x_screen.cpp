@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -86,6 +87,11 @@ XScreen::XScreen() : x_(new Connection) {
     }
     XSetErrorHandler(note_failure);
     x_->root = DefaultRootWindow(x_->display);
+    // The server says when a top-level window is mapped, so the watch for a
+    // window that is not there yet asks it nothing meanwhile: the program
+    // being timed opens its display and its window without the runner's
+    // requests queued before its own.
+    XSelectInput(x_->display, x_->root, SubstructureNotifyMask);
     x_->pid_atom = XInternAtom(x_->display, "_NET_WM_PID", False);
     x_->name_atom = XInternAtom(x_->display, "_NET_WM_NAME", False);
     x_->utf8_atom = XInternAtom(x_->display, "UTF8_STRING", False);
@@ -197,9 +203,31 @@ Frame beneath(const Frame& screen, const WindowPlace& window) {
 }
 } // namespace
 
+void XScreen::forget_reported_maps() {
+    XEvent event;
+    while (XPending(x_->display))
+        XNextEvent(x_->display, &event);
+}
+
+bool XScreen::await_reported_map(std::int64_t give_up) {
+    Display* display = x_->display;
+    for (std::int64_t now = monotonic_ns(); now < give_up; now = monotonic_ns()) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MapNotify)
+                return true;
+        }
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        poll(&connection, 1, int((give_up - now) / 1'000'000) + 1);
+    }
+    return false;
+}
+
 std::int64_t XScreen::await_finished_frame(pid_t pid, const std::string& title_part, int settle_ms,
                                            int timeout_ms, std::chrono::microseconds glance) {
     const std::int64_t give_up = monotonic_ns() + std::int64_t(timeout_ms) * 1'000'000;
+    forget_reported_maps();
     const std::int64_t settle_ns = std::int64_t(settle_ms) * 1'000'000;
     std::vector<Frame> pictures;
     std::vector<std::int64_t> first_seen;
@@ -208,8 +236,11 @@ std::int64_t XScreen::await_finished_frame(pid_t pid, const std::string& title_p
     for (std::int64_t now = monotonic_ns(); now < give_up; now = monotonic_ns()) {
         if (!window) {
             window = find_window(pid, title_part);
-            if (window)
-                old_screen = beneath(x_->noted_screen, *window);
+            if (!window) {
+                await_reported_map(give_up);
+                continue;
+            }
+            old_screen = beneath(x_->noted_screen, *window);
         }
         if (window) {
             if (auto frame = read_back(*window)) {

@@ -82,6 +82,11 @@ class XScreen {
 
   private:
     std::optional<Frame> read_back(const WindowPlace& window);
+    // What the server has reported of top-level windows so far is let go.
+    void forget_reported_maps();
+    // Waits until the server reports a top-level window mapped, or until
+    // `give_up` (monotonic ns) passes; false when it passed.
+    bool await_reported_map(std::int64_t give_up);
 
     struct Connection;
     Connection* x_;
