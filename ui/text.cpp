@@ -54,6 +54,16 @@ bool acceptable_family(std::string_view requested, std::string_view found) {
     return requested == "Arial" && found == "Liberation Sans";
 }
 
+// Every face the game names, regular and bold.
+constexpr std::string_view faces_the_game_names[] = {"Arial", default_font_face};
+
+// The files fontconfig gave for the game's faces on the lookup thread; read
+// only once that thread is done (the caller waits for it).
+std::map<std::pair<std::string, bool>, std::string>& files_found_ahead() {
+    static std::map<std::pair<std::string, bool>, std::string> files;
+    return files;
+}
+
 std::string find_font_file(std::string_view face, bool bold) {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY,
@@ -147,7 +157,16 @@ std::future<void> prepare_font_lookup() {
         return nothing_to_wait_for.get_future();
     }
     // A failure here is found again, and reported, by the lookup itself.
-    return std::async(std::launch::async, [] { FcInit(); });
+    return std::async(std::launch::async, [] {
+        FcInit();
+        for (std::string_view face : faces_the_game_names)
+            for (bool bold : {false, true}) {
+                try {
+                    files_found_ahead()[{std::string(face), bold}] = find_font_file(face, bold);
+                } catch (const FontMissing&) {
+                }
+            }
+    });
 }
 
 int font_pixels(float points) {
@@ -272,10 +291,9 @@ Fonts::~Fonts() {
 }
 
 void Fonts::check_installed() {
-    for (bool bold : {false, true}) {
-        open("Arial", 13, bold);
-        open(default_font_face, default_font_pixels, bold);
-    }
+    for (std::string_view face : faces_the_game_names)
+        for (bool bold : {false, true})
+            open(face, face == default_font_face ? default_font_pixels : 13, bold);
 }
 
 Font& Fonts::open(std::string_view face, int pixels, bool bold, bool emboldened) {
@@ -284,10 +302,16 @@ Font& Fonts::open(std::string_view face, int pixels, bool bold, bool emboldened)
         return *it->second;
     auto file_key = std::pair(std::string(face), bold);
     auto file = files_.find(file_key);
-    if (file == files_.end())
-        file = files_.emplace(file_key, find_font_file(face, bold)).first;
-    auto font = std::make_unique<Font>(face_of(file->second), file->second, pixels * scale_,
-                                       emboldened);
+    if (file == files_.end()) {
+        auto ahead = files_found_ahead().find(file_key);
+        file =
+            files_
+                .emplace(file_key, ahead != files_found_ahead().end() ? ahead->second
+                                                                      : find_font_file(face, bold))
+                .first;
+    }
+    auto font =
+        std::make_unique<Font>(face_of(file->second), file->second, pixels * scale_, emboldened);
     return *open_fonts_.emplace(key, std::move(font)).first->second;
 }
 

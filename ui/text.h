@@ -82,8 +82,10 @@ class Font {
 };
 
 // Reads fontconfig's configuration and caches, the slowest part of finding a
-// face, on a thread of its own while the caller gets on with other start-up
-// work; the first lookup after `wait()` finds them ready.
+// face, and finds the files of the faces the game names, on a thread of its
+// own while the caller gets on with other start-up work; the first lookup
+// after `wait()` finds them ready. Fonts made before `wait()` returns must
+// not be asked for.
 std::future<void> prepare_font_lookup();
 
 class Fonts {
