@@ -74,9 +74,13 @@ wait_for "a click on the menu hid the box" shows_again beta-error "$box_area"
 if [ "$WM" != none ]; then
     minimise "$box"
     # Some window managers keep a modal box up, some minimise its owner with
-    # it: the player brings the owner back from the taskbar then.
-    iconic "$menu" && wmctrl -i -a "$menu"
-    wait_for "the minimised box did not come back" shows_again beta-error "$box_area"
+    # it, maybe a moment later: the player brings the owner back from the
+    # taskbar then.
+    box_back() {
+        if iconic "$menu"; then wmctrl -i -a "$menu"; fi
+        shows_again beta-error "$box_area"
+    }
+    wait_for "the minimised box did not come back" box_back
 fi
 wait_for "the box does not have the keys" has_focus "$box"
 xdotool key Return
