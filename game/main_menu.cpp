@@ -1,7 +1,9 @@
 #include "game/main_menu.h"
 
 #include "game/catalogue.h"
+#include "game/inventory.h"
 #include "game/music_object.h"
+#include "game/room.h"
 #include "game/screen_fit.h"
 #include "ui/application.h"
 
@@ -79,6 +81,9 @@ const ControlDescription controls[] = {
      .create_object = music::create_main_menu_music_object},
 };
 
+// "Begin a New Game" shows the room, whose Load loads the inventory.
+constexpr const WindowDescription* leads_to[] = {&scene::frmDemo1, &scene::frmInventory};
+
 } // namespace
 
 const WindowDescription frmMainMenu{
@@ -96,6 +101,7 @@ const WindowDescription frmMainMenu{
     .mouse_icon = assets::mainmenu_cursor,
     .visible = false,
     .controls = controls,
+    .leads_to = leads_to,
     .on_load = load_menu,
     // A close request from the window manager leaves as Exit does.
     .on_close_request = exit_game,

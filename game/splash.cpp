@@ -1,6 +1,7 @@
 #include "game/splash.h"
 
 #include "game/catalogue.h"
+#include "game/main_menu.h"
 #include "game/screen_fit.h"
 #include "ui/application.h"
 
@@ -82,6 +83,9 @@ const ControlDescription controls[] = {
      .font = {"Arial", 15.75f, 400}},
 };
 
+// Any key leads to the menu.
+constexpr const WindowDescription* leads_to[] = {&frmMainMenu};
+
 } // namespace
 
 const WindowDescription frmSplash{
@@ -94,6 +98,7 @@ const WindowDescription frmSplash{
     .start_up_position = StartUpPosition::CenterScreen,
     .back_color = black,
     .controls = controls,
+    .leads_to = leads_to,
     .on_load = load_splash,
     .on_key_press = continue_on_key,
     .on_close_request = close_splash,

@@ -76,15 +76,34 @@ std::shared_ptr<const Surface> Application::picture_for(const PictureRef& proper
 }
 
 void Application::adopt_decoded(std::vector<DecodedPicture> pictures) {
-    for (const DecodedPicture& decoded : pictures)
+    for (DecodedPicture& decoded : pictures) {
         picture_cache_.push_back({decoded.file->bytes.data(), 1, decoded.picture});
-    decoded_ahead_ = std::move(pictures);
+        decoded_ahead_.push_back(std::move(decoded));
+    }
 }
 
-std::vector<DecodedPicture> decode_pictures_of(const WindowDescription& window) {
-    std::vector<PictureRef> properties{window.picture, window.icon, window.mouse_icon};
-    for (const ControlDescription& control : window.controls)
-        properties.push_back(control.picture);
+void Application::decode_ahead(std::span<const WindowDescription* const> windows) {
+    if (windows.empty())
+        return;
+    decoding_ahead_for_ = windows;
+    // Deferred, should no thread be had: the window's own Load decodes.
+    decoding_ahead_ = std::async(std::launch::async | std::launch::deferred,
+                                 [windows] { return decode_pictures_of(windows); });
+}
+
+void Application::take_decoded_ahead(const WindowDescription& window) {
+    if (decoding_ahead_.valid() &&
+        std::ranges::find(decoding_ahead_for_, &window) != decoding_ahead_for_.end())
+        adopt_decoded(decoding_ahead_.get());
+}
+
+std::vector<DecodedPicture> decode_pictures_of(std::span<const WindowDescription* const> windows) {
+    std::vector<PictureRef> properties;
+    for (const WindowDescription* window : windows) {
+        properties.insert(properties.end(), {window->picture, window->icon, window->mouse_icon});
+        for (const ControlDescription& control : window->controls)
+            properties.push_back(control.picture);
+    }
     std::vector<DecodedPicture> decoded;
     for (const PictureRef& property : properties) {
         const assets::Asset* file = property.file();

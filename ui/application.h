@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <span>
@@ -30,10 +31,15 @@ struct DecodedPicture {
     std::shared_ptr<const Surface> picture;
 };
 
-// The pictures of files a window shows: its background, icon and pointer and
-// its controls' pictures. Safe on any thread; a picture that cannot be
-// decoded is left out, for the window's own Load to meet and report.
-std::vector<DecodedPicture> decode_pictures_of(const WindowDescription& window);
+// The pictures of files windows show: their backgrounds, icons and pointers
+// and their controls' pictures, each once. Safe on any thread; a picture
+// that cannot be decoded is left out, for the window's own Load to meet and
+// report.
+std::vector<DecodedPicture> decode_pictures_of(std::span<const WindowDescription* const> windows);
+inline std::vector<DecodedPicture> decode_pictures_of(const WindowDescription& window) {
+    const WindowDescription* const one[] = {&window};
+    return decode_pictures_of(one);
+}
 
 class Application {
   public:
@@ -91,8 +97,16 @@ class Application {
     // Identical copies of a picture share one image while any window holds it.
     std::shared_ptr<const Surface> picture_for(const PictureRef& property, int scale = 1);
     // Pictures decoded before the program runs (while the platform started):
-    // the next step (the start-up) finds them ready; they are let go after it.
+    // the next step (the start-up) finds them ready. Pictures decoded ahead
+    // are let go after the step or the event loop's turn that took them: the
+    // windows built meanwhile hold theirs.
     void adopt_decoded(std::vector<DecodedPicture> pictures);
+    // Decodes the pictures of these windows on a thread while the game waits
+    // for the player (the windows a window leads to, once it has loaded).
+    void decode_ahead(std::span<const WindowDescription* const> windows);
+    // A window is being built: if its pictures were decoded ahead, they (and
+    // those of the others decoded with them) are ready for this step.
+    void take_decoded_ahead(const WindowDescription& window);
     std::uint64_t next_timer_sequence() { return ++timer_sequence_; }
     std::uint64_t now() { return platform_.now_ms(); }
 
@@ -145,6 +159,8 @@ class Application {
     };
     std::vector<CachedPicture> picture_cache_;
     std::vector<DecodedPicture> decoded_ahead_;
+    std::span<const WindowDescription* const> decoding_ahead_for_;
+    std::future<std::vector<DecodedPicture>> decoding_ahead_;
 
     // The pointer.
     Press press_;

@@ -110,6 +110,9 @@ struct WindowDescription {
     PictureRef mouse_icon{}; // the pointer over the window when `mouse_pointer` is Custom
     bool visible = true;
     std::span<const ControlDescription> controls{};
+    // The windows this one leads the player to: their pictures are decoded
+    // on a thread while this one waits for the player.
+    std::span<const WindowDescription* const> leads_to{};
     Handler on_load = nullptr;
     KeyHandler on_key_press = nullptr;
     // What a close request from the window system does; none: it is ignored.

@@ -30,7 +30,6 @@ void Application::run_step(const std::function<void()>& step) {
     } catch (ProgramEnded&) {
         finish_program();
     }
-    // The windows the step loaded hold the pictures decoded for them.
     decoded_ahead_.clear();
 }
 
@@ -52,6 +51,7 @@ void Application::process_pending() {
             fire_timers_due_before(*event);
             handle(*event);
             present_changed_windows();
+            decoded_ahead_.clear();
         }
         if (!message_boxes_.empty())
             return;
@@ -75,6 +75,8 @@ void Application::wait_and_handle(bool timers_tick) {
         fire_due_timers(platform_.now_ms());
     show_due_tool_tip();
     present_changed_windows();
+    // The windows this turn loaded hold the pictures decoded for them.
+    decoded_ahead_.clear();
 }
 
 std::optional<std::uint64_t> Application::next_deadline() const {

@@ -12,6 +12,7 @@ Window& Form::window() {
         window_ = std::make_unique<Window>(app_, description_);
         if (description_.on_load)
             description_.on_load(app_);
+        app_.decode_ahead(description_.leads_to);
     }
     return *window_;
 }

@@ -186,6 +186,7 @@ Window::Window(Application& app, const WindowDescription& description,
     height_ = float(description.client_height) + float(frame.top + frame.bottom) * tpp;
     place_on_screen();
 
+    app.take_decoded_ahead(description);
     background_ = app.picture_for(description.picture, app.pixel_scale());
     icon_ = app.picture_for(description.icon);
     if (description.mouse_pointer == MousePointer::Custom) {

@@ -67,6 +67,21 @@ TEST(StartUp, PicturesDecodedAheadAreTheOnesTheSplashShowsAndGoWithIt) {
     EXPECT_TRUE(logo.expired()) << "kept after its window went";
 }
 
+TEST(StartUp, PicturesDecodedWhileAWindowWaitsGoWithTheWindowsThatShowThem) {
+    Game game;
+    game.to_menu();
+    // The room's and the inventory's pictures were decoded while the menu waited.
+    game.click_menu(new_game);
+    ASSERT_TRUE(game.shown("frmDemo1"));
+    const std::weak_ptr<const ui::Surface> doormat = game.app->picture_for(assets::room_doormat);
+    EXPECT_EQ(game.control("frmDemo1", "picDoormat").picture(), doormat.lock().get());
+    game.act([&] {
+        game.app->unload("frmInventory");
+        game.app->unload("frmDemo1");
+    });
+    EXPECT_TRUE(doormat.expired()) << "kept after the windows that show it went";
+}
+
 TEST(StartUp, SplashLeadsToTheMenuOnACharacterKeyOrAClickOnItsFrame) {
     struct Case {
         const char* what;
