@@ -5,7 +5,6 @@
 #include "game/window_list.h"
 #include "platform/sdl/sdl_platform.h"
 
-#include <future>
 #include <iostream>
 
 namespace {
@@ -18,9 +17,7 @@ int play(const dl::app::PlayOptions& options) {
         // Fontconfig reads its caches, and the first window's pictures are
         // decoded, while SDL opens the display.
         auto font_lookup = ui::prepare_font_lookup();
-        auto first_pictures = std::async(std::launch::async | std::launch::deferred, [] {
-            return ui::decode_pictures_of(app::first_window());
-        });
+        auto first_pictures = ui::decode_pictures_ahead({&app::first_window()});
         ui::SdlPlatform platform({.sound = options.sound, .scale = options.scale});
         font_lookup.wait();
         ui::Application app(platform, app::window_list());

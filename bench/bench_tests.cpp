@@ -159,8 +159,10 @@ TEST_F(Recorder, NotesEachWindowsFirstPresentOnce) {
     };
     const std::vector<std::uint32_t> pixels(16);
     const ui::PixelView picture{pixels.data(), 4, 4, 4};
-    const ui::WindowHandle one = recorder.create_window({.title = "one", .outer = {0, 0, 4, 4}});
-    const ui::WindowHandle two = recorder.create_window({.title = "two", .outer = {0, 0, 4, 4}});
+    const ui::WindowHandle one =
+        recorder.create_window({.title = "one", .outer = {0, 0, 4, 4}, .frame = {}});
+    const ui::WindowHandle two =
+        recorder.create_window({.title = "two", .outer = {0, 0, 4, 4}, .frame = {}});
     recorder.present(one, picture);
     recorder.present(one, picture);
     recorder.present(two, picture);

@@ -34,7 +34,6 @@
 
 #include <array>
 #include <cstdio>
-#include <future>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -249,10 +248,8 @@ int run(int argc, char** argv) {
         moment("main");
     // As the program's own main does, with the platform seen through the recorder.
     auto font_lookup = ui::prepare_font_lookup();
-    const ui::WindowDescription& first =
-        mode == "menu" ? frontend::frmMainMenu : app::first_window();
-    auto first_pictures = std::async(std::launch::async | std::launch::deferred,
-                                     [&] { return ui::decode_pictures_of(first); });
+    auto first_pictures =
+        ui::decode_pictures_ahead({mode == "menu" ? &frontend::frmMainMenu : &app::first_window()});
     ui::SdlPlatform sdl;
     font_lookup.wait();
     RecordingPlatform platform(sdl);

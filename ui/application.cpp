@@ -86,9 +86,7 @@ void Application::decode_ahead(std::span<const WindowDescription* const> windows
     if (windows.empty())
         return;
     decoding_ahead_for_ = windows;
-    // Deferred, should no thread be had: the window's own Load decodes.
-    decoding_ahead_ = std::async(std::launch::async | std::launch::deferred,
-                                 [windows] { return decode_pictures_of(windows); });
+    decoding_ahead_ = decode_pictures_ahead({windows.begin(), windows.end()});
 }
 
 void Application::take_decoded_ahead(const WindowDescription& window) {
@@ -116,6 +114,12 @@ std::vector<DecodedPicture> decode_pictures_of(std::span<const WindowDescription
         }
     }
     return decoded;
+}
+
+std::future<std::vector<DecodedPicture>>
+decode_pictures_ahead(std::vector<const WindowDescription*> windows) {
+    return std::async(std::launch::async | std::launch::deferred,
+                      [windows = std::move(windows)] { return decode_pictures_of(windows); });
 }
 
 bool Application::takes_input(const Window& window) const {

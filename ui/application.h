@@ -36,10 +36,10 @@ struct DecodedPicture {
 // that cannot be decoded is left out, for the window's own Load to meet and
 // report.
 std::vector<DecodedPicture> decode_pictures_of(std::span<const WindowDescription* const> windows);
-inline std::vector<DecodedPicture> decode_pictures_of(const WindowDescription& window) {
-    const WindowDescription* const one[] = {&window};
-    return decode_pictures_of(one);
-}
+// The same on a thread of its own (or, should no thread be had, when the
+// result is asked for).
+std::future<std::vector<DecodedPicture>>
+decode_pictures_ahead(std::vector<const WindowDescription*> windows);
 
 class Application {
   public:

@@ -55,7 +55,8 @@ TEST(StartUp, ShowsOnlyTheSplashCentredWithItsVersionText) {
 
 TEST(StartUp, PicturesDecodedAheadAreTheOnesTheSplashShowsAndGoWithIt) {
     Harness game;
-    std::vector<ui::DecodedPicture> decoded = ui::decode_pictures_of(app::first_window());
+    const ui::WindowDescription* const splash[] = {&app::first_window()};
+    std::vector<ui::DecodedPicture> decoded = ui::decode_pictures_of(splash);
     ASSERT_EQ(decoded.size(), 1u);
     EXPECT_EQ(decoded[0].file, &assets::splash_logo);
     const std::weak_ptr<const ui::Surface> logo = decoded[0].picture;
