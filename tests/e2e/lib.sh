@@ -5,8 +5,31 @@ set -euo pipefail
 
 fail() {
     echo "FAIL: $*" >&2
-    [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null
+    if [ -n "${game_pid:-}" ]; then
+        describe_game >&2
+        kill "$game_pid" 2>/dev/null
+    fi
     exit 1
+}
+
+# What a failure needs beside its message: whether the game still runs, what
+# it said, and which of its windows exist and how.
+describe_game() {
+    if kill -0 "$game_pid" 2>/dev/null; then
+        echo "the game (pid $game_pid) is running: $(ps -o etime=,time= -p "$game_pid" | xargs) (elapsed, cpu)"
+        command -v gdb >/dev/null &&
+            gdb -p "$game_pid" -batch -ex "thread apply all bt" 2>&1 | grep -E '^(Thread|#)' | head -n 60
+    else
+        local status=0
+        wait "$game_pid" 2>/dev/null || status=$?
+        echo "the game (pid $game_pid) has ended with status $status"
+    fi
+    [ -s "$SHOTS/stderr.txt" ] && { echo "its standard error:"; tail -n 20 "$SHOTS/stderr.txt"; }
+    local window
+    for window in $(xdotool search --class driftlantern 2>/dev/null); do
+        echo "window $window: $(xwininfo -id "$window" 2>/dev/null | grep -E 'Map State|geometry' | xargs)"
+    done
+    import -window root "$SHOTS/at-failure.png" 2>/dev/null || true
 }
 
 # In the sanitizer build memory errors still stop the game, but leaks are
