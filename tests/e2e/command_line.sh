@@ -28,12 +28,7 @@ audio=$SHOTS/menu-audio.raw
 rm -f "$audio"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$audio
 start_game --no-sound
-for _ in $(seq 100); do
-    splash=$(visible_game_windows | head -n1)
-    [ -n "$splash" ] && break
-    sleep 0.1
-done
-[ -n "$splash" ] || fail "no window at start-up: $(cat "$SHOTS/stderr.txt")"
+splash=$(first_game_window)
 # Focus follows the pointer on a bare X server: the player points at the
 # splash and presses a key.
 eval "$(xdotool getwindowgeometry --shell "$splash")"

@@ -38,6 +38,12 @@ describe_game() {
 # to the end that is not the game's.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
+# How many tenths of a second a wait for the game gives it before failing.
+# Each wait ends as soon as its check holds, so only a failure waits this
+# long; the whole suite runs at once beside the compilers on a test machine,
+# where the game can take many times its usual quarter second to start.
+patience=300
+
 # start_game [ARGUMENT...]: the game in the background, its output in SHOTS.
 start_game() {
     mkdir -p "$SHOTS"
@@ -54,10 +60,10 @@ fluxbox_without_wallpaper() {
     echo 'background: none' >"$1/.fluxbox/overlay"
 }
 
-# The id of the visible window whose title matches, waiting up to 10 s.
+# The id of the visible window whose title matches.
 window_named() {
     local id
-    for _ in $(seq 100); do
+    for _ in $(seq "$patience"); do
         id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) || true
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.1
@@ -68,10 +74,10 @@ window_named() {
 # The game's visible windows (it names every one, some with an empty title).
 visible_game_windows() { xdotool search --onlyvisible --class driftlantern 2>/dev/null || true; }
 
-# The first of the game's windows to show, waiting up to 10 s.
+# The first of the game's windows to show.
 first_game_window() {
     local id
-    for _ in $(seq 100); do
+    for _ in $(seq "$patience"); do
         id=$(visible_game_windows | head -n1)
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.1
@@ -80,7 +86,7 @@ first_game_window() {
 }
 
 wait_gone() {
-    for _ in $(seq 100); do
+    for _ in $(seq "$patience"); do
         xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
         sleep 0.1
     done
@@ -101,11 +107,11 @@ click_at() {
     sleep 0.3
 }
 
-# Waits (up to 10 s) until a check passes: wait_for DESCRIPTION COMMAND...
+# Waits until a check passes: wait_for DESCRIPTION COMMAND...
 wait_for() {
     local what=$1
     shift
-    for _ in $(seq 100); do
+    for _ in $(seq "$patience"); do
         "$@" && return 0
         sleep 0.1
     done
@@ -144,7 +150,7 @@ screenshot() {
 # Waits for the game to end and checks its exit status.
 expect_exit_status() {
     local status=0
-    for _ in $(seq 100); do
+    for _ in $(seq "$patience"); do
         kill -0 "$game_pid" 2>/dev/null || break
         sleep 0.1
     done
@@ -156,13 +162,8 @@ expect_exit_status() {
 # From start-up to the room with single clicks only: the splash's frame (beside
 # its pictures), then "Begin a New Game". Prints the room's id.
 click_through_to_room() {
-    local splash="" menu x y
-    for _ in $(seq 100); do
-        splash=$(visible_game_windows | head -n1)
-        [ -n "$splash" ] && break
-        sleep 0.1
-    done
-    [ -n "$splash" ] || fail "no splash at start-up"
+    local splash menu x y
+    splash=$(first_game_window)
     sleep 0.5
     read -r x y <<<"$(window_place "$splash")"
     click_at $((x + 20)) $((y + 12)) >&2

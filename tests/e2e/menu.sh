@@ -13,12 +13,8 @@ screenshot splash
 
 press_key "$splash" space
 menu=$(window_named "Test of the Skerry3D Game Engine")
-for _ in $(seq 50); do
-    others=$(visible_game_windows | grep -vx "$menu" || true)
-    [ -z "$others" ] && break
-    sleep 0.1
-done
-[ -z "$others" ] || fail "the splash is still there"
+only_window_showing() { [ -z "$(visible_game_windows | grep -vx "$1" || true)" ]; }
+wait_for "the splash is still there" only_window_showing "$menu"
 read -r x y <<<"$(window_place "$menu")"
 [ "$x" -eq 80 ] && [ "$y" -eq 60 ] || fail "menu at $x,$y, expected 80,60"
 sleep 0.5

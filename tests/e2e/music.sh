@@ -12,9 +12,9 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$audio
 loud_samples() { od -An -v -t d2 -w2 "$1" | awk '$1 > 300 || $1 < -300 { n++ } END { print n + 0 }'; }
 size_of() { stat -c %s "$audio" 2>/dev/null || echo 0; }
 
-# Waits up to five seconds for `test` to hold.
+# Waits for `test` to hold, as patiently as the other waits.
 await() {
-    for _ in $(seq 100); do
+    for _ in $(seq $((patience * 2))); do
         eval "$1" && return 0
         sleep 0.05
     done

@@ -17,13 +17,7 @@ mkdir -p "$SHOTS"
 rm -f "$audio"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$audio
 start_game
-first=
-for _ in $(seq 100); do
-    first=$(visible_game_windows | head -n1)
-    [ -n "$first" ] && break
-    sleep 0.1
-done
-[ -n "$first" ] || fail "no window at start-up: $(cat "$SHOTS/stderr.txt")"
+first=$(first_game_window)
 screenshot first-window
 
 press_key "$first" space
@@ -36,12 +30,8 @@ read -r x y <<<"$(window_place "$menu")"
 [[ $x -eq 80 && $y -eq 60 ]] || fail "menu at $x,$y, expected 80,60"
 screenshot menu
 
-for _ in $(seq 50); do
-    [ "$(stat -c %s "$audio" 2>/dev/null || echo 0)" -gt 0 ] && break
-    sleep 0.1
-done
-[ "$(stat -c %s "$audio" 2>/dev/null || echo 0)" -gt 0 ] ||
-    fail "no music from the package's data: $(cat "$SHOTS/stderr.txt")"
+music_written() { [ "$(stat -c %s "$audio" 2>/dev/null || echo 0)" -gt 0 ]; }
+wait_for "no music from the package's data" music_written
 
 click_at $((80 + 576)) $((60 + 448)) # Exit Driftlantern
 expect_exit_status 0
