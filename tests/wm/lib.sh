@@ -31,7 +31,7 @@ start_window_manager() {
         if wmctrl -m >/dev/null 2>&1; then
             # The window manager itself, not the session bus wrapped round it.
             wm_pid=$(pgrep -P "$session" -x "$(wm_command "$1" | cut -d' ' -f1)" | head -n1)
-            trap 'kill -CONT "$wm_pid" 2>/dev/null; kill "$wm_pid" 2>/dev/null || true' EXIT
+            trap stop_window_manager EXIT
             return 0
         fi
         sleep 0.1
@@ -39,6 +39,20 @@ start_window_manager() {
     fail "$1 did not start: $(cat "$SHOTS/wm.log")"
 }
 
+
+# Fluxbox may hang in its own handler of the terminate signal (it talks to
+# the X server from there, interrupting itself), and would outlive the test:
+# a window manager still there after a second is killed outright.
+stop_window_manager() {
+    [ -n "${wm_pid:-}" ] || return 0
+    kill -CONT "$wm_pid" 2>/dev/null
+    kill "$wm_pid" 2>/dev/null || return 0
+    for _ in $(seq 10); do
+        kill -0 "$wm_pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    kill -KILL "$wm_pid" 2>/dev/null || true
+}
 
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 not_viewable() { ! viewable "$1"; }

@@ -13,15 +13,15 @@
 GAME=$1 SHOTS=$2 WM=$3
 source "$(dirname "$0")/lib.sh"
 
+start_window_manager "$WM"
 if [ "${4:-}" = busy ]; then
     load=()
     for _ in $(seq "$(nproc)"); do
         (while :; do :; done) &
         load+=($!)
     done
-    trap 'kill "${load[@]}" 2>/dev/null || true' EXIT
+    trap 'kill "${load[@]}" 2>/dev/null; stop_window_manager' EXIT
 fi
-start_window_manager "$WM"
 
 # Screenshots of an area until two in a row agree: the window has drawn.
 settled_shot() {
