@@ -18,7 +18,7 @@ int play(const dl::app::PlayOptions& options) {
         // decoded, while SDL opens the display.
         auto font_lookup = ui::prepare_font_lookup();
         auto first_pictures = ui::decode_pictures_ahead({&app::first_window()});
-        ui::SdlPlatform platform({.sound = options.sound, .scale = options.scale});
+        platform::SdlPlatform platform({.sound = options.sound, .scale = options.scale});
         font_lookup.wait();
         ui::Application app(platform, app::window_list());
         app.adopt_decoded(first_pictures.get());

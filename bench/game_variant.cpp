@@ -43,7 +43,7 @@
 namespace dl::bench {
 namespace {
 
-bool is_window(ui::Application& app, std::string_view name, ui::WindowHandle handle) {
+bool is_window(ui::Application& app, std::string_view name, platform::WindowHandle handle) {
     ui::Form* form = app.existing_form(name);
     return form && form->loaded() && form->window().handle() == handle;
 }
@@ -56,7 +56,7 @@ void show_room(ui::Application& app) {
 }
 
 void end_with_quit(RecordingPlatform& platform) {
-    platform.inject({.type = ui::PlatformEvent::Type::quit});
+    platform.inject({.type = platform::PlatformEvent::Type::quit});
 }
 
 // --- The walks ----------------------------------------------------------------------
@@ -65,7 +65,7 @@ void end_with_quit(RecordingPlatform& platform) {
 constexpr auto& chain_timers = scene::walk_timers;
 
 // A point on the door hotspot, inside lblDoorwayTrigger (151..224 x 233..357).
-constexpr ui::PixelPoint door{187, 295};
+constexpr platform::PixelPoint door{187, 295};
 // How long a freshly shown room stands before the click: long enough for the
 // window to be mapped and drawn, as a player would wait.
 constexpr std::uint64_t settle_ms = 300;
@@ -95,7 +95,7 @@ class WalkDriver {
 
     void attach(ui::Application& app) {
         app_ = &app;
-        platform_.on_present = [this](ui::WindowHandle window, std::int64_t, bool first) {
+        platform_.on_present = [this](platform::WindowHandle window, std::int64_t, bool first) {
             if (first && is_window(*app_, "frmDemo1", window))
                 platform_.schedule(platform_.now_ms() + settle_ms,
                                    [this, window] { click_door(window); });
@@ -171,8 +171,8 @@ class WalkDriver {
         });
     }
 
-    void click_door(ui::WindowHandle window) {
-        using Type = ui::PlatformEvent::Type;
+    void click_door(platform::WindowHandle window) {
+        using Type = platform::PlatformEvent::Type;
         for (Type type : {Type::mouse_move, Type::mouse_down, Type::mouse_up})
             platform_.inject({.type = type, .window = window, .point = door});
     }
@@ -193,8 +193,8 @@ class WalkDriver {
 
 // --- The play-through ------------------------------------------------------------
 
-std::string_view event_name(std::optional<ui::PlatformEvent::Type> type) {
-    using Type = ui::PlatformEvent::Type;
+std::string_view event_name(std::optional<platform::PlatformEvent::Type> type) {
+    using Type = platform::PlatformEvent::Type;
     if (!type)
         return "timers";
     switch (*type) {
@@ -250,7 +250,7 @@ int run(int argc, char** argv) {
     auto font_lookup = ui::prepare_font_lookup();
     auto first_pictures =
         ui::decode_pictures_ahead({mode == "menu" ? &frontend::frmMainMenu : &app::first_window()});
-    ui::SdlPlatform sdl;
+    platform::SdlPlatform sdl;
     font_lookup.wait();
     RecordingPlatform platform(sdl);
     if (mode == "walks") {
@@ -268,7 +268,7 @@ int run(int argc, char** argv) {
     app.fonts().check_installed();
     moment("fonts");
     platform.on_call = moment;
-    platform.on_present = [&](ui::WindowHandle, std::int64_t, bool first) {
+    platform.on_present = [&](platform::WindowHandle, std::int64_t, bool first) {
         if (first)
             moment("present");
     };

@@ -43,7 +43,7 @@ template <typename Step> std::int64_t timed(Step&& step) {
 }
 
 int run(int rounds, int scale) {
-    ui::SdlPlatform platform({.sound = true, .scale = scale});
+    platform::SdlPlatform platform({.sound = true, .scale = scale});
     ui::Application app(platform, app::window_list());
     app.fonts().check_installed();
 
@@ -109,7 +109,7 @@ int run(int rounds, int scale) {
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::stoi(argv[1]) : 0;
     const int scale = argc > 2 ? std::stoi(argv[2]) : 1;
-    if (rounds < 1 || scale < 1 || scale > dl::ui::largest_pixel_scale) {
+    if (rounds < 1 || scale < 1 || scale > dl::platform::largest_pixel_scale) {
         std::cerr << "usage: bench_room_load ROUNDS [SCALE]\n";
         return 2;
     }

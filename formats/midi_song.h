@@ -17,6 +17,6 @@ class NotAMidiSong : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-MidiSong read_midi_song(std::span<const std::uint8_t> bytes);
+platform::MidiSong read_midi_song(std::span<const std::uint8_t> bytes);
 
 } // namespace dl::ui

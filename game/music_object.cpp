@@ -29,9 +29,9 @@ class NoMusicFile : public std::runtime_error {
 
 // The file is opened once and read whole, so the song that plays is the one
 // that was checked, whatever happens at its name meanwhile.
-ui::MidiSong read_song(const std::filesystem::path& midi_file) {
+platform::MidiSong read_song(const std::filesystem::path& midi_file) {
     const std::string name = midi_file.filename().string();
-    const ui::RegularFile file(midi_file);
+    const platform::RegularFile file(midi_file);
     if (file.size() == 0)
         throw NoMusicFile(name + " is empty");
     if (file.size() > largest_midi_file)
@@ -66,7 +66,7 @@ MenuMusicObject::MenuMusicObject(std::span<const std::uint8_t> object_data,
                                  std::filesystem::path data_directory)
     : object_data_(object_data), data_directory_(std::move(data_directory)) {}
 
-std::filesystem::path MenuMusicObject::find_music_file(ui::Platform& platform) const {
+std::filesystem::path MenuMusicObject::find_music_file(platform::Platform& platform) const {
     const CompoundFile object(split_stored_object(object_data_).compound_file);
     const auto native = parse_media_player_native_data(object.read_stream(u"\x01Ole10Native"));
     const auto name = plain_file_name(native.file_path);
@@ -88,14 +88,14 @@ std::filesystem::path MenuMusicObject::find_music_file(ui::Platform& platform) c
                       data_directory.string());
 }
 
-void MenuMusicObject::do_default_verb(ui::Platform& platform) {
+void MenuMusicObject::do_default_verb(platform::Platform& platform) {
     playback_.reset();
     try {
         playback_ = platform.play_music_looping(read_song(find_music_file(platform)));
     } catch (const DamagedObject& damage) {
-        ui::say_no_music(std::string("the stored music object is damaged: ") + damage.what());
+        platform::say_no_music(std::string("the stored music object is damaged: ") + damage.what());
     } catch (const std::exception& failure) {
-        ui::say_no_music(failure.what());
+        platform::say_no_music(failure.what());
     }
 }
 

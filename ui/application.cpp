@@ -7,11 +7,12 @@
 
 namespace dl::ui {
 
-Application::Application(Platform& platform, std::span<const WindowDescription* const> window_list)
+Application::Application(platform::Platform& platform,
+                         std::span<const WindowDescription* const> window_list)
     : platform_(platform), forms_(*this, window_list),
-      fonts_(pixel_scale_for(platform.twips_per_pixel())),
+      fonts_(platform::pixel_scale_for(platform.twips_per_pixel())),
       twips_per_pixel_(platform.twips_per_pixel()),
-      pixel_scale_(pixel_scale_for(twips_per_pixel_)) {}
+      pixel_scale_(platform::pixel_scale_for(twips_per_pixel_)) {}
 
 Application::~Application() {
     message_boxes_.clear();
@@ -26,7 +27,7 @@ std::vector<Window*> Application::loaded_windows() const {
     return windows;
 }
 
-Window* Application::window_for(WindowHandle handle) const {
+Window* Application::window_for(platform::WindowHandle handle) const {
     // Events for no window (keys while no window of the game has the focus)
     // must not reach a window that has not been shown yet.
     if (!handle)

@@ -38,7 +38,7 @@ TEST(FailureReport, SaysWhatFailedInOneLine) {
     };
     const Case cases[] = {
         {"the window system",
-         [] { throw ui::PlatformError("cannot draw a window: the display went away"); },
+         [] { throw platform::PlatformError("cannot draw a window: the display went away"); },
          "cannot draw a window: the display went away"},
         {"the screen fit", [] { throw BadScreenSize("bad screen size: out of range"); },
          "bad screen size: out of range"},

@@ -8,7 +8,7 @@ namespace {
 
 struct HitCase {
     const char* place;
-    ui::PixelPoint at;
+    platform::PixelPoint at;
     const char* receiver; // "" for the room itself, which does nothing
 };
 

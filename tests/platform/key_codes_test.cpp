@@ -31,7 +31,7 @@ TEST(KeyCodes, KeysThatTypeNoTextGiveTheirCodes) {
         {SDLK_LEFT, KMOD_NONE, std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ui::key_ascii_of_key(c.key, c.modifiers), c.key_ascii)
+        EXPECT_EQ(platform::key_ascii_of_key(c.key, c.modifiers), c.key_ascii)
             << SDL_GetKeyName(c.key) << " with modifiers " << c.modifiers;
 }
 

@@ -4,7 +4,7 @@
 
 namespace dl::testing {
 
-Harness::Harness(ui::PixelSize screen, float twips_per_pixel)
+Harness::Harness(platform::PixelSize screen, float twips_per_pixel)
     : Harness(app::window_list(), screen, twips_per_pixel) {}
 
 void Harness::start() {
