@@ -48,13 +48,14 @@ int run(int rounds, int scale) {
     app.fonts().check_installed();
 
     const std::vector<ui::PictureRef> properties = room_picture_properties();
-    std::vector<const assets::Asset*> distinct;
+    std::vector<const formats::Asset*> distinct;
     std::set<const std::uint8_t*> seen;
     int assets_found = 0;
     for (const ui::PictureRef& property : properties)
-        if (const assets::Asset* asset = property.file()) {
+        if (const formats::Asset* asset = property.file()) {
             ++assets_found;
-            if (seen.insert(asset->bytes.data()).second && asset->kind != assets::AssetKind::cursor)
+            if (seen.insert(asset->bytes.data()).second &&
+                asset->kind != formats::AssetKind::cursor)
                 distinct.push_back(asset);
         }
 
@@ -67,8 +68,8 @@ int run(int rounds, int scale) {
                 held.push_back(std::move(picture));
     };
     const auto library_decoding = [&] {
-        for (const assets::Asset* asset : distinct)
-            if (asset->kind == assets::AssetKind::jpeg)
+        for (const formats::Asset* asset : distinct)
+            if (asset->kind == formats::AssetKind::jpeg)
                 decode_jpeg_with_libjpeg_turbo(asset->bytes);
             else
                 decode_gif_with_giflib(asset->bytes);

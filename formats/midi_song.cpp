@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-namespace dl::ui {
+namespace dl::formats {
 
 namespace {
 
@@ -281,4 +281,4 @@ platform::MidiSong read_midi_song(std::span<const std::uint8_t> bytes) {
     return song;
 }
 
-} // namespace dl::ui
+} // namespace dl::formats

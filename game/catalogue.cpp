@@ -8,12 +8,13 @@ namespace embedded {
 #undef DL_ASSET
 } // namespace embedded
 
-#define DL_ASSET(symbol, kind, name) const Asset symbol{name, AssetKind::kind, embedded::symbol};
+#define DL_ASSET(symbol, kind, name)                                                               \
+    const formats::Asset symbol{name, formats::AssetKind::kind, embedded::symbol};
 #include "game/manifest.def"
 #undef DL_ASSET
 
-std::span<const Asset* const> catalogue() {
-    static const Asset* const assets[] = {
+std::span<const formats::Asset* const> catalogue() {
+    static const formats::Asset* const assets[] = {
 #define DL_ASSET(symbol, kind, name) &symbol,
 #include "game/manifest.def"
 #undef DL_ASSET

@@ -10,11 +10,11 @@
 
 namespace dl::assets {
 
-#define DL_ASSET(symbol, kind, name) extern const Asset symbol;
+#define DL_ASSET(symbol, kind, name) extern const formats::Asset symbol;
 #include "game/manifest.def"
 #undef DL_ASSET
 
 // Every asset, in the manifest's order.
-std::span<const Asset* const> catalogue();
+std::span<const formats::Asset* const> catalogue();
 
 } // namespace dl::assets

@@ -38,8 +38,8 @@ platform::MidiSong read_song(const std::filesystem::path& midi_file) {
         throw NoMusicFile(name + " is " + std::to_string(file.size()) +
                           " bytes, too large for a MIDI file");
     try {
-        return ui::read_midi_song(file.read_start(std::size_t(file.size())));
-    } catch (const ui::NotAMidiSong& refused) {
+        return formats::read_midi_song(file.read_start(std::size_t(file.size())));
+    } catch (const formats::NotAMidiSong& refused) {
         throw NoMusicFile(name + " " + refused.what());
     }
 }
@@ -67,12 +67,13 @@ MenuMusicObject::MenuMusicObject(std::span<const std::uint8_t> object_data,
     : object_data_(object_data), data_directory_(std::move(data_directory)) {}
 
 std::filesystem::path MenuMusicObject::find_music_file(platform::Platform& platform) const {
-    const CompoundFile object(split_stored_object(object_data_).compound_file);
-    const auto native = parse_media_player_native_data(object.read_stream(u"\x01Ole10Native"));
+    const formats::CompoundFile object(formats::split_stored_object(object_data_).compound_file);
+    const auto native =
+        formats::parse_media_player_native_data(object.read_stream(u"\x01Ole10Native"));
     const auto name = plain_file_name(native.file_path);
     if (!name)
-        throw DamagedObject("the object names \"" + native.file_path +
-                            "\", which is no plain file name");
+        throw formats::DamagedObject("the object names \"" + native.file_path +
+                                     "\", which is no plain file name");
     const std::filesystem::path program_directory = platform.program_directory();
     const std::filesystem::path data_directory =
         (program_directory / data_directory_).lexically_normal();
@@ -92,7 +93,7 @@ void MenuMusicObject::do_default_verb(platform::Platform& platform) {
     playback_.reset();
     try {
         playback_ = platform.play_music_looping(read_song(find_music_file(platform)));
-    } catch (const DamagedObject& damage) {
+    } catch (const formats::DamagedObject& damage) {
         platform::say_no_music(std::string("the stored music object is damaged: ") + damage.what());
     } catch (const std::exception& failure) {
         platform::say_no_music(failure.what());

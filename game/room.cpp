@@ -182,7 +182,7 @@ template <std::size_t Row> constexpr ControlDescription walk_timer() {
 
 // A frame of the character, hidden until the walk shows it; it takes the
 // size of its picture.
-constexpr ControlDescription sprite(std::size_t frame, const assets::Asset& pose, Twips left,
+constexpr ControlDescription sprite(std::size_t frame, const formats::Asset& pose, Twips left,
                                     Twips top, Twips width, Twips height) {
     return {.name = frames[frame],
             .kind = ControlKind::Image,

@@ -56,7 +56,7 @@ std::shared_ptr<const Surface> Application::picture_for(const PictureRef& proper
         auto picture = std::make_shared<const Surface>(drawn());
         return scale == 1 ? picture : std::make_shared<const Surface>(*picture, scale);
     }
-    const assets::Asset* asset = property.file();
+    const formats::Asset* asset = property.file();
     if (!asset)
         return nullptr;
     const std::uint8_t* bytes = asset->bytes.data();
@@ -67,7 +67,7 @@ std::shared_ptr<const Surface> Application::picture_for(const PictureRef& proper
     std::shared_ptr<const Surface> picture;
     if (scale == 1)
         picture = std::make_shared<const Surface>(
-            assets::decode_picture(asset->bytes, asset->kind, asset->name));
+            formats::decode_picture(asset->bytes, asset->kind, asset->name));
     else
         picture = std::make_shared<const Surface>(*picture_for(property), scale);
     std::erase_if(picture_cache_,
@@ -105,11 +105,11 @@ std::vector<DecodedPicture> decode_pictures_of(std::span<const WindowDescription
     }
     std::vector<DecodedPicture> decoded;
     for (const PictureRef& property : properties) {
-        const assets::Asset* file = property.file();
+        const formats::Asset* file = property.file();
         if (!file || std::ranges::any_of(decoded, [&](auto& d) { return d.file == file; }))
             continue;
         try {
-            decoded.push_back({file, std::make_shared<const Surface>(assets::decode_picture(
+            decoded.push_back({file, std::make_shared<const Surface>(formats::decode_picture(
                                          file->bytes, file->kind, file->name))});
         } catch (const std::exception&) {
         }

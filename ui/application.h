@@ -27,7 +27,7 @@ namespace dl::ui {
 
 // A picture of a file decoded at its own size, ahead of the window that shows it.
 struct DecodedPicture {
-    const assets::Asset* file;
+    const formats::Asset* file;
     std::shared_ptr<const Surface> picture;
 };
 

@@ -36,7 +36,7 @@ Surface::Surface(int width, int height)
     : storage_(std::size_t(std::max(0, width)) * std::size_t(std::max(0, height))),
       pixels_(storage_.data()), width_(width), height_(height), pitch_(width) {}
 
-Surface::Surface(assets::Picture picture)
+Surface::Surface(formats::Picture picture)
     : storage_(std::move(picture.argb)), pixels_(storage_.data()), width_(picture.width),
       height_(picture.height),
       pitch_(picture.width), hotspot_{picture.hotspot_x, picture.hotspot_y},

@@ -28,7 +28,7 @@ class Surface {
     // Every pixel starts transparent black.
     Surface(int width, int height);
     // Takes the decoded pixels over without copying them.
-    explicit Surface(assets::Picture picture);
+    explicit Surface(formats::Picture picture);
     // `picture` `scale` times as large, each of its pixels a square block,
     // its hotspot at the top-left of its own pixel's block.
     Surface(const Surface& picture, int scale);

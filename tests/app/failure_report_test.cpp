@@ -42,7 +42,7 @@ TEST(FailureReport, SaysWhatFailedInOneLine) {
          "cannot draw a window: the display went away"},
         {"the screen fit", [] { throw BadScreenSize("bad screen size: out of range"); },
          "bad screen size: out of range"},
-        {"a picture", [] { throw assets::DecodeError("roomfade.jpg: truncated"); },
+        {"a picture", [] { throw formats::DecodeError("roomfade.jpg: truncated"); },
          "a picture is damaged: roomfade.jpg: truncated"},
         {"a handler naming no window",
          [] {

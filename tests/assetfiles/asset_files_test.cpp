@@ -305,9 +305,9 @@ TEST(Manifest, ListsEachCheckedFileWithTheKindItsChecksExpect) {
             std::begin(catalogue), std::end(catalogue),
             [&](const CatalogueEntry& entry) { return listed.symbol == entry.symbol; });
         ASSERT_NE(checked, std::end(catalogue)) << "no owner in the table above";
-        const assets::AssetKind expected_kind[] = {assets::AssetKind::jpeg, assets::AssetKind::gif,
-                                                   assets::AssetKind::cursor,
-                                                   assets::AssetKind::icon};
+        const formats::AssetKind expected_kind[] = {
+            formats::AssetKind::jpeg, formats::AssetKind::gif, formats::AssetKind::cursor,
+            formats::AssetKind::icon};
         EXPECT_EQ(listed.kind, expected_kind[checked->format.index()]);
     }
 }

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace dl::ui {
+namespace dl::formats {
 namespace {
 
 using namespace midi_fixture;
@@ -90,4 +90,4 @@ TEST(MidiSong, RefusesWhatCannotBePlacedInTime) {
 }
 
 } // namespace
-} // namespace dl::ui
+} // namespace dl::formats

@@ -108,7 +108,7 @@ MidiFile read_midi(const std::vector<std::uint8_t>& bytes) {
 class MenuMidi : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        midi = new MidiFile(read_midi(testing::read_whole_file(DL_MENU_MIDI_FILE)));
+        midi = new MidiFile(read_midi(formats::testing::read_whole_file(DL_MENU_MIDI_FILE)));
     }
     static void TearDownTestSuite() { delete midi; }
     static MidiFile* midi;

@@ -279,7 +279,7 @@ TEST(Pictures, FramesThatShareAPoseShareOneDecodedImage) {
 // file the game carries is shown by at least one of them.
 TEST(Pictures, DescriptionsNameEveryBuiltInFileAndNoOther) {
     std::map<std::string_view, int> properties_with_a_file;
-    std::set<const assets::Asset*> shown;
+    std::set<const formats::Asset*> shown;
     auto count = [&](std::string_view window, const ui::PictureRef& property) {
         if (property.file()) {
             ++properties_with_a_file[window];
@@ -300,7 +300,7 @@ TEST(Pictures, DescriptionsNameEveryBuiltInFileAndNoOther) {
                                           {"frmInventory", 2},
                                       }));
     const auto catalogue = assets::catalogue();
-    EXPECT_EQ(shown, (std::set<const assets::Asset*>(catalogue.begin(), catalogue.end())));
+    EXPECT_EQ(shown, (std::set<const formats::Asset*>(catalogue.begin(), catalogue.end())));
 }
 
 TEST(Pictures, MessageBoxShowsItsInformationSign) {

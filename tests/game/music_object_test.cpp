@@ -98,7 +98,7 @@ class MenuMusic : public ::testing::Test {
                    static_cast<std::streamsize>(bytes.size()));
     }
     MenuMusicObject make_object() const {
-        return MenuMusicObject(testing::menu_object_data(), root / "share");
+        return MenuMusicObject(formats::testing::menu_object_data(), root / "share");
     }
     // The verb's complaints on stderr, one string.
     std::string start(ui::EmbeddedObject& object) {
@@ -131,12 +131,12 @@ TEST_F(MenuMusic, FallsBackToTheDataDirectory) {
 TEST_F(MenuMusic, FindsARelativeDataDirectoryFromTheProgramsPlace) {
     // As installed: the program in PREFIX/games, its data in PREFIX/share/...
     put_music_in(root / "share", in_data_directory);
-    MenuMusicObject object(testing::menu_object_data(), "../share");
+    MenuMusicObject object(formats::testing::menu_object_data(), "../share");
     EXPECT_EQ(start(object), "");
     EXPECT_EQ(platform.pitches_played(), std::vector<int>{in_data_directory});
 
     fs::remove(root / "share" / "mainmenu.mid");
-    MenuMusicObject lost(testing::menu_object_data(), "../share");
+    MenuMusicObject lost(formats::testing::menu_object_data(), "../share");
     const std::string said = start(lost);
     EXPECT_NE(said.find(" nor " + (root / "share").string() + "\n"), std::string::npos) << said;
 }
@@ -217,7 +217,7 @@ TEST_F(MenuMusic, UnavailableMusicSaysWhyOnce) {
 
 TEST_F(MenuMusic, DamagedObjectSaysSoOnce) {
     put_music_in(root / "bin");
-    auto data = testing::menu_object_data();
+    auto data = formats::testing::menu_object_data();
     data[24] = 0; // the compound file's signature
     MenuMusicObject object(data, root / "share");
     const std::string said = start(object);

@@ -12,7 +12,7 @@ constexpr std::uint32_t white = 0xFFFFFFFF, red = 0xFFFF0000, green = 0xFF00FF00
                         clear = 0x00000000;
 
 Surface picture_of(int width, int height, std::vector<std::uint32_t> argb) {
-    return Surface(assets::Picture{.width = width, .height = height, .argb = std::move(argb)});
+    return Surface(formats::Picture{.width = width, .height = height, .argb = std::move(argb)});
 }
 
 std::vector<std::uint32_t> column(const Surface& s, int x) {

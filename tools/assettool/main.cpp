@@ -29,7 +29,7 @@ using assets::ManifestEntry;
 // the game carries.
 namespace files {
 #define DL_ASSET(symbol, kind, name)                                                               \
-    constexpr ManifestEntry symbol{#symbol, assets::AssetKind::kind, name};
+    constexpr ManifestEntry symbol{#symbol, formats::AssetKind::kind, name};
 #include "game/manifest.def"
 #undef DL_ASSET
 } // namespace files
