@@ -62,7 +62,7 @@ void end_with_quit(RecordingPlatform& platform) {
 // --- The walks ----------------------------------------------------------------------
 
 // The walk chain's timers, row 1 first.
-constexpr auto& chain_timers = scene::walk_timers;
+constexpr auto& chain_timers = game::walk_timers;
 
 // A point on the door hotspot, inside lblDoorwayTrigger (151..224 x 233..357).
 constexpr platform::PixelPoint door{187, 295};
@@ -77,11 +77,11 @@ constexpr std::uint64_t reset_after_ms = 100;
 class WalkDriver {
   public:
     WalkDriver(RecordingPlatform& platform, int walks) : platform_(platform), walks_(walks) {
-        room_controls_.assign(scene::frmDemo1.controls.begin(), scene::frmDemo1.controls.end());
+        room_controls_.assign(game::frmDemo1.controls.begin(), game::frmDemo1.controls.end());
         wrap_handlers();
-        room_ = scene::frmDemo1;
+        room_ = game::frmDemo1;
         room_.controls = room_controls_;
-        auto game = app::window_list();
+        auto game = game::window_list();
         windows_.assign(game.begin(), game.end());
         for (auto& window : windows_)
             if (window->name == room_.name)
@@ -249,7 +249,7 @@ int run(int argc, char** argv) {
     // As the program's own main does, with the platform seen through the recorder.
     auto font_lookup = ui::prepare_font_lookup();
     auto first_pictures =
-        ui::decode_pictures_ahead({mode == "menu" ? &frontend::frmMainMenu : &app::first_window()});
+        ui::decode_pictures_ahead({mode == "menu" ? &game::frmMainMenu : &game::first_window()});
     platform::SdlPlatform sdl;
     font_lookup.wait();
     RecordingPlatform platform(sdl);
@@ -263,7 +263,7 @@ int run(int argc, char** argv) {
         return status;
     }
     moment("sdl");
-    ui::Application app(platform, app::window_list());
+    ui::Application app(platform, game::window_list());
     app.adopt_decoded(first_pictures.get());
     app.fonts().check_installed();
     moment("fonts");
@@ -273,7 +273,7 @@ int run(int argc, char** argv) {
             moment("present");
     };
     if (mode == "play") {
-        const int status = app.run(app::start_up);
+        const int status = app.run(game::start_up);
         platform.end_turns();
         print_turns(platform.turns(), std::cout);
         return status;

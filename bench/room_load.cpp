@@ -28,7 +28,7 @@ namespace {
 
 // Every picture-valued property of the room, in the order its Load reads them.
 std::vector<ui::PictureRef> room_picture_properties() {
-    const ui::WindowDescription& room = scene::frmDemo1;
+    const ui::WindowDescription& room = game::frmDemo1;
     std::vector<ui::PictureRef> properties{room.picture, room.icon, room.mouse_icon};
     for (const ui::ControlDescription& control : room.controls)
         if (control.kind == ui::ControlKind::Image || control.kind == ui::ControlKind::PictureBox)
@@ -44,7 +44,7 @@ template <typename Step> std::int64_t timed(Step&& step) {
 
 int run(int rounds, int scale) {
     platform::SdlPlatform platform({.sound = true, .scale = scale});
-    ui::Application app(platform, app::window_list());
+    ui::Application app(platform, game::window_list());
     app.fonts().check_installed();
 
     const std::vector<ui::PictureRef> properties = room_picture_properties();

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace dl::assets {
+namespace dl::game {
 
 struct ManifestEntry {
     std::string_view symbol;
@@ -42,4 +42,4 @@ inline std::string ManifestEntry::file() const {
     return std::string(symbol) + std::string(file_extension(kind));
 }
 
-} // namespace dl::assets
+} // namespace dl::game

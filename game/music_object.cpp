@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <system_error>
 
-namespace dl::music {
-
-namespace embedded {
+namespace dl::game::embedded {
 extern const std::span<const std::uint8_t> main_menu_object;
-} // namespace embedded
+} // namespace dl::game::embedded
+
+namespace dl::game {
 
 namespace {
 
@@ -104,4 +104,4 @@ std::unique_ptr<ui::EmbeddedObject> create_main_menu_music_object() {
     return std::make_unique<MenuMusicObject>(embedded::main_menu_object, DL_DATA_FROM_PROGRAM);
 }
 
-} // namespace dl::music
+} // namespace dl::game

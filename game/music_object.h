@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace dl::music {
+namespace dl::game {
 
 class MenuMusicObject final : public ui::EmbeddedObject {
   public:
@@ -46,4 +46,4 @@ std::optional<std::string> plain_file_name(std::string_view saved_path);
 // The object for oleMainMenu, holding the data the game carries for it.
 std::unique_ptr<ui::EmbeddedObject> create_main_menu_music_object();
 
-} // namespace dl::music
+} // namespace dl::game

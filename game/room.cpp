@@ -7,7 +7,7 @@
 #include <array>
 #include <cstddef>
 
-namespace dl::scene {
+namespace dl::game {
 
 using namespace ui;
 
@@ -19,8 +19,8 @@ Control& room(Application& app, std::string_view control) {
 
 void load_room(Application& app) {
     Form& room = app.form("frmDemo1");
-    app::FitToScreen(room);
-    app::CenterOnScreen(room);
+    FitToScreen(room);
+    CenterOnScreen(room);
     // Visible only now, so that the room first shows at its final size and place.
     room.set_visible(true);
     app.load("frmInventory");
@@ -317,4 +317,4 @@ const WindowDescription frmDemo1{
     .on_close_request = close_room,
 };
 
-} // namespace dl::scene
+} // namespace dl::game

@@ -40,7 +40,7 @@ TEST(FailureReport, SaysWhatFailedInOneLine) {
         {"the window system",
          [] { throw platform::PlatformError("cannot draw a window: the display went away"); },
          "cannot draw a window: the display went away"},
-        {"the screen fit", [] { throw BadScreenSize("bad screen size: out of range"); },
+        {"the screen fit", [] { throw game::BadScreenSize("bad screen size: out of range"); },
          "bad screen size: out of range"},
         {"a picture", [] { throw formats::DecodeError("roomfade.jpg: truncated"); },
          "a picture is damaged: roomfade.jpg: truncated"},

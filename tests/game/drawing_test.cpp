@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-namespace dl::scene_tests {
+namespace dl::game {
 namespace {
 
 using Pixels = std::vector<std::uint32_t>;
@@ -265,4 +265,4 @@ TEST(InventoryWindow, ShowsItsOwnDoormatAtItsStoredPlaceOrJustOnASmallScreen) {
 }
 
 } // namespace
-} // namespace dl::scene_tests
+} // namespace dl::game

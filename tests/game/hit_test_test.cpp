@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace dl::scene_tests {
+namespace dl::game {
 namespace {
 
 struct HitCase {
@@ -117,4 +117,4 @@ TEST_P(RoomHitTest, AfterTheKeyTheKeySpeechCoversTheBandAndTheOpenDoorAnswersNot
 }
 
 } // namespace
-} // namespace dl::scene_tests
+} // namespace dl::game

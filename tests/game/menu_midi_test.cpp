@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-namespace dl::music {
+namespace dl::game {
 namespace {
 
 struct NoteEvent {
@@ -244,4 +244,4 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 } // namespace
-} // namespace dl::music
+} // namespace dl::game

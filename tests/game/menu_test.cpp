@@ -14,7 +14,7 @@
 #include <set>
 #include <string_view>
 
-namespace dl {
+namespace dl::game {
 namespace {
 
 using testing::Harness;
@@ -50,12 +50,12 @@ TEST(StartUp, ShowsOnlyTheSplashCentredWithItsVersionText) {
         EXPECT_EQ(game.control("frmSplash", "lblVersion").caption(),
                   "Skerrymoor: Driftlantern\nRunning the Skerry3D Game Engine\nVersion 0.01\u00DF");
     }
-    EXPECT_EQ(frontend::version_text.find('\r'), std::string_view::npos);
+    EXPECT_EQ(version_text.find('\r'), std::string_view::npos);
 }
 
 TEST(StartUp, PicturesDecodedAheadAreTheOnesTheSplashShowsAndGoWithIt) {
     Harness game;
-    const ui::WindowDescription* const splash[] = {&app::first_window()};
+    const ui::WindowDescription* const splash[] = {&first_window()};
     std::vector<ui::DecodedPicture> decoded = ui::decode_pictures_of(splash);
     ASSERT_EQ(decoded.size(), 1u);
     EXPECT_EQ(decoded[0].file, &assets::splash_logo);
@@ -286,7 +286,7 @@ TEST(Pictures, DescriptionsNameEveryBuiltInFileAndNoOther) {
             shown.insert(property.file());
         }
     };
-    for (const ui::WindowDescription* window : app::window_list()) {
+    for (const ui::WindowDescription* window : window_list()) {
         count(window->name, window->picture);
         count(window->name, window->icon);
         count(window->name, window->mouse_icon);
@@ -299,8 +299,8 @@ TEST(Pictures, DescriptionsNameEveryBuiltInFileAndNoOther) {
                                           {"frmDemo1", 14},
                                           {"frmInventory", 2},
                                       }));
-    const auto catalogue = assets::catalogue();
-    EXPECT_EQ(shown, (std::set<const formats::Asset*>(catalogue.begin(), catalogue.end())));
+    const auto every_asset = catalogue();
+    EXPECT_EQ(shown, (std::set<const formats::Asset*>(every_asset.begin(), every_asset.end())));
 }
 
 TEST(Pictures, MessageBoxShowsItsInformationSign) {
@@ -351,21 +351,21 @@ TEST(ToolWindow, MovesByItsTitleBarAndNowhereElse) {
 }
 
 } // namespace
-} // namespace dl
+} // namespace dl::game
 
-namespace dl {
+namespace dl::game {
 
 // Blocks of memory allocated and not yet freed, over the whole test program.
 std::atomic<long> live_allocations{0};
 
-} // namespace dl
+} // namespace dl::game
 
 // Every way of allocating that the game and the standard library use, so that
 // each block is freed by the same allocator that made it.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     void* block = std::malloc(size ? size : 1);
     if (block)
-        ++dl::live_allocations;
+        ++dl::game::live_allocations;
     return block;
 }
 void* operator new(std::size_t size) {
@@ -375,7 +375,7 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* block) noexcept {
     if (block) {
-        --dl::live_allocations;
+        --dl::game::live_allocations;
         std::free(block);
     }
 }
@@ -386,7 +386,7 @@ void operator delete(void* block, const std::nothrow_t&) noexcept {
     operator delete(block);
 }
 
-namespace dl {
+namespace dl::game {
 namespace {
 
 // Every way out of the menu takes all the game made with it: its windows
@@ -430,4 +430,4 @@ TEST(Teardown, EveryWayOutLeavesNoWindowCursorOrSurfaceBehind) {
 }
 
 } // namespace
-} // namespace dl
+} // namespace dl::game

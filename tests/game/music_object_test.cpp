@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace dl::music {
+namespace dl::game {
 namespace {
 
 namespace fs = std::filesystem;
@@ -274,4 +274,4 @@ TEST(PlainFileName, TakesOnlyAPlainNameAfterTheLastBackslash) {
 }
 
 } // namespace
-} // namespace dl::music
+} // namespace dl::game

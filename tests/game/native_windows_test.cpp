@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-namespace dl::scene_tests {
+namespace dl::game {
 namespace {
 
 // Whether the window shows its own pointer at a point of the whole window
@@ -150,4 +150,4 @@ TEST(NativeWindows, OnlyMessageBoxesAskToBeModal) {
 }
 
 } // namespace
-} // namespace dl::scene_tests
+} // namespace dl::game

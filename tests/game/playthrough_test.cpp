@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace dl::scene_tests {
+namespace dl::game {
 namespace {
 
 using testing::Harness;
@@ -85,4 +85,4 @@ TEST(PlayThrough, FromTheSplashThroughTheDoorAndTheKeyToTheEnd) {
 }
 
 } // namespace
-} // namespace dl::scene_tests
+} // namespace dl::game

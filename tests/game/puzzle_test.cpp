@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace dl::scene_tests {
+namespace dl::game {
 namespace {
 
 // After the key: the end comes 1000 ms after it and nowhere else.
@@ -208,4 +208,4 @@ TEST(Puzzle, AClosingRequestOnTheRoomEndsTheProgramWithoutTheMessage) {
 }
 
 } // namespace
-} // namespace dl::scene_tests
+} // namespace dl::game

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace dl::scene_tests {
+namespace dl::game {
 
 // Points of the room's client area, in pixels.
 namespace place {
@@ -100,4 +100,4 @@ struct RoomGame : testing::Harness {
     }
 };
 
-} // namespace dl::scene_tests
+} // namespace dl::game

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace dl::scene_tests {
+namespace dl::game {
 namespace {
 
 // The client area of a window as it shows now, 0xRRGGBB a pixel.
@@ -183,4 +183,4 @@ TEST(ScaledDrawing, TheRoomAtTwiceTheSize) {
 }
 
 } // namespace
-} // namespace dl::scene_tests
+} // namespace dl::game

@@ -7,7 +7,7 @@
 #include <cfenv>
 #include <string>
 
-namespace dl::app {
+namespace dl::game {
 namespace {
 
 void fit_and_centre(ui::Application& app) {
@@ -128,4 +128,4 @@ TEST(ScreenFit, MaximisedWindowCoversTheWholeScreen) {
 }
 
 } // namespace
-} // namespace dl::app
+} // namespace dl::game

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace dl {
+namespace dl::game {
 namespace {
 
 using testing::Harness;
@@ -224,4 +224,4 @@ TEST(EventOrder, ClicksAndTicksRunInTheOrderTheyHappenedThoughTheGameWasBusy) {
 }
 
 } // namespace
-} // namespace dl
+} // namespace dl::game

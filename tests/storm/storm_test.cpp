@@ -79,8 +79,8 @@ constexpr Spot spots[] = {
 // Clicks anywhere on a window, its frame and title bar included.
 constexpr int anywhere_weight = 5;
 
-constexpr auto& character_frames = scene::walk_frames;
-constexpr auto& walk_chain = scene::walk_timers;
+constexpr auto& character_frames = game::walk_frames;
+constexpr auto& walk_chain = game::walk_timers;
 
 // What an event may do to the program as a whole.
 struct Expectation {
@@ -471,7 +471,7 @@ class Player {
         std::map<std::string, int> made;
         for (const std::string& title : game_.platform.window_history())
             ++made[title];
-        for (const ui::WindowDescription* description : app::window_list())
+        for (const ui::WindowDescription* description : game::window_list())
             expect(made[std::string(description->caption)] <= 1,
                    std::string(description->name) + " was made more than once");
 
@@ -538,8 +538,8 @@ class Player {
         for (std::string_view frame : character_frames)
             if (visible(frame)) {
                 ++frames;
-                walk_frames += frame != character_frames[scene::standing_frame] &&
-                               frame != character_frames[scene::frame_at_the_door];
+                walk_frames += frame != character_frames[game::standing_frame] &&
+                               frame != character_frames[game::frame_at_the_door];
             }
         for (std::string_view timer : walk_chain)
             if (running(timer)) {

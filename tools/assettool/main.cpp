@@ -23,7 +23,7 @@ namespace dl::assettool {
 namespace {
 
 namespace fs = std::filesystem;
-using assets::ManifestEntry;
+using game::ManifestEntry;
 
 // The manifest's files by their symbols, so that the tool writes exactly what
 // the game carries.
@@ -72,7 +72,7 @@ struct Writer {
     }
     // A manifest line without its art would leave the build without a file.
     void check_every_asset_written() const {
-        for (const ManifestEntry& asset : assets::manifest)
+        for (const ManifestEntry& asset : game::manifest)
             if (!written.contains(asset.symbol))
                 throw std::runtime_error("the manifest lists " + asset.file() +
                                          ", which nothing here paints");

@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
         int zoom; // 4 for the small pictures, 1 for the large ones
     };
     std::vector<Item> items;
-    for (const Asset* asset : dl::assets::catalogue()) {
+    for (const Asset* asset : dl::game::catalogue()) {
         Picture picture = dl::formats::decode_picture(asset->bytes, asset->kind, asset->name);
         items.push_back({asset, std::move(picture), picture.width <= 160 ? 4 : 1});
     }
