@@ -12,7 +12,7 @@ namespace dl::app {
 std::string what_failed(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
-    } catch (const assets::DecodeError& damaged) {
+    } catch (const formats::DecodeError& damaged) {
         return std::string("a picture is damaged: ") + damaged.what();
     } catch (const std::logic_error& fault) {
         return std::string("the game went wrong: ") + fault.what();

@@ -17,13 +17,13 @@ int play(const dl::app::PlayOptions& options) {
         // Fontconfig reads its caches, and the first window's pictures are
         // decoded, while SDL opens the display.
         auto font_lookup = ui::prepare_font_lookup();
-        auto first_pictures = ui::decode_pictures_ahead({&app::first_window()});
-        ui::SdlPlatform platform({.sound = options.sound, .scale = options.scale});
+        auto first_pictures = ui::decode_pictures_ahead({&game::first_window()});
+        platform::SdlPlatform platform({.sound = options.sound, .scale = options.scale});
         font_lookup.wait();
-        ui::Application app(platform, app::window_list());
+        ui::Application app(platform, game::window_list());
         app.adopt_decoded(first_pictures.get());
         app.fonts().check_installed();
-        return app.run(app::start_up);
+        return app.run(game::start_up);
     } catch (...) {
         std::cerr << "driftlantern: " << app::what_failed(std::current_exception()) << "\n";
     }

@@ -105,9 +105,9 @@ TEST(FinishedFrame, AFocusMarkDrawnLaterDoesNotDelayTheFirstFinishedFrame) {
 // deadline.
 class Recorder : public ::testing::Test {
   protected:
-    ui::HeadlessPlatform real;
+    platform::HeadlessPlatform real;
     RecordingPlatform recorder{real};
-    using Type = ui::PlatformEvent::Type;
+    using Type = platform::PlatformEvent::Type;
 };
 
 TEST_F(Recorder, InjectedEventsComeBeforeTheWindowSystems) {
@@ -153,20 +153,20 @@ TEST_F(Recorder, TurnsRunFromOneWaitsReturnToTheNextWait) {
 }
 
 TEST_F(Recorder, NotesEachWindowsFirstPresentOnce) {
-    std::vector<std::pair<ui::WindowHandle, bool>> presents;
-    recorder.on_present = [&](ui::WindowHandle window, std::int64_t, bool first) {
+    std::vector<std::pair<platform::WindowHandle, bool>> presents;
+    recorder.on_present = [&](platform::WindowHandle window, std::int64_t, bool first) {
         presents.emplace_back(window, first);
     };
     const std::vector<std::uint32_t> pixels(16);
-    const ui::PixelView picture{pixels.data(), 4, 4, 4};
-    const ui::WindowHandle one =
+    const platform::PixelView picture{pixels.data(), 4, 4, 4};
+    const platform::WindowHandle one =
         recorder.create_window({.title = "one", .outer = {0, 0, 4, 4}, .frame = {}});
-    const ui::WindowHandle two =
+    const platform::WindowHandle two =
         recorder.create_window({.title = "two", .outer = {0, 0, 4, 4}, .frame = {}});
     recorder.present(one, picture);
     recorder.present(one, picture);
     recorder.present(two, picture);
-    const std::vector<std::pair<ui::WindowHandle, bool>> expected{
+    const std::vector<std::pair<platform::WindowHandle, bool>> expected{
         {one, true}, {one, false}, {two, true}};
     EXPECT_EQ(presents, expected);
 }

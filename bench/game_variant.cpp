@@ -43,7 +43,7 @@
 namespace dl::bench {
 namespace {
 
-bool is_window(ui::Application& app, std::string_view name, ui::WindowHandle handle) {
+bool is_window(ui::Application& app, std::string_view name, platform::WindowHandle handle) {
     ui::Form* form = app.existing_form(name);
     return form && form->loaded() && form->window().handle() == handle;
 }
@@ -56,16 +56,16 @@ void show_room(ui::Application& app) {
 }
 
 void end_with_quit(RecordingPlatform& platform) {
-    platform.inject({.type = ui::PlatformEvent::Type::quit});
+    platform.inject({.type = platform::PlatformEvent::Type::quit});
 }
 
 // --- The walks ----------------------------------------------------------------------
 
 // The walk chain's timers, row 1 first.
-constexpr auto& chain_timers = scene::walk_timers;
+constexpr auto& chain_timers = game::walk_timers;
 
 // A point on the door hotspot, inside lblDoorwayTrigger (151..224 x 233..357).
-constexpr ui::PixelPoint door{187, 295};
+constexpr platform::PixelPoint door{187, 295};
 // How long a freshly shown room stands before the click: long enough for the
 // window to be mapped and drawn, as a player would wait.
 constexpr std::uint64_t settle_ms = 300;
@@ -77,11 +77,11 @@ constexpr std::uint64_t reset_after_ms = 100;
 class WalkDriver {
   public:
     WalkDriver(RecordingPlatform& platform, int walks) : platform_(platform), walks_(walks) {
-        room_controls_.assign(scene::frmDemo1.controls.begin(), scene::frmDemo1.controls.end());
+        room_controls_.assign(game::frmDemo1.controls.begin(), game::frmDemo1.controls.end());
         wrap_handlers();
-        room_ = scene::frmDemo1;
+        room_ = game::frmDemo1;
         room_.controls = room_controls_;
-        auto game = app::window_list();
+        auto game = game::window_list();
         windows_.assign(game.begin(), game.end());
         for (auto& window : windows_)
             if (window->name == room_.name)
@@ -95,7 +95,7 @@ class WalkDriver {
 
     void attach(ui::Application& app) {
         app_ = &app;
-        platform_.on_present = [this](ui::WindowHandle window, std::int64_t, bool first) {
+        platform_.on_present = [this](platform::WindowHandle window, std::int64_t, bool first) {
             if (first && is_window(*app_, "frmDemo1", window))
                 platform_.schedule(platform_.now_ms() + settle_ms,
                                    [this, window] { click_door(window); });
@@ -171,8 +171,8 @@ class WalkDriver {
         });
     }
 
-    void click_door(ui::WindowHandle window) {
-        using Type = ui::PlatformEvent::Type;
+    void click_door(platform::WindowHandle window) {
+        using Type = platform::PlatformEvent::Type;
         for (Type type : {Type::mouse_move, Type::mouse_down, Type::mouse_up})
             platform_.inject({.type = type, .window = window, .point = door});
     }
@@ -193,8 +193,8 @@ class WalkDriver {
 
 // --- The play-through ------------------------------------------------------------
 
-std::string_view event_name(std::optional<ui::PlatformEvent::Type> type) {
-    using Type = ui::PlatformEvent::Type;
+std::string_view event_name(std::optional<platform::PlatformEvent::Type> type) {
+    using Type = platform::PlatformEvent::Type;
     if (!type)
         return "timers";
     switch (*type) {
@@ -249,8 +249,8 @@ int run(int argc, char** argv) {
     // As the program's own main does, with the platform seen through the recorder.
     auto font_lookup = ui::prepare_font_lookup();
     auto first_pictures =
-        ui::decode_pictures_ahead({mode == "menu" ? &frontend::frmMainMenu : &app::first_window()});
-    ui::SdlPlatform sdl;
+        ui::decode_pictures_ahead({mode == "menu" ? &game::frmMainMenu : &game::first_window()});
+    platform::SdlPlatform sdl;
     font_lookup.wait();
     RecordingPlatform platform(sdl);
     if (mode == "walks") {
@@ -263,17 +263,17 @@ int run(int argc, char** argv) {
         return status;
     }
     moment("sdl");
-    ui::Application app(platform, app::window_list());
+    ui::Application app(platform, game::window_list());
     app.adopt_decoded(first_pictures.get());
     app.fonts().check_installed();
     moment("fonts");
     platform.on_call = moment;
-    platform.on_present = [&](ui::WindowHandle, std::int64_t, bool first) {
+    platform.on_present = [&](platform::WindowHandle, std::int64_t, bool first) {
         if (first)
             moment("present");
     };
     if (mode == "play") {
-        const int status = app.run(app::start_up);
+        const int status = app.run(game::start_up);
         platform.end_turns();
         print_turns(platform.turns(), std::cout);
         return status;

@@ -25,7 +25,7 @@ int main() {
     }
     std::cout << "moment sdl " << bench::monotonic_ns() << std::endl;
     bench::Pixels picture =
-        bench::decode_jpeg_with_libjpeg_turbo(assets::mainmenu_background.bytes);
+        bench::decode_jpeg_with_libjpeg_turbo(game::assets::mainmenu_background.bytes);
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormatFrom(picture.argb.data(), picture.width, picture.height, 32,
                                            picture.width * 4, SDL_PIXELFORMAT_ARGB8888);

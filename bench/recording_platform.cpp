@@ -10,12 +10,12 @@ void RecordingPlatform::schedule(std::uint64_t due_ms, std::function<void()> act
     scheduled_.push_back({due_ms, std::move(action)});
 }
 
-void RecordingPlatform::destroy_window(ui::WindowHandle window) {
+void RecordingPlatform::destroy_window(platform::WindowHandle window) {
     presented_.erase(window);
     real_.destroy_window(window);
 }
 
-void RecordingPlatform::present(ui::WindowHandle window, ui::PixelView picture) {
+void RecordingPlatform::present(platform::WindowHandle window, platform::PixelView picture) {
     real_.present(window, picture);
     const std::int64_t presented_ns = monotonic_ns();
     const bool first = !presented_[window];
@@ -42,21 +42,21 @@ void RecordingPlatform::end_turns() {
     left_wait_ns_.reset();
 }
 
-std::optional<ui::PlatformEvent>
+std::optional<platform::PlatformEvent>
 RecordingPlatform::wait_event(std::optional<std::uint64_t> deadline_ms) {
     end_turns();
-    std::optional<ui::PlatformEvent> event = next_event(deadline_ms);
+    std::optional<platform::PlatformEvent> event = next_event(deadline_ms);
     left_wait_ns_ = monotonic_ns();
     left_with_ = event ? std::optional(event->type) : std::nullopt;
     return event;
 }
 
-std::optional<ui::PlatformEvent>
+std::optional<platform::PlatformEvent>
 RecordingPlatform::next_event(std::optional<std::uint64_t> deadline_ms) {
     for (;;) {
         run_due_actions();
         if (!injected_.empty()) {
-            ui::PlatformEvent next = injected_.front();
+            platform::PlatformEvent next = injected_.front();
             injected_.pop_front();
             return next;
         }

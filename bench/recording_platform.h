@@ -17,21 +17,21 @@
 
 namespace dl::bench {
 
-class RecordingPlatform : public ui::Platform {
+class RecordingPlatform : public platform::Platform {
   public:
-    explicit RecordingPlatform(ui::Platform& real) : real_(real) {}
+    explicit RecordingPlatform(platform::Platform& real) : real_(real) {}
 
     // Called after a window's picture has been handed to the screen, with
     // the monotonic time at which presenting returned and whether it was the
     // window's first.
-    std::function<void(ui::WindowHandle, std::int64_t presented_ns, bool first)> on_present;
+    std::function<void(platform::WindowHandle, std::int64_t presented_ns, bool first)> on_present;
 
     // Called as the game asks for a window, shows one or starts its music,
     // and as the music has started: "create", "show", "music", "music-playing".
     std::function<void(std::string_view call)> on_call;
 
     // Queues an event that happens now.
-    void inject(ui::PlatformEvent event) {
+    void inject(platform::PlatformEvent event) {
         event.time_ms = real_.now_ms();
         injected_.push_back(event);
     }
@@ -46,41 +46,43 @@ class RecordingPlatform : public ui::Platform {
     // returned, or nothing when it returned at a deadline (the timers' turn).
     struct Turn {
         std::int64_t ns;
-        std::optional<ui::PlatformEvent::Type> began_with;
+        std::optional<platform::PlatformEvent::Type> began_with;
     };
     const std::vector<Turn>& turns() const { return turns_; }
     // Closes the turn in progress, as the program ends.
     void end_turns();
 
-    ui::PixelRect screen_rect() override { return real_.screen_rect(); }
-    ui::PixelRect desktop_rect() override { return real_.desktop_rect(); }
+    platform::PixelRect screen_rect() override { return real_.screen_rect(); }
+    platform::PixelRect desktop_rect() override { return real_.desktop_rect(); }
     float twips_per_pixel() override { return real_.twips_per_pixel(); }
-    ui::PixelPoint pointer_on_screen() override { return real_.pointer_on_screen(); }
-    ui::WindowHandle create_window(const ui::NativeWindowRequest& request) override {
+    platform::PixelPoint pointer_on_screen() override { return real_.pointer_on_screen(); }
+    platform::WindowHandle create_window(const platform::NativeWindowRequest& request) override {
         note("create");
         return real_.create_window(request);
     }
-    void destroy_window(ui::WindowHandle window) override;
-    void set_window_visible(ui::WindowHandle window, bool visible) override {
+    void destroy_window(platform::WindowHandle window) override;
+    void set_window_visible(platform::WindowHandle window, bool visible) override {
         if (visible)
             note("show");
         real_.set_window_visible(window, visible);
     }
-    void set_window_rect(ui::WindowHandle window, ui::PixelRect outer) override {
+    void set_window_rect(platform::WindowHandle window, platform::PixelRect outer) override {
         real_.set_window_rect(window, outer);
     }
-    void raise_window(ui::WindowHandle window) override { real_.raise_window(window); }
-    void present(ui::WindowHandle window, ui::PixelView picture) override;
-    void set_window_icon(ui::WindowHandle window, ui::PixelView icon) override {
+    void raise_window(platform::WindowHandle window) override { real_.raise_window(window); }
+    void present(platform::WindowHandle window, platform::PixelView picture) override;
+    void set_window_icon(platform::WindowHandle window, platform::PixelView icon) override {
         real_.set_window_icon(window, icon);
     }
-    void set_window_cursor(ui::WindowHandle window, const ui::PixelView* cursor,
-                           ui::PixelPoint hotspot) override {
+    void set_window_cursor(platform::WindowHandle window, const platform::PixelView* cursor,
+                           platform::PixelPoint hotspot) override {
         real_.set_window_cursor(window, cursor, hotspot);
     }
     std::uint64_t now_ms() override { return real_.now_ms(); }
-    std::optional<ui::PlatformEvent> wait_event(std::optional<std::uint64_t> deadline_ms) override;
-    std::unique_ptr<ui::MusicPlayback> play_music_looping(const ui::MidiSong& song) override {
+    std::optional<platform::PlatformEvent>
+    wait_event(std::optional<std::uint64_t> deadline_ms) override;
+    std::unique_ptr<platform::MusicPlayback>
+    play_music_looping(const platform::MidiSong& song) override {
         note("music");
         auto playback = real_.play_music_looping(song);
         note("music-playing");
@@ -98,14 +100,14 @@ class RecordingPlatform : public ui::Platform {
             on_call(call);
     }
     void run_due_actions();
-    std::optional<ui::PlatformEvent> next_event(std::optional<std::uint64_t> deadline_ms);
+    std::optional<platform::PlatformEvent> next_event(std::optional<std::uint64_t> deadline_ms);
 
-    ui::Platform& real_;
-    std::deque<ui::PlatformEvent> injected_;
+    platform::Platform& real_;
+    std::deque<platform::PlatformEvent> injected_;
     std::vector<Scheduled> scheduled_;
-    std::map<ui::WindowHandle, bool> presented_;
+    std::map<platform::WindowHandle, bool> presented_;
     std::optional<std::int64_t> left_wait_ns_;
-    std::optional<ui::PlatformEvent::Type> left_with_;
+    std::optional<platform::PlatformEvent::Type> left_with_;
     std::vector<Turn> turns_;
 };
 

@@ -28,7 +28,7 @@ namespace {
 
 // Every picture-valued property of the room, in the order its Load reads them.
 std::vector<ui::PictureRef> room_picture_properties() {
-    const ui::WindowDescription& room = scene::frmDemo1;
+    const ui::WindowDescription& room = game::frmDemo1;
     std::vector<ui::PictureRef> properties{room.picture, room.icon, room.mouse_icon};
     for (const ui::ControlDescription& control : room.controls)
         if (control.kind == ui::ControlKind::Image || control.kind == ui::ControlKind::PictureBox)
@@ -43,18 +43,19 @@ template <typename Step> std::int64_t timed(Step&& step) {
 }
 
 int run(int rounds, int scale) {
-    ui::SdlPlatform platform({.sound = true, .scale = scale});
-    ui::Application app(platform, app::window_list());
+    platform::SdlPlatform platform({.sound = true, .scale = scale});
+    ui::Application app(platform, game::window_list());
     app.fonts().check_installed();
 
     const std::vector<ui::PictureRef> properties = room_picture_properties();
-    std::vector<const assets::Asset*> distinct;
+    std::vector<const formats::Asset*> distinct;
     std::set<const std::uint8_t*> seen;
     int assets_found = 0;
     for (const ui::PictureRef& property : properties)
-        if (const assets::Asset* asset = property.file()) {
+        if (const formats::Asset* asset = property.file()) {
             ++assets_found;
-            if (seen.insert(asset->bytes.data()).second && asset->kind != assets::AssetKind::cursor)
+            if (seen.insert(asset->bytes.data()).second &&
+                asset->kind != formats::AssetKind::cursor)
                 distinct.push_back(asset);
         }
 
@@ -67,8 +68,8 @@ int run(int rounds, int scale) {
                 held.push_back(std::move(picture));
     };
     const auto library_decoding = [&] {
-        for (const assets::Asset* asset : distinct)
-            if (asset->kind == assets::AssetKind::jpeg)
+        for (const formats::Asset* asset : distinct)
+            if (asset->kind == formats::AssetKind::jpeg)
                 decode_jpeg_with_libjpeg_turbo(asset->bytes);
             else
                 decode_gif_with_giflib(asset->bytes);
@@ -109,7 +110,7 @@ int run(int rounds, int scale) {
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::stoi(argv[1]) : 0;
     const int scale = argc > 2 ? std::stoi(argv[2]) : 1;
-    if (rounds < 1 || scale < 1 || scale > dl::ui::largest_pixel_scale) {
+    if (rounds < 1 || scale < 1 || scale > dl::platform::largest_pixel_scale) {
         std::cerr << "usage: bench_room_load ROUNDS [SCALE]\n";
         return 2;
     }

@@ -235,14 +235,14 @@ void Benchmarks::first_frame() {
                    "framebuffer behind its window) " +
                        fixed(minimal_default, 1) + " ms" + pair_spread(game_ms, default_ms) +
                        "; no target, not like for like");
-    report_.figure("first visible menu frame ratio", fixed(menu_first / minimal_same, 2),
-                   "the game started straight at the main menu (driftlantern-bench menu, no "
-                   "splash) " +
-                       fixed(menu_first, 1) +
-                       " ms against the minimal program with the same hints " +
-                       fixed(minimal_same, 1) + " ms" + pair_spread(menu_ms, minimal_ms) +
-                       "; the music's soundfont " +
-                       ui::find_general_midi_soundfont().value_or("none") + "; target at most 1.1");
+    report_.figure(
+        "first visible menu frame ratio", fixed(menu_first / minimal_same, 2),
+        "the game started straight at the main menu (driftlantern-bench menu, no "
+        "splash) " +
+            fixed(menu_first, 1) + " ms against the minimal program with the same hints " +
+            fixed(minimal_same, 1) + " ms" + pair_spread(menu_ms, minimal_ms) +
+            "; the music's soundfont " + platform::find_general_midi_soundfont().value_or("none") +
+            "; target at most 1.1");
     const std::string steps =
         "medians of " + std::to_string(rounds) +
         " runs of driftlantern-bench, ms from just before the process is created: main (its own "
@@ -649,7 +649,7 @@ double Benchmarks::cpu_share_while_playing(Child& player, const fs::path& audio)
 }
 
 void Benchmarks::menu_cpu() {
-    const auto soundfont = ui::find_general_midi_soundfont();
+    const auto soundfont = platform::find_general_midi_soundfont();
     if (!soundfont)
         throw std::runtime_error("no General MIDI soundfont for the menu music");
     const fs::path midi = s_.build / "mainmenu.mid";

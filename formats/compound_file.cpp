@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-namespace dl::music {
+namespace dl::formats {
 
 namespace {
 
@@ -224,4 +224,4 @@ std::vector<std::uint8_t> CompoundFile::read_stream(std::u16string_view name) co
     return bytes;
 }
 
-} // namespace dl::music
+} // namespace dl::formats

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace dl::music {
+namespace dl::formats {
 
 // Raised when a stored object is not what it should be; the text says where.
 class DamagedObject : public std::runtime_error {
@@ -71,4 +71,4 @@ class CompoundFile {
     std::vector<DirectoryEntry> entries_;
 };
 
-} // namespace dl::music
+} // namespace dl::formats

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-namespace dl::assets::detail {
+namespace dl::formats::detail {
 namespace {
 
 // A bounds-checked window on the file; a read past its end is a DecodeError
@@ -201,4 +201,4 @@ Picture decode_cursor_icon(std::span<const std::uint8_t> bytes, AssetKind kind,
     return picture;
 }
 
-} // namespace dl::assets::detail
+} // namespace dl::formats::detail

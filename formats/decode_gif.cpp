@@ -11,7 +11,7 @@
 
 #include <gif_lib.h>
 
-namespace dl::assets::detail {
+namespace dl::formats::detail {
 namespace {
 
 struct MemoryReader {
@@ -199,4 +199,4 @@ Picture decode_gif(std::span<const std::uint8_t> bytes, std::string_view asset_n
     return picture;
 }
 
-} // namespace dl::assets::detail
+} // namespace dl::formats::detail

@@ -14,7 +14,7 @@
 
 #include <jpeglib.h>
 
-namespace dl::assets::detail {
+namespace dl::formats::detail {
 namespace {
 
 struct ErrorManager {
@@ -98,4 +98,4 @@ Picture decode_jpeg(std::span<const std::uint8_t> bytes, std::string_view asset_
     return picture;
 }
 
-} // namespace dl::assets::detail
+} // namespace dl::formats::detail

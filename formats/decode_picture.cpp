@@ -1,6 +1,6 @@
 #include "formats/decoders.h"
 
-namespace dl::assets {
+namespace dl::formats {
 
 Picture decode_picture(std::span<const std::uint8_t> bytes, AssetKind kind,
                        std::string_view asset_name) {
@@ -16,4 +16,4 @@ Picture decode_picture(std::span<const std::uint8_t> bytes, AssetKind kind,
     detail::fail(asset_name, "unknown picture kind");
 }
 
-} // namespace dl::assets
+} // namespace dl::formats

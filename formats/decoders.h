@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace dl::assets::detail {
+namespace dl::formats::detail {
 
 // No asset comes near this; the limit keeps a hostile header from asking for
 // gigabytes before a single pixel has been read.
@@ -29,4 +29,4 @@ Picture decode_gif(std::span<const std::uint8_t> bytes, std::string_view asset_n
 Picture decode_cursor_icon(std::span<const std::uint8_t> bytes, AssetKind kind,
                            std::string_view asset_name);
 
-} // namespace dl::assets::detail
+} // namespace dl::formats::detail

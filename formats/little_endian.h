@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-namespace dl::music {
+namespace dl::formats {
 
 // The `count`-byte number at `offset`; a number past the end is damage.
 inline std::uint64_t read_little_endian(std::span<const std::uint8_t> bytes, std::size_t offset,
@@ -19,4 +19,4 @@ inline std::uint64_t read_little_endian(std::span<const std::uint8_t> bytes, std
     return value;
 }
 
-} // namespace dl::music
+} // namespace dl::formats

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-namespace dl::ui {
+namespace dl::formats {
 
 namespace {
 
@@ -73,7 +73,7 @@ struct TickEvent {
     enum class Kind { message, tempo, track_end };
     std::uint64_t tick = 0;
     Kind kind = Kind::message;
-    MidiMessage message{};
+    platform::MidiMessage message{};
     std::uint32_t tempo_us_per_beat = 0;
 };
 
@@ -126,7 +126,7 @@ void read_track(std::span<const std::uint8_t> chunk, int number, std::vector<Tic
             not_standard(what + " holds a system message that a file cannot hold");
         } else {
             running_status = status;
-            MidiMessage message{.status = status};
+            platform::MidiMessage message{.status = status};
             std::array<std::uint8_t*, 2> data{&message.data1, &message.data2};
             for (int n = 0; n < data_bytes_of(status); ++n) {
                 *data[n] = in.byte();
@@ -181,13 +181,13 @@ class Clock {
 
 // What the song asks of the synthesiser: its instruments and its most
 // simultaneous notes.
-void survey(MidiSong& song) {
+void survey(platform::MidiSong& song) {
     std::array<int, 16> bank{}, program{};
     bank[drum_channel] = 128;
     std::array<std::array<int, 128>, 16> sounding{};
     std::set<std::pair<int, int>> instruments;
     int notes_now = 0;
-    for (const MidiMessage& m : song.messages) {
+    for (const platform::MidiMessage& m : song.messages) {
         const int channel = m.status & 0x0F;
         switch (m.status & 0xF0) {
         case 0x90:
@@ -218,7 +218,7 @@ void survey(MidiSong& song) {
 
 } // namespace
 
-MidiSong read_midi_song(std::span<const std::uint8_t> bytes) {
+platform::MidiSong read_midi_song(std::span<const std::uint8_t> bytes) {
     ByteReader file(bytes, "the file");
     if (bytes.size() < 14 || file.big_endian(4) != 0x4D546864) // "MThd"
         not_standard("it has no MThd header");
@@ -258,7 +258,7 @@ MidiSong read_midi_song(std::span<const std::uint8_t> bytes) {
 
     std::stable_sort(events.begin(), events.end(),
                      [](const TickEvent& a, const TickEvent& b) { return a.tick < b.tick; });
-    MidiSong song;
+    platform::MidiSong song;
     for (const TickEvent& event : events) {
         switch (event.kind) {
         case TickEvent::Kind::tempo:
@@ -281,4 +281,4 @@ MidiSong read_midi_song(std::span<const std::uint8_t> bytes) {
     return song;
 }
 
-} // namespace dl::ui
+} // namespace dl::formats

@@ -9,7 +9,7 @@
 #include <span>
 #include <stdexcept>
 
-namespace dl::ui {
+namespace dl::formats {
 
 // Why bytes are no song the game can play; the text is for the player.
 class NotAMidiSong : public std::runtime_error {
@@ -17,6 +17,6 @@ class NotAMidiSong : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-MidiSong read_midi_song(std::span<const std::uint8_t> bytes);
+platform::MidiSong read_midi_song(std::span<const std::uint8_t> bytes);
 
-} // namespace dl::ui
+} // namespace dl::formats

@@ -7,7 +7,7 @@
 #include <charconv>
 #include <string_view>
 
-namespace dl::music {
+namespace dl::formats {
 
 namespace {
 
@@ -71,4 +71,4 @@ MediaPlayerNativeData parse_media_player_native_data(std::span<const std::uint8_
     return data;
 }
 
-} // namespace dl::music
+} // namespace dl::formats

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-namespace dl::music {
+namespace dl::formats {
 
 // The options "DEVICE,N1,N2,N3,N4;N5,CAPTION": the playback device, five
 // numbers of the player's own (kept as they are) and the object's caption.
@@ -27,4 +27,4 @@ struct MediaPlayerNativeData {
 // Throws DamagedObject when the stream is not such native data.
 MediaPlayerNativeData parse_media_player_native_data(std::span<const std::uint8_t> stream);
 
-} // namespace dl::music
+} // namespace dl::formats

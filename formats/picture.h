@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace dl::assets {
+namespace dl::formats {
 
 enum class AssetKind { jpeg, gif, cursor, icon };
 
@@ -47,4 +47,4 @@ class DecodeError : public std::runtime_error {
 Picture decode_picture(std::span<const std::uint8_t> bytes, AssetKind kind,
                        std::string_view asset_name);
 
-} // namespace dl::assets
+} // namespace dl::formats

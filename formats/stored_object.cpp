@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace dl::music {
+namespace dl::formats {
 
 namespace {
 
@@ -28,4 +28,4 @@ StoredObject split_stored_object(std::span<const std::uint8_t> object_data) {
             object_data.subspan(record_size, object_size)};
 }
 
-} // namespace dl::music
+} // namespace dl::formats

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-namespace dl::music {
+namespace dl::formats {
 
 struct StoredObject {
     std::uint64_t created = 0; // FILETIME: 100 ns steps since 1601 UTC
@@ -16,4 +16,4 @@ struct StoredObject {
 // Throws DamagedObject when the record does not fit the data.
 StoredObject split_stored_object(std::span<const std::uint8_t> object_data);
 
-} // namespace dl::music
+} // namespace dl::formats

@@ -13,17 +13,17 @@ namespace {
 
 void read_as_compound_file(std::span<const std::uint8_t> bytes) {
     try {
-        const dl::music::CompoundFile object(bytes);
+        const dl::formats::CompoundFile object(bytes);
         for (auto name : {u"\x01Ole",
                           u"\x01"
                           u"CompObj",
                           u"\x02OlePres000"})
             try {
                 object.read_stream(name);
-            } catch (const dl::music::DamagedObject&) {
+            } catch (const dl::formats::DamagedObject&) {
             }
-        dl::music::parse_media_player_native_data(object.read_stream(u"\x01Ole10Native"));
-    } catch (const dl::music::DamagedObject&) {
+        dl::formats::parse_media_player_native_data(object.read_stream(u"\x01Ole10Native"));
+    } catch (const dl::formats::DamagedObject&) {
     }
 }
 
@@ -33,12 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> bytes(data, size);
     read_as_compound_file(bytes);
     try {
-        read_as_compound_file(dl::music::split_stored_object(bytes).compound_file);
-    } catch (const dl::music::DamagedObject&) {
+        read_as_compound_file(dl::formats::split_stored_object(bytes).compound_file);
+    } catch (const dl::formats::DamagedObject&) {
     }
     try {
-        dl::music::parse_media_player_native_data(bytes);
-    } catch (const dl::music::DamagedObject&) {
+        dl::formats::parse_media_player_native_data(bytes);
+    } catch (const dl::formats::DamagedObject&) {
     }
     return 0;
 }

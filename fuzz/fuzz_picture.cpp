@@ -9,7 +9,7 @@
 
 namespace {
 
-bool keeps_its_promises(const dl::assets::Picture& picture) {
+bool keeps_its_promises(const dl::formats::Picture& picture) {
     if (picture.width <= 0 || picture.height <= 0 ||
         picture.argb.size() != std::size_t(picture.width) * std::size_t(picture.height)) {
         return false;
@@ -27,15 +27,15 @@ bool keeps_its_promises(const dl::assets::Picture& picture) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using enum dl::assets::AssetKind;
-    for (const dl::assets::AssetKind kind : {FUZZED_KINDS}) {
+    using enum dl::formats::AssetKind;
+    for (const dl::formats::AssetKind kind : {FUZZED_KINDS}) {
         try {
-            const dl::assets::Picture picture =
-                dl::assets::decode_picture({data, size}, kind, "fuzzed input");
+            const dl::formats::Picture picture =
+                dl::formats::decode_picture({data, size}, kind, "fuzzed input");
             if (!keeps_its_promises(picture)) {
                 __builtin_trap();
             }
-        } catch (const dl::assets::DecodeError&) {
+        } catch (const dl::formats::DecodeError&) {
         }
     }
     return 0;

@@ -1,24 +1,26 @@
 #include "game/catalogue.h"
 
-namespace dl::assets {
-
-namespace embedded {
+// The files' bytes, generated into the build.
+namespace dl::game::embedded {
 #define DL_ASSET(symbol, kind, name) extern const std::span<const std::uint8_t> symbol;
 #include "game/manifest.def"
 #undef DL_ASSET
-} // namespace embedded
+} // namespace dl::game::embedded
 
-#define DL_ASSET(symbol, kind, name) const Asset symbol{name, AssetKind::kind, embedded::symbol};
+namespace dl::game {
+
+#define DL_ASSET(symbol, kind, name)                                                               \
+    const formats::Asset assets::symbol{name, formats::AssetKind::kind, embedded::symbol};
 #include "game/manifest.def"
 #undef DL_ASSET
 
-std::span<const Asset* const> catalogue() {
-    static const Asset* const assets[] = {
-#define DL_ASSET(symbol, kind, name) &symbol,
+std::span<const formats::Asset* const> catalogue() {
+    static const formats::Asset* const every_asset[] = {
+#define DL_ASSET(symbol, kind, name) &assets::symbol,
 #include "game/manifest.def"
 #undef DL_ASSET
     };
-    return assets;
+    return every_asset;
 }
 
-} // namespace dl::assets
+} // namespace dl::game

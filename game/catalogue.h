@@ -8,13 +8,15 @@
 
 #include <span>
 
-namespace dl::assets {
+namespace dl::game {
 
-#define DL_ASSET(symbol, kind, name) extern const Asset symbol;
+namespace assets {
+#define DL_ASSET(symbol, kind, name) extern const formats::Asset symbol;
 #include "game/manifest.def"
 #undef DL_ASSET
+} // namespace assets
 
 // Every asset, in the manifest's order.
-std::span<const Asset* const> catalogue();
+std::span<const formats::Asset* const> catalogue();
 
-} // namespace dl::assets
+} // namespace dl::game

@@ -3,7 +3,7 @@
 #include "game/catalogue.h"
 #include "ui/application.h"
 
-namespace dl::scene {
+namespace dl::game {
 
 using namespace ui;
 
@@ -53,4 +53,4 @@ const WindowDescription frmInventory{
     .controls = controls,
 };
 
-} // namespace dl::scene
+} // namespace dl::game

@@ -2,9 +2,9 @@
 
 #include "ui/description.h"
 
-namespace dl::scene {
+namespace dl::game {
 
 // The small tool window that holds what the player has picked up.
 extern const ui::WindowDescription frmInventory;
 
-} // namespace dl::scene
+} // namespace dl::game

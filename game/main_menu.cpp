@@ -7,7 +7,7 @@
 #include "game/screen_fit.h"
 #include "ui/application.h"
 
-namespace dl::frontend {
+namespace dl::game {
 
 using namespace ui;
 
@@ -15,8 +15,8 @@ namespace {
 
 void load_menu(Application& app) {
     Form& menu = app.form("frmMainMenu");
-    app::FitToScreen(menu);
-    app::CenterOnScreen(menu);
+    FitToScreen(menu);
+    CenterOnScreen(menu);
     menu.set_visible(true);
     menu["oleMainMenu"].object()->do_default_verb(app.platform());
 }
@@ -78,11 +78,11 @@ const ControlDescription controls[] = {
      .width = 1335,
      .height = 855,
      .focus_order = 5,
-     .create_object = music::create_main_menu_music_object},
+     .create_object = create_main_menu_music_object},
 };
 
 // "Begin a New Game" shows the room, whose Load loads the inventory.
-constexpr const WindowDescription* leads_to[] = {&scene::frmDemo1, &scene::frmInventory};
+constexpr const WindowDescription* leads_to[] = {&frmDemo1, &frmInventory};
 
 } // namespace
 
@@ -107,4 +107,4 @@ const WindowDescription frmMainMenu{
     .on_close_request = exit_game,
 };
 
-} // namespace dl::frontend
+} // namespace dl::game

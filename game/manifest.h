@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-namespace dl::assets {
+namespace dl::game {
 
 struct ManifestEntry {
     std::string_view symbol;
-    AssetKind kind;
+    formats::AssetKind kind;
     std::string_view name;
 
     // The file the asset tool writes: the symbol and the kind's extension.
@@ -19,20 +19,20 @@ struct ManifestEntry {
 };
 
 inline constexpr ManifestEntry manifest[] = {
-#define DL_ASSET(symbol, kind, name) {#symbol, AssetKind::kind, name},
+#define DL_ASSET(symbol, kind, name) {#symbol, formats::AssetKind::kind, name},
 #include "game/manifest.def"
 #undef DL_ASSET
 };
 
-inline constexpr std::string_view file_extension(AssetKind kind) {
+inline constexpr std::string_view file_extension(formats::AssetKind kind) {
     switch (kind) {
-    case AssetKind::jpeg:
+    case formats::AssetKind::jpeg:
         return ".jpg";
-    case AssetKind::gif:
+    case formats::AssetKind::gif:
         return ".gif";
-    case AssetKind::cursor:
+    case formats::AssetKind::cursor:
         return ".cur";
-    case AssetKind::icon:
+    case formats::AssetKind::icon:
         return ".ico";
     }
     return "";
@@ -42,4 +42,4 @@ inline std::string ManifestEntry::file() const {
     return std::string(symbol) + std::string(file_extension(kind));
 }
 
-} // namespace dl::assets
+} // namespace dl::game

@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <system_error>
 
-namespace dl::music {
-
-namespace embedded {
+namespace dl::game::embedded {
 extern const std::span<const std::uint8_t> main_menu_object;
-} // namespace embedded
+} // namespace dl::game::embedded
+
+namespace dl::game {
 
 namespace {
 
@@ -29,17 +29,17 @@ class NoMusicFile : public std::runtime_error {
 
 // The file is opened once and read whole, so the song that plays is the one
 // that was checked, whatever happens at its name meanwhile.
-ui::MidiSong read_song(const std::filesystem::path& midi_file) {
+platform::MidiSong read_song(const std::filesystem::path& midi_file) {
     const std::string name = midi_file.filename().string();
-    const ui::RegularFile file(midi_file);
+    const platform::RegularFile file(midi_file);
     if (file.size() == 0)
         throw NoMusicFile(name + " is empty");
     if (file.size() > largest_midi_file)
         throw NoMusicFile(name + " is " + std::to_string(file.size()) +
                           " bytes, too large for a MIDI file");
     try {
-        return ui::read_midi_song(file.read_start(std::size_t(file.size())));
-    } catch (const ui::NotAMidiSong& refused) {
+        return formats::read_midi_song(file.read_start(std::size_t(file.size())));
+    } catch (const formats::NotAMidiSong& refused) {
         throw NoMusicFile(name + " " + refused.what());
     }
 }
@@ -66,13 +66,14 @@ MenuMusicObject::MenuMusicObject(std::span<const std::uint8_t> object_data,
                                  std::filesystem::path data_directory)
     : object_data_(object_data), data_directory_(std::move(data_directory)) {}
 
-std::filesystem::path MenuMusicObject::find_music_file(ui::Platform& platform) const {
-    const CompoundFile object(split_stored_object(object_data_).compound_file);
-    const auto native = parse_media_player_native_data(object.read_stream(u"\x01Ole10Native"));
+std::filesystem::path MenuMusicObject::find_music_file(platform::Platform& platform) const {
+    const formats::CompoundFile object(formats::split_stored_object(object_data_).compound_file);
+    const auto native =
+        formats::parse_media_player_native_data(object.read_stream(u"\x01Ole10Native"));
     const auto name = plain_file_name(native.file_path);
     if (!name)
-        throw DamagedObject("the object names \"" + native.file_path +
-                            "\", which is no plain file name");
+        throw formats::DamagedObject("the object names \"" + native.file_path +
+                                     "\", which is no plain file name");
     const std::filesystem::path program_directory = platform.program_directory();
     const std::filesystem::path data_directory =
         (program_directory / data_directory_).lexically_normal();
@@ -88,14 +89,14 @@ std::filesystem::path MenuMusicObject::find_music_file(ui::Platform& platform) c
                       data_directory.string());
 }
 
-void MenuMusicObject::do_default_verb(ui::Platform& platform) {
+void MenuMusicObject::do_default_verb(platform::Platform& platform) {
     playback_.reset();
     try {
         playback_ = platform.play_music_looping(read_song(find_music_file(platform)));
-    } catch (const DamagedObject& damage) {
-        ui::say_no_music(std::string("the stored music object is damaged: ") + damage.what());
+    } catch (const formats::DamagedObject& damage) {
+        platform::say_no_music(std::string("the stored music object is damaged: ") + damage.what());
     } catch (const std::exception& failure) {
-        ui::say_no_music(failure.what());
+        platform::say_no_music(failure.what());
     }
 }
 
@@ -103,4 +104,4 @@ std::unique_ptr<ui::EmbeddedObject> create_main_menu_music_object() {
     return std::make_unique<MenuMusicObject>(embedded::main_menu_object, DL_DATA_FROM_PROGRAM);
 }
 
-} // namespace dl::music
+} // namespace dl::game

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace dl::music {
+namespace dl::game {
 
 class MenuMusicObject final : public ui::EmbeddedObject {
   public:
@@ -29,14 +29,14 @@ class MenuMusicObject final : public ui::EmbeddedObject {
     // else in the data directory and read strictly. Without it (or when it is
     // no song to play) the menu stays silent and one line on stderr says why;
     // this never throws.
-    void do_default_verb(ui::Platform& platform) override;
+    void do_default_verb(platform::Platform& platform) override;
 
   private:
-    std::filesystem::path find_music_file(ui::Platform& platform) const;
+    std::filesystem::path find_music_file(platform::Platform& platform) const;
 
     std::span<const std::uint8_t> object_data_;
     std::filesystem::path data_directory_;
-    std::unique_ptr<ui::MusicPlayback> playback_;
+    std::unique_ptr<platform::MusicPlayback> playback_;
 };
 
 // The file name at the end of a path saved on a drive-rooted system
@@ -46,4 +46,4 @@ std::optional<std::string> plain_file_name(std::string_view saved_path);
 // The object for oleMainMenu, holding the data the game carries for it.
 std::unique_ptr<ui::EmbeddedObject> create_main_menu_music_object();
 
-} // namespace dl::music
+} // namespace dl::game

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstddef>
 
-namespace dl::scene {
+namespace dl::game {
 
 using namespace ui;
 
@@ -19,8 +19,8 @@ Control& room(Application& app, std::string_view control) {
 
 void load_room(Application& app) {
     Form& room = app.form("frmDemo1");
-    app::FitToScreen(room);
-    app::CenterOnScreen(room);
+    FitToScreen(room);
+    CenterOnScreen(room);
     // Visible only now, so that the room first shows at its final size and place.
     room.set_visible(true);
     app.load("frmInventory");
@@ -182,7 +182,7 @@ template <std::size_t Row> constexpr ControlDescription walk_timer() {
 
 // A frame of the character, hidden until the walk shows it; it takes the
 // size of its picture.
-constexpr ControlDescription sprite(std::size_t frame, const assets::Asset& pose, Twips left,
+constexpr ControlDescription sprite(std::size_t frame, const formats::Asset& pose, Twips left,
                                     Twips top, Twips width, Twips height) {
     return {.name = frames[frame],
             .kind = ControlKind::Image,
@@ -317,4 +317,4 @@ const WindowDescription frmDemo1{
     .on_close_request = close_room,
 };
 
-} // namespace dl::scene
+} // namespace dl::game

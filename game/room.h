@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace dl::scene {
+namespace dl::game {
 
 // The one playable room: the mansion's front door at night.
 extern const ui::WindowDescription frmDemo1;
@@ -23,4 +23,4 @@ inline constexpr std::array<std::string_view, 11> walk_frames{
     "picWalk6",      "picWalk7", "picWalk8", "picWalk9", "picWalkUp"};
 inline constexpr std::size_t standing_frame = 0, frame_at_the_door = 10;
 
-} // namespace dl::scene
+} // namespace dl::game

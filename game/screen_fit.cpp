@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace dl::app {
+namespace dl::game {
 
 namespace {
 // To the nearest whole number, ties to the even one, whatever rounding mode
@@ -51,4 +51,4 @@ void CenterOnScreen(ui::Form& form) {
     window.set_left(half_of_difference(app.screen_width(), window.width()));
 }
 
-} // namespace dl::app
+} // namespace dl::game

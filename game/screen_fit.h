@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-namespace dl::app {
+namespace dl::game {
 
 // Design size of the full-screen windows, in twips: 640 x 480 pixels.
 inline constexpr float design_width = 9600.0f;
@@ -24,4 +24,4 @@ void FitToScreen(ui::Form& form);
 // Places the window's outer rectangle in the middle of the screen.
 void CenterOnScreen(ui::Form& form);
 
-} // namespace dl::app
+} // namespace dl::game

@@ -5,7 +5,7 @@
 #include "game/screen_fit.h"
 #include "ui/application.h"
 
-namespace dl::frontend {
+namespace dl::game {
 
 using namespace ui;
 
@@ -13,7 +13,7 @@ namespace {
 
 void load_splash(Application& app) {
     Form& splash = app.form("frmSplash");
-    app::CenterOnScreen(splash);
+    CenterOnScreen(splash);
     splash["lblVersion"].set_caption(std::string(version_text));
     app.show("frmSplash");
 }
@@ -104,4 +104,4 @@ const WindowDescription frmSplash{
     .on_close_request = close_splash,
 };
 
-} // namespace dl::frontend
+} // namespace dl::game

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace dl::frontend {
+namespace dl::game {
 
 // The black window with the logo and the version text, shown first.
 extern const ui::WindowDescription frmSplash;
@@ -13,4 +13,4 @@ extern const ui::WindowDescription frmSplash;
 inline constexpr std::string_view version_text =
     "Skerrymoor: Driftlantern\nRunning the Skerry3D Game Engine\nVersion 0.01\u00DF";
 
-} // namespace dl::frontend
+} // namespace dl::game

@@ -7,20 +7,20 @@
 
 #include <array>
 
-namespace dl::app {
+namespace dl::game {
 
 std::span<const ui::WindowDescription* const> window_list() {
-    static const std::array<const ui::WindowDescription*, 4> windows{
-        &frontend::frmMainMenu, &frontend::frmSplash, &scene::frmDemo1, &scene::frmInventory};
+    static const std::array<const ui::WindowDescription*, 4> windows{&frmMainMenu, &frmSplash,
+                                                                     &frmDemo1, &frmInventory};
     return windows;
 }
 
 const ui::WindowDescription& first_window() {
-    return frontend::frmSplash;
+    return frmSplash;
 }
 
 void start_up(ui::Application& app) {
     app.show(first_window().name);
 }
 
-} // namespace dl::app
+} // namespace dl::game

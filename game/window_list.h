@@ -5,7 +5,7 @@
 
 #include <span>
 
-namespace dl::app {
+namespace dl::game {
 
 std::span<const ui::WindowDescription* const> window_list();
 
@@ -14,4 +14,4 @@ const ui::WindowDescription& first_window();
 // Start-up: shows the first window.
 void start_up(ui::Application& app);
 
-} // namespace dl::app
+} // namespace dl::game

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace dl::ui {
+namespace dl::platform {
 
 struct MidiMessage {
     std::uint64_t at_us = 0; // from the song's start
@@ -24,4 +24,4 @@ struct MidiSong {
     std::vector<std::pair<int, int>> instruments;
 };
 
-} // namespace dl::ui
+} // namespace dl::platform

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
-namespace dl::ui {
+namespace dl::platform {
 
 void say_no_music(std::string reason) {
     std::replace_if(
@@ -11,4 +11,4 @@ void say_no_music(std::string reason) {
     std::cerr << "driftlantern: no menu music: " + reason + "\n" << std::flush;
 }
 
-} // namespace dl::ui
+} // namespace dl::platform

@@ -3,9 +3,9 @@
 
 #include <string>
 
-namespace dl::ui {
+namespace dl::platform {
 
 // Writes "driftlantern: no menu music: <reason>" on stderr, on one line.
 void say_no_music(std::string reason);
 
-} // namespace dl::ui
+} // namespace dl::platform

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace dl::ui {
+namespace dl::platform {
 
 namespace {
 
@@ -87,4 +87,4 @@ std::optional<double> xft_dpi_in(std::string_view resources) {
     return std::nullopt;
 }
 
-} // namespace dl::ui
+} // namespace dl::platform

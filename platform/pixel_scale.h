@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace dl::ui {
+namespace dl::platform {
 
 inline constexpr int largest_pixel_scale = 4;
 // Twips per pixel at the design size.
@@ -46,4 +46,4 @@ int choose_pixel_scale(const PixelScaleHints& hints);
 // The value of Xft.dpi in the text of an X resource database, if it has one.
 std::optional<double> xft_dpi_in(std::string_view resources);
 
-} // namespace dl::ui
+} // namespace dl::platform

@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace dl::ui {
+namespace dl::platform {
 
 struct PixelPoint {
     int x = 0;
@@ -168,4 +168,4 @@ class Platform {
     virtual std::filesystem::path program_directory() = 0;
 };
 
-} // namespace dl::ui
+} // namespace dl::platform

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <utility>
 
-namespace dl::ui {
+namespace dl::platform {
 
 namespace {
 
@@ -64,4 +64,4 @@ std::vector<std::uint8_t> RegularFile::read_start(std::size_t count) const {
     return bytes;
 }
 
-} // namespace dl::ui
+} // namespace dl::platform

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace dl::ui {
+namespace dl::platform {
 
 // Why a file cannot be read, with the system's own reason; the text names
 // the file and is for the player.
@@ -47,4 +47,4 @@ class RegularFile {
     std::uint64_t size_ = 0;
 };
 
-} // namespace dl::ui
+} // namespace dl::platform

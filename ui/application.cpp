@@ -7,11 +7,12 @@
 
 namespace dl::ui {
 
-Application::Application(Platform& platform, std::span<const WindowDescription* const> window_list)
+Application::Application(platform::Platform& platform,
+                         std::span<const WindowDescription* const> window_list)
     : platform_(platform), forms_(*this, window_list),
-      fonts_(pixel_scale_for(platform.twips_per_pixel())),
+      fonts_(platform::pixel_scale_for(platform.twips_per_pixel())),
       twips_per_pixel_(platform.twips_per_pixel()),
-      pixel_scale_(pixel_scale_for(twips_per_pixel_)) {}
+      pixel_scale_(platform::pixel_scale_for(twips_per_pixel_)) {}
 
 Application::~Application() {
     message_boxes_.clear();
@@ -26,7 +27,7 @@ std::vector<Window*> Application::loaded_windows() const {
     return windows;
 }
 
-Window* Application::window_for(WindowHandle handle) const {
+Window* Application::window_for(platform::WindowHandle handle) const {
     // Events for no window (keys while no window of the game has the focus)
     // must not reach a window that has not been shown yet.
     if (!handle)
@@ -55,7 +56,7 @@ std::shared_ptr<const Surface> Application::picture_for(const PictureRef& proper
         auto picture = std::make_shared<const Surface>(drawn());
         return scale == 1 ? picture : std::make_shared<const Surface>(*picture, scale);
     }
-    const assets::Asset* asset = property.file();
+    const formats::Asset* asset = property.file();
     if (!asset)
         return nullptr;
     const std::uint8_t* bytes = asset->bytes.data();
@@ -66,7 +67,7 @@ std::shared_ptr<const Surface> Application::picture_for(const PictureRef& proper
     std::shared_ptr<const Surface> picture;
     if (scale == 1)
         picture = std::make_shared<const Surface>(
-            assets::decode_picture(asset->bytes, asset->kind, asset->name));
+            formats::decode_picture(asset->bytes, asset->kind, asset->name));
     else
         picture = std::make_shared<const Surface>(*picture_for(property), scale);
     std::erase_if(picture_cache_,
@@ -104,11 +105,11 @@ std::vector<DecodedPicture> decode_pictures_of(std::span<const WindowDescription
     }
     std::vector<DecodedPicture> decoded;
     for (const PictureRef& property : properties) {
-        const assets::Asset* file = property.file();
+        const formats::Asset* file = property.file();
         if (!file || std::ranges::any_of(decoded, [&](auto& d) { return d.file == file; }))
             continue;
         try {
-            decoded.push_back({file, std::make_shared<const Surface>(assets::decode_picture(
+            decoded.push_back({file, std::make_shared<const Surface>(formats::decode_picture(
                                          file->bytes, file->kind, file->name))});
         } catch (const std::exception&) {
         }

@@ -27,7 +27,7 @@ namespace dl::ui {
 
 // A picture of a file decoded at its own size, ahead of the window that shows it.
 struct DecodedPicture {
-    const assets::Asset* file;
+    const formats::Asset* file;
     std::shared_ptr<const Surface> picture;
 };
 
@@ -43,7 +43,8 @@ decode_pictures_ahead(std::vector<const WindowDescription*> windows);
 
 class Application {
   public:
-    Application(Platform& platform, std::span<const WindowDescription* const> window_list);
+    Application(platform::Platform& platform,
+                std::span<const WindowDescription* const> window_list);
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -76,7 +77,7 @@ class Application {
     // pixels: 2 at 7.5 twips per pixel.
     int pixel_scale() const { return pixel_scale_; }
     // The screen in pixels: the primary display, where it lies on the desktop.
-    PixelRect screen_rect() const { return platform_.screen_rect(); }
+    platform::PixelRect screen_rect() const { return platform_.screen_rect(); }
 
     // Runs the program's start-up steps, then its event loop until the
     // program ends; returns the exit status.
@@ -90,7 +91,7 @@ class Application {
     // The next moment something is due: a timer or a tool tip.
     std::optional<std::uint64_t> next_deadline() const;
 
-    Platform& platform() { return platform_; }
+    platform::Platform& platform() { return platform_; }
     Fonts& fonts() { return fonts_; }
     // The picture a property holds, decoded; null when it holds none. At a
     // `scale` above 1 it is that many times as large, each pixel a block.
@@ -124,25 +125,25 @@ class Application {
 
     // The event loop.
     void wait_and_handle(bool timers_tick);
-    void handle(const PlatformEvent& event);
-    void fire_timers_due_before(const PlatformEvent& event);
+    void handle(const platform::PlatformEvent& event);
+    void fire_timers_due_before(const platform::PlatformEvent& event);
     void fire_due_timers(std::uint64_t now);
     void present_changed_windows();
     void finish_program();
 
     // The player's input.
-    void handle_mouse_down(Window& window, PixelPoint point);
-    void handle_mouse_up(Window& window, PixelPoint point);
-    void handle_mouse_move(Window& window, PixelPoint point);
-    void handle_key(Window& window, const PlatformEvent& event);
+    void handle_mouse_down(Window& window, platform::PixelPoint point);
+    void handle_mouse_up(Window& window, platform::PixelPoint point);
+    void handle_mouse_move(Window& window, platform::PixelPoint point);
+    void handle_key(Window& window, const platform::PlatformEvent& event);
     void handle_close_request(Window& window);
     void drag_to_pointer();
     void show_due_tool_tip();
 
     bool takes_input(const Window& window) const;
-    Window* window_for(WindowHandle handle) const;
+    Window* window_for(platform::WindowHandle handle) const;
 
-    Platform& platform_;
+    platform::Platform& platform_;
     Forms forms_;
     Fonts fonts_;
     float twips_per_pixel_;
@@ -150,7 +151,7 @@ class Application {
     std::uint64_t timer_sequence_ = 0;
     bool ended_ = false;
     // The window whose handler runs now: a message box it opens is its own.
-    WindowHandle acting_window_ = 0;
+    platform::WindowHandle acting_window_ = 0;
     std::vector<std::unique_ptr<MessageBox>> message_boxes_;
     struct CachedPicture {
         const std::uint8_t* bytes;

@@ -55,17 +55,17 @@ struct FontDescription {
 // itself; empty when the property holds no picture.
 class PictureRef {
   public:
-    using Drawn = const assets::Picture& (*)();
+    using Drawn = const formats::Picture& (*)();
 
     constexpr PictureRef() = default;
-    constexpr PictureRef(const assets::Asset& file) : file_(&file) {}
+    constexpr PictureRef(const formats::Asset& file) : file_(&file) {}
     constexpr PictureRef(Drawn drawn) : drawn_(drawn) {}
 
-    const assets::Asset* file() const { return file_; }
+    const formats::Asset* file() const { return file_; }
     Drawn drawn() const { return drawn_; }
 
   private:
-    const assets::Asset* file_ = nullptr;
+    const formats::Asset* file_ = nullptr;
     Drawn drawn_ = nullptr;
 };
 

@@ -4,15 +4,17 @@
 
 #include <memory>
 
-namespace dl::ui {
-
+namespace dl::platform {
 class Platform;
+}
+
+namespace dl::ui {
 
 class EmbeddedObject {
   public:
     virtual ~EmbeddedObject() = default;
     // The object's default verb. Returns at once.
-    virtual void do_default_verb(Platform& platform) = 0;
+    virtual void do_default_verb(platform::Platform& platform) = 0;
 };
 
 using EmbeddedObjectFactory = std::unique_ptr<EmbeddedObject> (*)();

@@ -91,7 +91,7 @@ std::optional<std::uint64_t> Application::next_deadline() const {
     return next;
 }
 
-void Application::fire_timers_due_before(const PlatformEvent& event) {
+void Application::fire_timers_due_before(const platform::PlatformEvent& event) {
     // Events are handled in the order they happened: a tick that fell due
     // while a click waited in the queue comes first.
     fire_due_timers(std::min(event.time_ms, platform_.now_ms()));
@@ -120,14 +120,14 @@ void Application::fire_due_timers(std::uint64_t now) {
     }
 }
 
-void Application::handle(const PlatformEvent& event) {
-    if (event.type == PlatformEvent::Type::quit)
+void Application::handle(const platform::PlatformEvent& event) {
+    if (event.type == platform::PlatformEvent::Type::quit)
         end();
     Window* window = window_for(event.window);
     if (!window)
         return;
     acting_window_ = window->handle();
-    using Type = PlatformEvent::Type;
+    using Type = platform::PlatformEvent::Type;
     switch (event.type) {
     case Type::quit:
         return;

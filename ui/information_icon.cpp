@@ -5,9 +5,9 @@
 namespace dl::ui {
 
 // A white disc with a dark rim and a blue "i", 32 x 32, its corners clear.
-const assets::Picture& information_icon() {
-    static const assets::Picture icon = [] {
-        assets::Picture picture;
+const formats::Picture& information_icon() {
+    static const formats::Picture icon = [] {
+        formats::Picture picture;
         picture.width = picture.height = 32;
         picture.argb.assign(32 * 32, 0);
         auto set = [&](int x, int y, std::uint32_t rgb) {

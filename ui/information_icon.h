@@ -5,6 +5,6 @@
 
 namespace dl::ui {
 
-const assets::Picture& information_icon();
+const formats::Picture& information_icon();
 
 }

@@ -15,8 +15,8 @@ void Application::handle_close_request(Window& window) {
 }
 
 namespace {
-PixelPoint to_client(const Window& window, PixelPoint outer) {
-    PixelRect client = window.client_rect();
+platform::PixelPoint to_client(const Window& window, platform::PixelPoint outer) {
+    platform::PixelRect client = window.client_rect();
     return {outer.x - client.x, outer.y - client.y};
 }
 
@@ -26,7 +26,8 @@ constexpr int title_bar_grip = 40;
 // A window moved by its title bar keeps the whole height of the bar and a
 // good stretch of its length on the desktop, so that it can always be taken
 // again.
-PixelPoint keeping_title_bar_reachable(PixelPoint corner, const Window& window, PixelRect desktop) {
+platform::PixelPoint keeping_title_bar_reachable(platform::PixelPoint corner, const Window& window,
+                                                 platform::PixelRect desktop) {
     int width = window.outer_rect().width;
     int grip = std::min(width, title_bar_grip * window.application().pixel_scale());
     return {std::clamp(corner.x, desktop.x + grip - width, desktop.x + desktop.width - grip),
@@ -34,7 +35,7 @@ PixelPoint keeping_title_bar_reachable(PixelPoint corner, const Window& window, 
 }
 } // namespace
 
-void Application::handle_mouse_down(Window& window, PixelPoint point) {
+void Application::handle_mouse_down(Window& window, platform::PixelPoint point) {
     window.set_tool_tip(std::nullopt);
     tip_.cancel();
     if (!window.client_rect().contains(point)) {
@@ -59,7 +60,7 @@ void Application::handle_mouse_down(Window& window, PixelPoint point) {
     }
 }
 
-void Application::handle_mouse_up(Window& window, PixelPoint point) {
+void Application::handle_mouse_up(Window& window, platform::PixelPoint point) {
     if (drag_.active()) // where the button comes up is where the move ends
         drag_to_pointer();
     bool was_pressed = press_.end_in(window.handle());
@@ -89,12 +90,12 @@ void Application::drag_to_pointer() {
     Window* dragged = window_for(drag_.window());
     if (!dragged)
         return;
-    PixelPoint pointer = platform_.pointer_on_screen();
-    PixelPoint corner{pointer.x - drag_.grab().x, pointer.y - drag_.grab().y};
+    platform::PixelPoint pointer = platform_.pointer_on_screen();
+    platform::PixelPoint corner{pointer.x - drag_.grab().x, pointer.y - drag_.grab().y};
     dragged->move_to(keeping_title_bar_reachable(corner, *dragged, platform_.desktop_rect()));
 }
 
-void Application::handle_mouse_move(Window& window, PixelPoint point) {
+void Application::handle_mouse_move(Window& window, platform::PixelPoint point) {
     if (drag_.active()) {
         drag_to_pointer();
         return;
@@ -103,7 +104,7 @@ void Application::handle_mouse_move(Window& window, PixelPoint point) {
         if (Window* previous = window_for(tip_.window()))
             previous->set_tool_tip(std::nullopt);
     tip_.enter(window.handle());
-    PixelPoint client = to_client(window, point);
+    platform::PixelPoint client = to_client(window, point);
     const Control* receiver =
         window.client_rect().contains(point) ? window.receiver_at(client) : nullptr;
     if (press_.holds_button_in(window.handle()))
@@ -124,12 +125,12 @@ void Application::show_due_tool_tip() {
         Window::ToolTip{std::string(owner->description().tool_tip), tip_.client(), owner});
 }
 
-void Application::handle_key(Window& window, const PlatformEvent& event) {
-    if (event.type == PlatformEvent::Type::key_tab) {
+void Application::handle_key(Window& window, const platform::PlatformEvent& event) {
+    if (event.type == platform::PlatformEvent::Type::key_tab) {
         window.move_focus(!event.shift);
         return;
     }
-    WindowHandle handle = window.handle();
+    platform::WindowHandle handle = window.handle();
     if (window.description().key_preview)
         if (KeyHandler key_press = window.description().on_key_press) {
             key_press(*this, event.key_ascii);

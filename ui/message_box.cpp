@@ -70,7 +70,7 @@ void Application::message_box(std::string_view text, std::string_view title) {
     // Timers do not tick while the box is open. The closing message's own
     // timer stays on until its box is dismissed; letting it tick would open
     // the box again, inside itself, and run the end twice.
-    WindowHandle owner = acting_window_;
+    platform::WindowHandle owner = acting_window_;
     while (!open.dismissed && !ended_)
         wait_and_handle(false);
     message_boxes_.pop_back();

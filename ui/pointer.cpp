@@ -4,38 +4,38 @@
 
 namespace dl::ui {
 
-void Press::begin(WindowHandle window, const Control* receiver, bool on_close_box) {
+void Press::begin(platform::WindowHandle window, const Control* receiver, bool on_close_box) {
     window_ = window;
     receiver_ = receiver;
     on_close_box_ = on_close_box;
     held_ = true;
 }
 
-bool Press::end_in(WindowHandle window) {
+bool Press::end_in(platform::WindowHandle window) {
     bool began_there = held_ && window_ == window;
     held_ = false;
     return began_there;
 }
 
-bool Press::holds_button_in(WindowHandle window) const {
+bool Press::holds_button_in(platform::WindowHandle window) const {
     return held_ && window_ == window && receiver_ && receiver_->traits().pressable;
 }
 
-void Press::forget(WindowHandle window) {
+void Press::forget(platform::WindowHandle window) {
     if (window_ != window)
         return;
     receiver_ = nullptr;
     held_ = false;
 }
 
-void ToolTipWait::enter(WindowHandle window) {
+void ToolTipWait::enter(platform::WindowHandle window) {
     if (window_ == window)
         return;
     window_ = window;
     resting_on_ = nullptr;
 }
 
-bool ToolTipWait::rest_on(const Control* receiver, PixelPoint client, std::uint64_t now) {
+bool ToolTipWait::rest_on(const Control* receiver, platform::PixelPoint client, std::uint64_t now) {
     client_ = client;
     if (receiver == resting_on_)
         return false;
@@ -46,7 +46,7 @@ bool ToolTipWait::rest_on(const Control* receiver, PixelPoint client, std::uint6
     return true;
 }
 
-void ToolTipWait::leave(WindowHandle window) {
+void ToolTipWait::leave(platform::WindowHandle window) {
     if (window_ != window)
         return;
     resting_on_ = nullptr;

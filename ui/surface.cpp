@@ -23,7 +23,7 @@ Rgb resolve_colour(StoredColour stored) {
             std::uint8_t(stored >> 16 & 0xFF)};
 }
 
-PixelRect intersect(PixelRect a, PixelRect b) {
+platform::PixelRect intersect(platform::PixelRect a, platform::PixelRect b) {
     int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
     int right = std::min(a.x + a.width, b.x + b.width);
     int bottom = std::min(a.y + a.height, b.y + b.height);
@@ -36,7 +36,7 @@ Surface::Surface(int width, int height)
     : storage_(std::size_t(std::max(0, width)) * std::size_t(std::max(0, height))),
       pixels_(storage_.data()), width_(width), height_(height), pitch_(width) {}
 
-Surface::Surface(assets::Picture picture)
+Surface::Surface(formats::Picture picture)
     : storage_(std::move(picture.argb)), pixels_(storage_.data()), width_(picture.width),
       height_(picture.height),
       pitch_(picture.width), hotspot_{picture.hotspot_x, picture.hotspot_y},
@@ -44,11 +44,11 @@ Surface::Surface(assets::Picture picture)
                           [](std::uint32_t pixel) { return pixel >> 24 == 0xFF; })) {}
 
 Surface::Surface(const Surface& picture, int scale)
-    : storage_(enlarged(picture.view(), scale)), pixels_(storage_.data()),
+    : storage_(platform::enlarged(picture.view(), scale)), pixels_(storage_.data()),
       width_(picture.width_ * scale), height_(picture.height_ * scale),
       pitch_(width_), hotspot_{picture.hotspot_.x * scale, picture.hotspot_.y * scale} {}
 
-Surface::Surface(Surface& whole, PixelRect part) {
+Surface::Surface(Surface& whole, platform::PixelRect part) {
     part = intersect(part, whole.bounds());
     pixels_ = whole.row(part.y) + part.x;
     width_ = part.width;
@@ -85,13 +85,14 @@ std::uint32_t opaque(Rgb colour) {
 }
 } // namespace
 
-void fill(Surface& target, PixelRect area, Rgb colour, PixelRect clip) {
-    PixelRect r = intersect(intersect(area, clip), target.bounds());
+void fill(Surface& target, platform::PixelRect area, Rgb colour, platform::PixelRect clip) {
+    platform::PixelRect r = intersect(intersect(area, clip), target.bounds());
     for (int y = r.y; y < r.y + r.height; ++y)
         std::fill_n(target.row(y) + r.x, r.width, opaque(colour));
 }
 
-void outline(Surface& target, PixelRect area, Rgb colour, PixelRect clip, int thickness) {
+void outline(Surface& target, platform::PixelRect area, Rgb colour, platform::PixelRect clip,
+             int thickness) {
     const int t = thickness;
     fill(target, {area.x, area.y, area.width, t}, colour, clip);
     fill(target, {area.x, area.y + area.height - t, area.width, t}, colour, clip);
@@ -99,10 +100,11 @@ void outline(Surface& target, PixelRect area, Rgb colour, PixelRect clip, int th
     fill(target, {area.x + area.width - t, area.y, t, area.height}, colour, clip);
 }
 
-void draw_picture(Surface& target, const Surface& picture, PixelRect area, PixelRect clip) {
+void draw_picture(Surface& target, const Surface& picture, platform::PixelRect area,
+                  platform::PixelRect clip) {
     if (area.width <= 0 || area.height <= 0 || picture.width() <= 0 || picture.height() <= 0)
         return;
-    PixelRect r = intersect(intersect(area, clip), target.bounds());
+    platform::PixelRect r = intersect(intersect(area, clip), target.bounds());
     if (r.width <= 0 || r.height <= 0)
         return;
     // Nearest neighbour in 16.16 steps, each pixel taken from the source
@@ -139,10 +141,10 @@ void draw_picture(Surface& target, const Surface& picture, PixelRect area, Pixel
     }
 }
 
-void draw_text(Surface& target, const TextCoverage& coverage, PixelPoint at, Rgb colour,
-               PixelRect clip) {
-    const PixelRect box{at.x, at.y, coverage.width, coverage.height};
-    const PixelRect r = intersect(intersect(box, clip), target.bounds());
+void draw_text(Surface& target, const TextCoverage& coverage, platform::PixelPoint at, Rgb colour,
+               platform::PixelRect clip) {
+    const platform::PixelRect box{at.x, at.y, coverage.width, coverage.height};
+    const platform::PixelRect r = intersect(intersect(box, clip), target.bounds());
     const std::uint32_t ink = opaque(colour) & 0xFFFFFF;
     for (int y = r.y; y < r.y + r.height; ++y) {
         const std::uint8_t* alpha = &coverage.alpha[std::size_t(y - at.y) * coverage.width];

@@ -21,33 +21,33 @@ struct Rgb {
 // The colour a stored value stands for, system colours included.
 Rgb resolve_colour(StoredColour stored);
 
-PixelRect intersect(PixelRect a, PixelRect b);
+platform::PixelRect intersect(platform::PixelRect a, platform::PixelRect b);
 
 class Surface {
   public:
     // Every pixel starts transparent black.
     Surface(int width, int height);
     // Takes the decoded pixels over without copying them.
-    explicit Surface(assets::Picture picture);
+    explicit Surface(formats::Picture picture);
     // `picture` `scale` times as large, each of its pixels a square block,
     // its hotspot at the top-left of its own pixel's block.
     Surface(const Surface& picture, int scale);
     // A view of part of another surface, drawing straight into its pixels.
-    Surface(Surface& whole, PixelRect part);
+    Surface(Surface& whole, platform::PixelRect part);
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
 
     int width() const { return width_; }
     int height() const { return height_; }
-    PixelRect bounds() const { return {0, 0, width_, height_}; }
+    platform::PixelRect bounds() const { return {0, 0, width_, height_}; }
     // 0xAARRGGBB.
     std::uint32_t pixel(int x, int y) const { return row(y)[x]; }
     Rgb rgb(int x, int y) const;
     std::uint32_t* row(int y) { return pixels_ + std::ptrdiff_t(y) * pitch_; }
     const std::uint32_t* row(int y) const { return pixels_ + std::ptrdiff_t(y) * pitch_; }
-    PixelView view() const { return {pixels_, width_, height_, pitch_}; }
+    platform::PixelView view() const { return {pixels_, width_, height_, pitch_}; }
     // For a cursor, the pixel that the pointer's position names.
-    PixelPoint hotspot() const { return hotspot_; }
+    platform::PixelPoint hotspot() const { return hotspot_; }
     // Whether every pixel of a decoded picture is opaque (a photograph is):
     // drawing it then copies its pixels instead of blending each.
     bool opaque() const { return opaque_; }
@@ -58,22 +58,24 @@ class Surface {
     int width_;
     int height_;
     int pitch_; // words from one row to the next
-    PixelPoint hotspot_{};
+    platform::PixelPoint hotspot_{};
     bool opaque_ = false; // known only of a decoded picture
 };
 
 // `source` (0xAARRGGBB) laid over `destination` by its alpha.
 std::uint32_t blend(std::uint32_t source, std::uint32_t destination);
 
-void fill(Surface& target, PixelRect area, Rgb colour, PixelRect clip);
+void fill(Surface& target, platform::PixelRect area, Rgb colour, platform::PixelRect clip);
 // An outline `thickness` pixels wide along the inside of `area`.
-void outline(Surface& target, PixelRect area, Rgb colour, PixelRect clip, int thickness = 1);
+void outline(Surface& target, platform::PixelRect area, Rgb colour, platform::PixelRect clip,
+             int thickness = 1);
 // Draws `picture` into `area`, scaled (nearest neighbour) when the sizes
 // differ; its transparent pixels leave what lies beneath.
-void draw_picture(Surface& target, const Surface& picture, PixelRect area, PixelRect clip);
+void draw_picture(Surface& target, const Surface& picture, platform::PixelRect area,
+                  platform::PixelRect clip);
 // One rasterised line of text with the top-left of its line box at `at`,
 // anti-aliased.
-void draw_text(Surface& target, const TextCoverage& text, PixelPoint at, Rgb colour,
-               PixelRect clip);
+void draw_text(Surface& target, const TextCoverage& text, platform::PixelPoint at, Rgb colour,
+               platform::PixelRect clip);
 
 } // namespace dl::ui

@@ -143,7 +143,7 @@ struct Font::PlacedGlyph {
 
 struct Font::Line {
     std::vector<PlacedGlyph> glyphs;
-    PixelRect box; // relative to the first pen position on the line's top
+    platform::PixelRect box; // relative to the first pen position on the line's top
 };
 
 std::future<void> prepare_font_lookup() {
@@ -280,7 +280,7 @@ TextCoverage Font::rasterise(std::string_view text) {
 
 Fonts::Fonts(int scale) : scale_(scale) {
     if (FT_Error error = FT_Init_FreeType(&library_))
-        throw PlatformError("cannot start the text renderer: " + freetype_failure(error));
+        throw platform::PlatformError("cannot start the text renderer: " + freetype_failure(error));
 }
 
 Fonts::~Fonts() {

@@ -29,7 +29,7 @@ int to_pixels(float twips, float twips_per_pixel) {
 // sharp as at the design size.
 
 // A raised or sunken edge, two lines deep, in the classic desktop look.
-void bevel(Surface& target, PixelRect r, bool raised, PixelRect clip, int n) {
+void bevel(Surface& target, platform::PixelRect r, bool raised, platform::PixelRect clip, int n) {
     Rgb outer_light = raised ? white : black, outer_dark = raised ? black : white;
     Rgb inner_dark = raised ? dark_grey : light_grey, inner_light = raised ? light_grey : dark_grey;
     fill(target, {r.x, r.y, r.width, n}, outer_light, clip);
@@ -42,7 +42,7 @@ void bevel(Surface& target, PixelRect r, bool raised, PixelRect clip, int n) {
     fill(target, {r.x + r.width - 2 * n, r.y + n, n, r.height - 2 * n}, inner_dark, clip);
 }
 
-void dotted_outline(Surface& target, PixelRect r, PixelRect clip, int n) {
+void dotted_outline(Surface& target, platform::PixelRect r, platform::PixelRect clip, int n) {
     for (int x = r.x; x < r.x + r.width; x += 2 * n) {
         fill(target, {x, r.y, n, n}, black, clip);
         fill(target, {x, r.y + r.height - n, n, n}, black, clip);
@@ -86,8 +86,9 @@ Control::Control(Window& window, const ControlDescription& description, Control*
     : window_(window), description_(description), container_(container),
       visible_(description.visible), enabled_(description.enabled), caption_(description.caption) {
     float tpp = window.application().twips_per_pixel();
-    PixelPoint origin =
-        container ? PixelPoint{container->rect_.x, container->rect_.y} : PixelPoint{};
+    platform::PixelPoint origin = container
+                                      ? platform::PixelPoint{container->rect_.x, container->rect_.y}
+                                      : platform::PixelPoint{};
     auto pixels = [tpp](int twips) { return int(float(twips) / tpp); };
     rect_ = {origin.x + pixels(description.left), origin.y + pixels(description.top),
              pixels(description.width), pixels(description.height)};
@@ -127,8 +128,8 @@ std::shared_ptr<const Surface> Control::stretched_picture() const {
     return std::make_shared<const Surface>(*stretched, n);
 }
 
-PixelRect Control::clip() const {
-    PixelRect client{0, 0, window_.client_rect().width, window_.client_rect().height};
+platform::PixelRect Control::clip() const {
+    platform::PixelRect client{0, 0, window_.client_rect().width, window_.client_rect().height};
     return container_ ? intersect(container_->rect_, container_->clip()) : client;
 }
 
@@ -178,7 +179,7 @@ void Control::fit_to_caption() {
 // --- Windows ----------------------------------------------------------------
 
 Window::Window(Application& app, const WindowDescription& description,
-               std::optional<WindowHandle> box_owner)
+               std::optional<platform::WindowHandle> box_owner)
     : app_(app), description_(description), box_owner_(box_owner), caption_(description.caption) {
     FrameInsets frame = insets();
     float tpp = app.twips_per_pixel();
@@ -215,9 +216,9 @@ void Window::open_native_window() {
          .modal_box = box_owner_.has_value()});
     if (icon_)
         app_.platform().set_window_icon(handle_, icon_->view());
-    const PixelView cursor = cursor_ ? cursor_->view() : PixelView{};
+    const platform::PixelView cursor = cursor_ ? cursor_->view() : platform::PixelView{};
     app_.platform().set_window_cursor(handle_, cursor_ ? &cursor : nullptr,
-                                      cursor_ ? cursor_->hotspot() : PixelPoint{});
+                                      cursor_ ? cursor_->hotspot() : platform::PixelPoint{});
 }
 
 Window::~Window() {
@@ -275,10 +276,10 @@ void Window::set_visible(bool visible) {
         app_.platform().raise_window(handle_);
 }
 
-PixelRect Window::outer_rect() const {
+platform::PixelRect Window::outer_rect() const {
     // `Left` and `Top` count from the screen's corner, wherever the primary
     // display lies on the desktop.
-    PixelRect screen = app_.screen_rect();
+    platform::PixelRect screen = app_.screen_rect();
     if (window_state_ == WindowState::Maximized)
         return screen;
     float tpp = app_.twips_per_pixel();
@@ -286,8 +287,8 @@ PixelRect Window::outer_rect() const {
             to_pixels(width_, tpp), to_pixels(height_, tpp)};
 }
 
-PixelRect Window::client_rect() const {
-    PixelRect outer = outer_rect();
+platform::PixelRect Window::client_rect() const {
+    platform::PixelRect outer = outer_rect();
     FrameInsets frame = insets();
     return {frame.left, frame.top, outer.width - frame.left - frame.right,
             outer.height - frame.top - frame.bottom};
@@ -296,7 +297,7 @@ PixelRect Window::client_rect() const {
 void Window::apply_geometry() {
     // The screen-fit steps set size and place one value at a time; the window
     // system hears only of real changes.
-    PixelRect outer = outer_rect();
+    platform::PixelRect outer = outer_rect();
     if (outer == placed_)
         return;
     placed_ = outer;
@@ -321,20 +322,20 @@ void Window::set_top(float twips) {
     top_ = twips;
     apply_geometry();
 }
-void Window::move_to(PixelPoint outer_corner) {
+void Window::move_to(platform::PixelPoint outer_corner) {
     set_corner(outer_corner);
     apply_geometry();
 }
 
-void Window::window_system_moved_it(PixelPoint outer_corner) {
+void Window::window_system_moved_it(platform::PixelPoint outer_corner) {
     if (window_state_ == WindowState::Maximized)
         return;
     set_corner(outer_corner);
     placed_ = outer_rect();
 }
 
-void Window::set_corner(PixelPoint outer_corner) {
-    PixelRect screen = app_.screen_rect();
+void Window::set_corner(platform::PixelPoint outer_corner) {
+    platform::PixelRect screen = app_.screen_rect();
     float tpp = app_.twips_per_pixel();
     left_ = float(outer_corner.x - screen.x) * tpp;
     top_ = float(outer_corner.y - screen.y) * tpp;
@@ -345,7 +346,7 @@ void Window::set_window_state(WindowState state) {
     apply_geometry();
 }
 
-Control* Window::receiver_at(PixelPoint point) {
+Control* Window::receiver_at(platform::PixelPoint point) {
     Control* receiver = nullptr;
     const Control* container = nullptr;
     // Walk the list front-most first; a frame that holds the point hands the
@@ -446,22 +447,22 @@ FrameInsets Window::insets() const {
     return frame_insets(description_, app_.pixel_scale());
 }
 
-PixelRect Window::title_bar() const {
+platform::PixelRect Window::title_bar() const {
     FrameInsets frame = insets();
     return {frame.left, frame.left, outer_rect().width - frame.left - frame.right,
             frame.title_bar - app_.pixel_scale()};
 }
 
-PixelRect Window::close_box() const {
+platform::PixelRect Window::close_box() const {
     if (insets().title_bar == 0 || !description_.control_box)
         return {};
-    PixelRect bar = title_bar();
+    platform::PixelRect bar = title_bar();
     const int n = app_.pixel_scale();
     return {bar.x + bar.width - bar.height, bar.y + 2 * n, bar.height - 2 * n, bar.height - 4 * n};
 }
 
 Surface& Window::composed() {
-    PixelRect outer = outer_rect();
+    platform::PixelRect outer = outer_rect();
     if (!composed_ || composed_->width() != outer.width || composed_->height() != outer.height) {
         composed_ = std::make_unique<Surface>(std::max(1, outer.width), std::max(1, outer.height));
         dirty_ = true;
@@ -482,19 +483,19 @@ Surface& Window::composed() {
 
 void Window::draw_frame(Surface& target) {
     const int n = app_.pixel_scale();
-    PixelRect whole = target.bounds();
+    platform::PixelRect whole = target.bounds();
     fill(target, whole, light_grey, whole);
     bevel(target, whole, true, whole, n);
     if (insets().title_bar == 0)
         return;
-    PixelRect bar = title_bar();
+    platform::PixelRect bar = title_bar();
     fill(target, bar, title_navy, whole);
     Font& font = app_.fonts().emboldened_default_font();
     draw_text(target, rendered_title_.lines(font, caption_).front(),
               {bar.x + 3 * n, bar.y + (bar.height - line_height(font)) / 2}, white, bar);
     if (!description_.control_box)
         return;
-    PixelRect box = close_box();
+    platform::PixelRect box = close_box();
     fill(target, box, light_grey, whole);
     bevel(target, box, true, whole, n);
     // The cross is laid out in design pixels, each drawn as an n x n block.
@@ -507,7 +508,7 @@ void Window::draw_frame(Surface& target) {
 }
 
 void Window::draw_client_area(Surface& client_view) {
-    PixelRect area = client_view.bounds();
+    platform::PixelRect area = client_view.bounds();
     fill(client_view, area, resolve_colour(description_.back_color), area);
     if (background_)
         draw_picture(client_view, *background_, {0, 0, background_->width(), background_->height()},
@@ -517,15 +518,15 @@ void Window::draw_client_area(Surface& client_view) {
 
 void Window::draw_tool_tip(Surface& client_view) {
     const int n = app_.pixel_scale();
-    PixelRect area = client_view.bounds();
+    platform::PixelRect area = client_view.bounds();
     Font& font = app_.fonts().default_font();
     const TextCoverage& text = rendered_tip_.lines(font, tool_tip_->text).front();
-    PixelSize size{text.width + 6 * n, line_height(font) + 4 * n};
-    PixelPoint at{tool_tip_->at.x, tool_tip_->at.y + 20 * n};
+    platform::PixelSize size{text.width + 6 * n, line_height(font) + 4 * n};
+    platform::PixelPoint at{tool_tip_->at.x, tool_tip_->at.y + 20 * n};
     if (at.y + size.height > area.height)
         at.y = std::max(0, tool_tip_->at.y - size.height - 2 * n);
     at.x = std::max(0, std::min(at.x, area.width - size.width));
-    PixelRect box{at.x, at.y, size.width, size.height};
+    platform::PixelRect box{at.x, at.y, size.width, size.height};
     fill(client_view, box, tip_yellow, area);
     outline(client_view, box, black, area, n);
     draw_text(client_view, text, {box.x + 3 * n, box.y + 2 * n}, black, box);
@@ -545,8 +546,8 @@ namespace {
 
 void draw_label(Window&, Surface& target, Control& c) {
     const ControlDescription& d = c.description();
-    PixelRect r = c.rect();
-    PixelRect clip = c.clip();
+    platform::PixelRect r = c.rect();
+    platform::PixelRect clip = c.clip();
     if (d.back_style == BackStyle::Opaque)
         fill(target, r, resolve_colour(d.back_color), clip);
     Font& font = c.window().application().fonts().font(d.font);
@@ -573,11 +574,11 @@ void draw_shape(Window& window, Surface& target, Control& c) {
 
 void draw_command_button(Window& window, Surface& target, Control& c) {
     const int n = window.application().pixel_scale();
-    PixelRect r = c.rect();
-    PixelRect clip = c.clip();
+    platform::PixelRect r = c.rect();
+    platform::PixelRect clip = c.clip();
     bool focused = window.focused() == &c, pushed = window.pressed() == &c;
     fill(target, r, light_grey, clip);
-    PixelRect face = r;
+    platform::PixelRect face = r;
     if (focused) { // the focused button wears a dark rim
         outline(target, r, black, clip, n);
         face = {r.x + n, r.y + n, r.width - 2 * n, r.height - 2 * n};
@@ -589,8 +590,8 @@ void draw_command_button(Window& window, Surface& target, Control& c) {
     Font& font = window.application().fonts().default_font();
     const TextCoverage& caption = c.rendered_caption(font).front();
     int shift = pushed ? n : 0;
-    PixelPoint at{r.x + (r.width - caption.width) / 2 + shift,
-                  r.y + (r.height - line_height(font)) / 2 + shift};
+    platform::PixelPoint at{r.x + (r.width - caption.width) / 2 + shift,
+                            r.y + (r.height - line_height(font)) / 2 + shift};
     draw_text(target, caption, at, black, intersect(r, clip));
     if (focused)
         dotted_outline(target, {r.x + 4 * n, r.y + 4 * n, r.width - 8 * n, r.height - 8 * n}, clip,
@@ -599,8 +600,8 @@ void draw_command_button(Window& window, Surface& target, Control& c) {
 
 void draw_frame_control(Window& window, Surface& target, Control& c) {
     const int n = window.application().pixel_scale();
-    PixelRect r = c.rect();
-    PixelRect clip = c.clip();
+    platform::PixelRect r = c.rect();
+    platform::PixelRect clip = c.clip();
     fill(target, r, resolve_colour(c.description().back_color), clip);
     outline(target, {r.x, r.y, r.width - n, r.height - n}, dark_grey, clip, n);
     outline(target, {r.x + n, r.y + n, r.width - n, r.height - n}, white, clip, n);
@@ -608,7 +609,7 @@ void draw_frame_control(Window& window, Surface& target, Control& c) {
 }
 
 void draw_picture_box(Window&, Surface& target, Control& c) {
-    PixelRect r = c.rect();
+    platform::PixelRect r = c.rect();
     fill(target, r, resolve_colour(c.description().back_color), c.clip());
     if (const Surface* picture = c.drawn_picture())
         draw_picture(target, *picture, {r.x, r.y, picture->width(), picture->height()},

@@ -68,10 +68,10 @@ class Control {
     }
 
     // The rectangle in pixels, relative to the window's client area.
-    PixelRect rect() const { return rect_; }
+    platform::PixelRect rect() const { return rect_; }
     // The part of the client area this control can be seen in: its
     // container's client area, itself clipped to the window's.
-    PixelRect clip() const;
+    platform::PixelRect clip() const;
 
     // The picture the property holds, at its own size.
     const Surface* picture() const { return picture_.get(); }
@@ -102,7 +102,7 @@ class Control {
     bool enabled_;
     std::string caption_;
     RenderedText rendered_caption_;
-    PixelRect rect_;
+    platform::PixelRect rect_;
     std::shared_ptr<const Surface> picture_;
     std::shared_ptr<const Surface> drawn_picture_;
     std::unique_ptr<EmbeddedObject> object_;
@@ -122,7 +122,7 @@ class Window {
   public:
     // A message box names the window it belongs to (none at start-up: 0).
     Window(Application& app, const WindowDescription& description,
-           std::optional<WindowHandle> box_owner = std::nullopt);
+           std::optional<platform::WindowHandle> box_owner = std::nullopt);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -131,7 +131,7 @@ class Window {
     std::string_view name() const { return description_.name; }
     Application& application() const { return app_; }
     // The window system's window: 0 until the window is first shown.
-    WindowHandle handle() const { return handle_; }
+    platform::WindowHandle handle() const { return handle_; }
 
     Control& control(std::string_view name);
     Control* find_control(std::string_view name);
@@ -153,26 +153,26 @@ class Window {
     void set_top(float twips);
     // Moves the window's outer top-left corner to a place on the desktop, in
     // one request to the window system.
-    void move_to(PixelPoint outer_corner);
+    void move_to(platform::PixelPoint outer_corner);
     // The window system reports where the window really lies (a window
     // manager may place it by itself): `Left` and `Top` follow.
-    void window_system_moved_it(PixelPoint outer_corner);
+    void window_system_moved_it(platform::PixelPoint outer_corner);
     WindowState window_state() const { return window_state_; }
     void set_window_state(WindowState state);
 
     // Where the window lies on the screen, in pixels.
-    PixelRect outer_rect() const;
+    platform::PixelRect outer_rect() const;
     // The client area within the window's own top-left corner.
-    PixelRect client_rect() const;
+    platform::PixelRect client_rect() const;
     FrameInsets insets() const;
     // The title bar and the close box on it, within the window's own top-left
     // corner; the close box is empty when the window shows none.
-    PixelRect title_bar() const;
-    PixelRect close_box() const;
+    platform::PixelRect title_bar() const;
+    platform::PixelRect close_box() const;
 
     // The receiver of a click at a point of the client area: a control, or
     // null for the window itself.
-    Control* receiver_at(PixelPoint client_point);
+    Control* receiver_at(platform::PixelPoint client_point);
 
     // The window exactly as it shows on the screen.
     Surface& composed();
@@ -195,7 +195,7 @@ class Window {
     // The tip box shown for a control under a resting pointer.
     struct ToolTip {
         std::string text;
-        PixelPoint at; // client coordinates of the pointer
+        platform::PixelPoint at; // client coordinates of the pointer
         const Control* owner = nullptr;
     };
     const std::optional<ToolTip>& tool_tip() const { return tool_tip_; }
@@ -208,7 +208,7 @@ class Window {
     void place_on_screen();
     void open_native_window();
     void apply_geometry();
-    void set_corner(PixelPoint outer_corner);
+    void set_corner(platform::PixelPoint outer_corner);
     bool focusable(const Control& control) const;
     void draw_frame(Surface& target);
     void draw_client_area(Surface& client_view);
@@ -216,10 +216,10 @@ class Window {
 
     Application& app_;
     const WindowDescription& description_;
-    std::optional<WindowHandle> box_owner_;
+    std::optional<platform::WindowHandle> box_owner_;
     std::vector<std::unique_ptr<Control>> controls_;
-    WindowHandle handle_ = 0;
-    PixelRect placed_{}; // where the window system has the window
+    platform::WindowHandle handle_ = 0;
+    platform::PixelRect placed_{}; // where the window system has the window
     bool visible_ = false;
     std::string caption_;
     float width_ = 0, height_ = 0, left_ = 0, top_ = 0;

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace dl::ui {
+namespace dl::platform {
 
 WindowHandle HeadlessPlatform::create_window(const NativeWindowRequest& request) {
     WindowHandle handle = next_handle_++;
@@ -108,4 +108,4 @@ std::unique_ptr<MusicPlayback> HeadlessPlatform::play_music_looping(const MidiSo
     return std::make_unique<FakePlayback>(music_playing);
 }
 
-} // namespace dl::ui
+} // namespace dl::platform

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace dl::ui {
+namespace dl::platform {
 
 class HeadlessPlatform : public Platform {
   public:
@@ -99,4 +99,4 @@ class HeadlessPlatform : public Platform {
     int idle_waits_ = 0;
 };
 
-} // namespace dl::ui
+} // namespace dl::platform

@@ -1,6 +1,6 @@
 #include "platform/sdl/key_codes.h"
 
-namespace dl::ui {
+namespace dl::platform {
 
 int key_ascii_of_text(const char* utf8, std::size_t& at) {
     auto byte = static_cast<unsigned char>(utf8[at]);
@@ -32,4 +32,4 @@ std::optional<int> key_ascii_of_key(SDL_Keycode key, Uint16 modifiers) {
     return std::nullopt;
 }
 
-} // namespace dl::ui
+} // namespace dl::platform

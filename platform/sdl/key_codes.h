@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <optional>
 
-namespace dl::ui {
+namespace dl::platform {
 
 // The code of the typed character at `at` in the Western code page, moving
 // `at` past it; a character outside that code page gives '?'.
@@ -18,4 +18,4 @@ int key_ascii_of_text(const char* utf8, std::size_t& at);
 // other key: those give their character as text, or no character at all.
 std::optional<int> key_ascii_of_key(SDL_Keycode key, Uint16 modifiers);
 
-} // namespace dl::ui
+} // namespace dl::platform

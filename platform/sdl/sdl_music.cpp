@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-namespace dl::ui {
+namespace dl::platform {
 
 namespace {
 
@@ -501,4 +501,4 @@ std::optional<std::string> find_general_midi_soundfont() {
     }
 }
 
-} // namespace dl::ui
+} // namespace dl::platform

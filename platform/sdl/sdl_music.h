@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-namespace dl::ui {
+namespace dl::platform {
 
 // Says, for the player, why music that had started loading cannot be had.
 using MusicFailureReport = std::function<void(const std::string& reason)>;
@@ -44,4 +44,4 @@ class SdlMusicPlayer {
 // the other usual places.
 std::optional<std::string> find_general_midi_soundfont();
 
-} // namespace dl::ui
+} // namespace dl::platform

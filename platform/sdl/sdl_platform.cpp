@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace dl::ui {
+namespace dl::platform {
 
 namespace {
 SDL_Window* sdl_window(WindowHandle window) {
@@ -513,4 +513,4 @@ std::filesystem::path SdlPlatform::program_directory() {
     return directory;
 }
 
-} // namespace dl::ui
+} // namespace dl::platform

@@ -15,7 +15,7 @@
 struct SDL_Cursor;
 union SDL_Event;
 
-namespace dl::ui {
+namespace dl::platform {
 
 // What the player chose at start-up.
 struct SdlPlatformOptions {
@@ -93,4 +93,4 @@ class SdlPlatform : public Platform {
     std::unique_ptr<SdlMusicPlayer> music_; // made at the first tune
 };
 
-} // namespace dl::ui
+} // namespace dl::platform

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace dl::ui::x11 {
+namespace dl::platform::x11 {
 
 namespace {
 struct Native {
@@ -315,4 +315,4 @@ std::unique_ptr<ConvertingPresenter> ConvertingPresenter::for_window(SDL_Window*
     return std::make_unique<XImagePresenter>(w, attributes);
 }
 
-} // namespace dl::ui::x11
+} // namespace dl::platform::x11

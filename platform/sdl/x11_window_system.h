@@ -13,7 +13,7 @@
 
 struct SDL_Window;
 
-namespace dl::ui::x11 {
+namespace dl::platform::x11 {
 
 // Called once, before any window is made: a display whose default visual is
 // not true colour (an 8-bit palette) gets the game's windows in its deepest
@@ -72,4 +72,4 @@ class ConvertingPresenter {
     virtual void present(PixelView picture) = 0;
 };
 
-} // namespace dl::ui::x11
+} // namespace dl::platform::x11

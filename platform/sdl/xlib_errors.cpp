@@ -3,7 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
-namespace dl::ui {
+namespace dl::platform {
 
 namespace {
 
@@ -39,4 +39,4 @@ void tolerate_errors_about_vanished_windows() {
         xlib_default_handler = previous;
 }
 
-} // namespace dl::ui
+} // namespace dl::platform

@@ -1,7 +1,7 @@
 // X protocol errors that the game lives through.
 #pragma once
 
-namespace dl::ui {
+namespace dl::platform {
 
 // From here to the end of the process, an X protocol error about a window
 // that is already gone is ignored on every connection, and every other error
@@ -12,4 +12,4 @@ namespace dl::ui {
 // last requests are synchronised.
 void tolerate_errors_about_vanished_windows();
 
-} // namespace dl::ui
+} // namespace dl::platform

@@ -38,11 +38,11 @@ TEST(FailureReport, SaysWhatFailedInOneLine) {
     };
     const Case cases[] = {
         {"the window system",
-         [] { throw ui::PlatformError("cannot draw a window: the display went away"); },
+         [] { throw platform::PlatformError("cannot draw a window: the display went away"); },
          "cannot draw a window: the display went away"},
-        {"the screen fit", [] { throw BadScreenSize("bad screen size: out of range"); },
+        {"the screen fit", [] { throw game::BadScreenSize("bad screen size: out of range"); },
          "bad screen size: out of range"},
-        {"a picture", [] { throw assets::DecodeError("roomfade.jpg: truncated"); },
+        {"a picture", [] { throw formats::DecodeError("roomfade.jpg: truncated"); },
          "a picture is damaged: roomfade.jpg: truncated"},
         {"a handler naming no window",
          [] {

@@ -259,8 +259,8 @@ void PrintTo(const CatalogueEntry& entry, std::ostream* out) {
     *out << entry.asset << " in " << entry.symbol;
 }
 
-const assets::ManifestEntry* in_manifest(std::string_view symbol) {
-    for (const assets::ManifestEntry& listed : assets::manifest)
+const game::ManifestEntry* in_manifest(std::string_view symbol) {
+    for (const game::ManifestEntry& listed : game::manifest)
         if (listed.symbol == symbol)
             return &listed;
     return nullptr;
@@ -271,7 +271,7 @@ class CatalogueTest : public testing::TestWithParam<CatalogueEntry> {};
 TEST_P(CatalogueTest, FileFollowsItsFormat) {
     const CatalogueEntry& entry = GetParam();
     SCOPED_TRACE(entry.symbol);
-    const assets::ManifestEntry* file = in_manifest(entry.symbol);
+    const game::ManifestEntry* file = in_manifest(entry.symbol);
     ASSERT_NE(file, nullptr) << "not in the manifest";
     const Bytes bytes = read_asset(file->file());
     if (entry.bytes) {
@@ -299,15 +299,15 @@ INSTANTIATE_TEST_SUITE_P(Assets, CatalogueTest, testing::ValuesIn(catalogue),
 
 // Every file the game carries is checked above, as the kind its table says.
 TEST(Manifest, ListsEachCheckedFileWithTheKindItsChecksExpect) {
-    for (const assets::ManifestEntry& listed : assets::manifest) {
+    for (const game::ManifestEntry& listed : game::manifest) {
         SCOPED_TRACE(listed.file());
         const auto checked = std::find_if(
             std::begin(catalogue), std::end(catalogue),
             [&](const CatalogueEntry& entry) { return listed.symbol == entry.symbol; });
         ASSERT_NE(checked, std::end(catalogue)) << "no owner in the table above";
-        const assets::AssetKind expected_kind[] = {assets::AssetKind::jpeg, assets::AssetKind::gif,
-                                                   assets::AssetKind::cursor,
-                                                   assets::AssetKind::icon};
+        const formats::AssetKind expected_kind[] = {
+            formats::AssetKind::jpeg, formats::AssetKind::gif, formats::AssetKind::cursor,
+            formats::AssetKind::icon};
         EXPECT_EQ(listed.kind, expected_kind[checked->format.index()]);
     }
 }

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace dl::assets::testing {
+namespace dl::formats::testing {
 
 inline std::string hex(std::uint32_t value) {
     char text[11];
@@ -68,4 +68,4 @@ inline ::testing::AssertionResult refuses(std::span<const std::uint8_t> file, As
     }
 }
 
-} // namespace dl::assets::testing
+} // namespace dl::formats::testing

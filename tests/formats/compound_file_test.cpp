@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-namespace dl::music {
+namespace dl::formats {
 namespace {
 
 using testing::menu_compound_file;
@@ -335,4 +335,4 @@ TEST(StoredObjectRecord, RejectsARecordThatDoesNotFit) {
 }
 
 } // namespace
-} // namespace dl::music
+} // namespace dl::formats

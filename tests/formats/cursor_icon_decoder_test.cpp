@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace dl::assets::testing {
+namespace dl::formats::testing {
 namespace {
 
 // A 4 x 2 cursor written out byte by byte, so the conventions (high nibble
@@ -234,4 +234,4 @@ TEST(CursorIconDecoder, RefusesInconsistentFiles) {
 }
 
 } // namespace
-} // namespace dl::assets::testing
+} // namespace dl::formats::testing

@@ -9,7 +9,7 @@
 #include <gif_lib.h>
 #include <jpeglib.h>
 
-namespace dl::assets::testing {
+namespace dl::formats::testing {
 namespace {
 
 // Editor metadata as image editors write it: resource blocks, one of them a
@@ -241,4 +241,4 @@ const std::vector<Rgb>& windows_palette() {
     return palette;
 }
 
-} // namespace dl::assets::testing
+} // namespace dl::formats::testing

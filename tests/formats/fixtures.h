@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace dl::assets::testing {
+namespace dl::formats::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 using Rgb = std::array<std::uint8_t, 3>;
@@ -92,4 +92,4 @@ void put_u32(Bytes& bytes, std::size_t offset, std::uint32_t value);
 // The 16 colours of the standard Windows palette, in its order.
 const std::vector<Rgb>& windows_palette();
 
-} // namespace dl::assets::testing
+} // namespace dl::formats::testing

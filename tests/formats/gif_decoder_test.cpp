@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace dl::assets::testing {
+namespace dl::formats::testing {
 namespace {
 
 constexpr Rgb white{0xFF, 0xFF, 0xFF};
@@ -156,4 +156,4 @@ TEST(GifDecoder, RefusesInconsistentFiles) {
 }
 
 } // namespace
-} // namespace dl::assets::testing
+} // namespace dl::formats::testing

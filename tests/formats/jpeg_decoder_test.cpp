@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace dl::assets::testing {
+namespace dl::formats::testing {
 namespace {
 
 constexpr int tile = 16; // one 4:2:0 MCU, so flat tiles survive the DCT nearly exactly
@@ -207,4 +207,4 @@ TEST(JpegDecoder, RefusesWhatTheGameNeverCarries) {
 }
 
 } // namespace
-} // namespace dl::assets::testing
+} // namespace dl::formats::testing

@@ -7,14 +7,14 @@
 
 #include <vector>
 
-namespace dl::ui {
+namespace dl::formats {
 namespace {
 
 using namespace midi_fixture;
 
-std::vector<std::uint64_t> times_of(const MidiSong& song) {
+std::vector<std::uint64_t> times_of(const platform::MidiSong& song) {
     std::vector<std::uint64_t> times;
-    for (const MidiMessage& m : song.messages)
+    for (const platform::MidiMessage& m : song.messages)
         times.push_back(m.at_us);
     return times;
 }
@@ -25,7 +25,7 @@ TEST(MidiSong, TempoChangesInOneTrackTimeTheOthers) {
     const Bytes tempo_track{0x83, 0x60, 0xFF, 0x51, 3, 0x0F, 0x42, 0x40};
     const Bytes notes{0,    0x90, 60,  100,  0x83, 0x60, 62, 100, 0x83,
                       0x60, 64,   100, 0x83, 0x60, 0x80, 64, 0};
-    const MidiSong song = read_midi_song(song_file(1, {tempo_track, notes}));
+    const platform::MidiSong song = read_midi_song(song_file(1, {tempo_track, notes}));
     // 120 beats a minute until the change: beat 1 at 0.5 s, then 1 s a beat.
     EXPECT_EQ(times_of(song), (std::vector<std::uint64_t>{0, 500'000, 1'500'000, 2'500'000}));
     EXPECT_EQ(song.length_us, 2'500'000u);
@@ -33,7 +33,7 @@ TEST(MidiSong, TempoChangesInOneTrackTimeTheOthers) {
 
 TEST(MidiSong, TimeCodeDivisionCountsFramesAndTicks) {
     // 25 frames a second, 40 ticks a frame: 1000 ticks a second.
-    const MidiSong song =
+    const platform::MidiSong song =
         read_midi_song(song_file(0, {{0, 0x90, 60, 100, 0x87, 0x68, 0x80, 60, 0}}, 0xE728));
     EXPECT_EQ(times_of(song), (std::vector<std::uint64_t>{0, 1'000'000}));
 }
@@ -44,7 +44,7 @@ TEST(MidiSong, AsksForTheInstrumentsAndVoicesItPlays) {
                        67, 90,   0x60, 0x81, 60, 0,    0,  0x91, 64, 0};
     const Bytes drums{0, 0xB9, 0, 5, 0, 0xC9, 16, 0, 0x99, 36, 100, 0x60, 0x89, 36, 0};
     const Bytes silent_program{0, 0xC2, 40}; // chosen, never played
-    const MidiSong song = read_midi_song(song_file(1, {melody, drums, silent_program}));
+    const platform::MidiSong song = read_midi_song(song_file(1, {melody, drums, silent_program}));
     EXPECT_EQ(song.instruments, (std::vector<std::pair<int, int>>{{8, 24}, {128, 16}}))
         << "drums ignore bank select; a program never played is not asked for";
     EXPECT_EQ(song.most_notes_at_once, 4);
@@ -90,4 +90,4 @@ TEST(MidiSong, RefusesWhatCannotBePlacedInTime) {
 }
 
 } // namespace
-} // namespace dl::ui
+} // namespace dl::formats

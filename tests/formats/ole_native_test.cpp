@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace dl::music {
+namespace dl::formats {
 namespace {
 
 using namespace std::string_literals;
@@ -71,4 +71,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
-} // namespace dl::music
+} // namespace dl::formats

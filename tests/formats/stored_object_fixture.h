@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace dl::music::testing {
+namespace dl::formats::testing {
 
 inline std::vector<std::uint8_t> read_whole_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -29,4 +29,4 @@ inline std::vector<std::uint8_t> menu_compound_file() {
     return {data.begin() + 24, data.end()};
 }
 
-} // namespace dl::music::testing
+} // namespace dl::formats::testing

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace dl::assets::testing {
+namespace dl::formats::testing {
 namespace {
 
 std::vector<Rgb> gradient(int width, int height) {
@@ -76,4 +76,4 @@ TEST(TruncatedFiles, AreRefusedAtEveryCutPoint) {
 }
 
 } // namespace
-} // namespace dl::assets::testing
+} // namespace dl::formats::testing

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-namespace dl::scene_tests {
+namespace dl::game {
 namespace {
 
 using Pixels = std::vector<std::uint32_t>;
@@ -24,7 +24,7 @@ std::string hex(std::uint32_t rgb) {
 // A copy of the client area of a window as it shows now.
 Pixels client_pixels(ui::Window& window) {
     const ui::Surface& shown = window.composed();
-    ui::PixelRect client = window.client_rect();
+    platform::PixelRect client = window.client_rect();
     Pixels pixels;
     for (int y = 0; y < client.height; ++y)
         for (int x = 0; x < client.width; ++x)
@@ -42,7 +42,7 @@ struct Coverage {
 // picture's colour, transparent ones whatever the room shows with the control
 // hidden.
 Coverage expect_drawn_over_the_room(RoomGame& game, std::string_view name,
-                                    ui::PixelRect region = {}) {
+                                    platform::PixelRect region = {}) {
     ui::Window& room = game.window("frmDemo1");
     ui::Control& control = room.control(name);
     control.set_visible(false);
@@ -52,14 +52,14 @@ Coverage expect_drawn_over_the_room(RoomGame& game, std::string_view name,
     const int room_width = room.client_rect().width, room_height = room.client_rect().height;
 
     const ui::Surface& picture = *control.picture();
-    const ui::PixelRect at = control.rect();
+    const platform::PixelRect at = control.rect();
     EXPECT_EQ(at.width, picture.width()) << name;
     EXPECT_EQ(at.height, picture.height()) << name;
     Coverage coverage;
     int failures = 0;
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x) {
-            ui::PixelPoint point{at.x + x, at.y + y};
+            platform::PixelPoint point{at.x + x, at.y + y};
             if (point.x >= room_width || point.y >= room_height)
                 continue;
             const std::size_t index = std::size_t(point.y) * room_width + point.x;
@@ -126,8 +126,8 @@ TEST(RoomPicture, TheShirtOfTheStandingFigureStaysWhiteWhileTheWalkFramesBringNo
 TEST(RoomPicture, TheDoorLabelsDrawNothingAndTheOpenDoorIsBlackBehindTheFigure) {
     RoomGame game;
     ui::Window& room = game.window("frmDemo1");
-    const ui::PixelRect door = game.control("frmDemo1", "shpDoor").rect();
-    EXPECT_EQ(door, (ui::PixelRect{151, 233, 72, 124}));
+    const platform::PixelRect door = game.control("frmDemo1", "shpDoor").rect();
+    EXPECT_EQ(door, (platform::PixelRect{151, 233, 72, 124}));
     // The two empty hotspots over the door leave the painted door as it is.
     for (auto name : {"lblDoorwayTrigger", "lblDoorOpener"})
         game.control("frmDemo1", name).set_visible(false);
@@ -143,7 +143,7 @@ TEST(RoomPicture, TheDoorLabelsDrawNothingAndTheOpenDoorIsBlackBehindTheFigure) 
     ASSERT_TRUE(game.control("frmDemo1", "shpDoor").visible());
     game.control("frmDemo1", "lblKey").set_visible(false); // its text crosses the door
     const Pixels shown = client_pixels(room);
-    const ui::PixelRect figure = game.control("frmDemo1", "picWalkUp").rect();
+    const platform::PixelRect figure = game.control("frmDemo1", "picWalkUp").rect();
     for (int y = door.y; y < door.y + door.height; ++y)
         for (int x = door.x; x < door.x + door.width; ++x)
             if (!figure.contains({x, y})) {
@@ -151,7 +151,7 @@ TEST(RoomPicture, TheDoorLabelsDrawNothingAndTheOpenDoorIsBlackBehindTheFigure) 
                     << "door at " << x << ", " << y;
             }
 
-    const ui::PixelRect mat = game.control("frmDemo1", "picDoormat").rect();
+    const platform::PixelRect mat = game.control("frmDemo1", "picDoormat").rect();
     game.control("frmDemo1", "picDoormat")
         .set_visible(true); // the mat lies there once more for this look
     Coverage over_door = expect_drawn_over_the_room(game, "picWalkUp", door);
@@ -163,7 +163,7 @@ TEST(RoomPicture, TheDoorLabelsDrawNothingAndTheOpenDoorIsBlackBehindTheFigure) 
 TEST(RoomPicture, TheSquashedDoormatKeepsItsTransparentUpperCorners) {
     RoomGame game;
     ui::Control& mat = game.control("frmDemo1", "picDoormat");
-    EXPECT_EQ(mat.rect(), (ui::PixelRect{128, 360, 117, 27}));
+    EXPECT_EQ(mat.rect(), (platform::PixelRect{128, 360, 117, 27}));
     EXPECT_EQ(mat.picture()->width(), 117);
     EXPECT_EQ(mat.picture()->height(), 51);
     ui::Window& room = game.window("frmDemo1");
@@ -173,7 +173,8 @@ TEST(RoomPicture, TheSquashedDoormatKeepsItsTransparentUpperCorners) {
     auto at = [](const Pixels& pixels, int x, int y) {
         return hex(pixels[std::size_t(y) * 640 + x]);
     };
-    for (ui::PixelPoint corner : {ui::PixelPoint{128, 360}, {129, 361}, {244, 360}, {243, 361}})
+    for (platform::PixelPoint corner :
+         {platform::PixelPoint{128, 360}, {129, 361}, {244, 360}, {243, 361}})
         EXPECT_EQ(at(with_mat, corner.x, corner.y), at(lawn, corner.x, corner.y))
             << "corner " << corner.x << ", " << corner.y;
     int mat_pixels = 0;
@@ -189,7 +190,7 @@ TEST(RoomPicture, ToolTipsShowAfterThePointerRests) {
     struct Case {
         const char* what;
         const char* window;
-        ui::PixelPoint at;
+        platform::PixelPoint at;
         const char* tip; // "" for none
     };
     const Case before_walk[] = {
@@ -229,14 +230,15 @@ TEST(RoomPicture, ToolTipsShowAfterThePointerRests) {
 }
 
 TEST(InventoryWindow, ShowsItsOwnDoormatAtItsStoredPlaceOrJustOnASmallScreen) {
-    for (ui::PixelSize screen : {ui::PixelSize{800, 600}, ui::PixelSize{640, 480}}) {
+    for (platform::PixelSize screen :
+         {platform::PixelSize{800, 600}, platform::PixelSize{640, 480}}) {
         SCOPED_TRACE(std::to_string(screen.width) + " x " + std::to_string(screen.height));
         RoomGame game(screen);
         game.click_room(place::doormat);
         game.click_room(place::inventory_label);
         ui::Window& inventory = game.window("frmInventory");
         ASSERT_TRUE(inventory.visible());
-        const ui::PixelRect outer = inventory.outer_rect(), client = inventory.client_rect();
+        const platform::PixelRect outer = inventory.outer_rect(), client = inventory.client_rect();
         EXPECT_EQ(client.width, 634);
         EXPECT_EQ(client.height, 57);
         if (screen.width == 800) {
@@ -246,15 +248,15 @@ TEST(InventoryWindow, ShowsItsOwnDoormatAtItsStoredPlaceOrJustOnASmallScreen) {
             // Moved just far enough to lie wholly on the screen.
             EXPECT_EQ(outer.x, std::min(83 - client.x, screen.width - outer.width));
             EXPECT_EQ(outer.y, screen.height - outer.height);
-            EXPECT_EQ(game.window("frmDemo1").outer_rect(), (ui::PixelRect{0, 0, 640, 480}));
+            EXPECT_EQ(game.window("frmDemo1").outer_rect(), (platform::PixelRect{0, 0, 640, 480}));
         }
         EXPECT_GE(outer.x, 0);
         EXPECT_LE(outer.x + outer.width, screen.width);
 
         const ui::Control& mat = inventory.control("picDoormat");
-        EXPECT_EQ(mat.rect(), (ui::PixelRect{8, 10, 70, 38}));
+        EXPECT_EQ(mat.rect(), (platform::PixelRect{8, 10, 70, 38}));
         const Pixels shown = client_pixels(inventory);
-        for (ui::PixelPoint p : {ui::PixelPoint{0, 0}, {35, 19}, {69, 37}})
+        for (platform::PixelPoint p : {platform::PixelPoint{0, 0}, {35, 19}, {69, 37}})
             EXPECT_EQ(hex(shown[std::size_t(10 + p.y) * 634 + 8 + p.x]),
                       hex(rgb_of(mat.picture()->pixel(p.x, p.y))))
                 << "inventory doormat pixel " << p.x << ", " << p.y;
@@ -263,4 +265,4 @@ TEST(InventoryWindow, ShowsItsOwnDoormatAtItsStoredPlaceOrJustOnASmallScreen) {
 }
 
 } // namespace
-} // namespace dl::scene_tests
+} // namespace dl::game

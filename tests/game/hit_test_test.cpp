@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-namespace dl::scene_tests {
+namespace dl::game {
 namespace {
 
 struct HitCase {
     const char* place;
-    ui::PixelPoint at;
+    platform::PixelPoint at;
     const char* receiver; // "" for the room itself, which does nothing
 };
 
@@ -117,4 +117,4 @@ TEST_P(RoomHitTest, AfterTheKeyTheKeySpeechCoversTheBandAndTheOpenDoorAnswersNot
 }
 
 } // namespace
-} // namespace dl::scene_tests
+} // namespace dl::game

@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-namespace dl::music {
+namespace dl::game {
 namespace {
 
 struct NoteEvent {
@@ -108,7 +108,7 @@ MidiFile read_midi(const std::vector<std::uint8_t>& bytes) {
 class MenuMidi : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        midi = new MidiFile(read_midi(testing::read_whole_file(DL_MENU_MIDI_FILE)));
+        midi = new MidiFile(read_midi(formats::testing::read_whole_file(DL_MENU_MIDI_FILE)));
     }
     static void TearDownTestSuite() { delete midi; }
     static MidiFile* midi;
@@ -244,4 +244,4 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 } // namespace
-} // namespace dl::music
+} // namespace dl::game

@@ -14,35 +14,35 @@
 #include <set>
 #include <string_view>
 
-namespace dl {
+namespace dl::game {
 namespace {
 
 using testing::Harness;
 
-constexpr ui::PixelPoint button_centre(int left) {
+constexpr platform::PixelPoint button_centre(int left) {
     return {left + 56, 432 + 16};
 }
-constexpr ui::PixelPoint intro = button_centre(8), new_game = button_centre(136),
-                         load_game = button_centre(264), credits = button_centre(392),
-                         exit_button = button_centre(520);
+constexpr platform::PixelPoint intro = button_centre(8), new_game = button_centre(136),
+                               load_game = button_centre(264), credits = button_centre(392),
+                               exit_button = button_centre(520);
 
 struct Game : Harness {
-    explicit Game(ui::PixelSize screen = {800, 600}) : Harness(screen) {
+    explicit Game(platform::PixelSize screen = {800, 600}) : Harness(screen) {
         platform.program_dir = DL_BUILD_DIR; // where the build put mainmenu.mid
         start();
     }
     void to_menu() { key("frmSplash", ' '); }
-    void click_menu(ui::PixelPoint at) { click("frmMainMenu", at.x, at.y); }
+    void click_menu(platform::PixelPoint at) { click("frmMainMenu", at.x, at.y); }
 };
 
 TEST(StartUp, ShowsOnlyTheSplashCentredWithItsVersionText) {
-    for (ui::PixelSize screen : {ui::PixelSize{800, 600}, {640, 480}, {1024, 768}}) {
+    for (platform::PixelSize screen : {platform::PixelSize{800, 600}, {640, 480}, {1024, 768}}) {
         Game game(screen);
         EXPECT_TRUE(game.shown("frmSplash"));
         for (auto window : {"frmMainMenu", "frmDemo1", "frmInventory"})
             EXPECT_FALSE(game.loaded(window)) << window;
         ui::Window& splash = game.window("frmSplash");
-        ui::PixelRect outer = splash.outer_rect();
+        platform::PixelRect outer = splash.outer_rect();
         EXPECT_EQ(splash.client_rect().width, 490);
         EXPECT_EQ(splash.client_rect().height, 284);
         EXPECT_EQ(outer.x, (screen.width - outer.width) / 2) << screen.width;
@@ -50,12 +50,12 @@ TEST(StartUp, ShowsOnlyTheSplashCentredWithItsVersionText) {
         EXPECT_EQ(game.control("frmSplash", "lblVersion").caption(),
                   "Skerrymoor: Driftlantern\nRunning the Skerry3D Game Engine\nVersion 0.01\u00DF");
     }
-    EXPECT_EQ(frontend::version_text.find('\r'), std::string_view::npos);
+    EXPECT_EQ(version_text.find('\r'), std::string_view::npos);
 }
 
 TEST(StartUp, PicturesDecodedAheadAreTheOnesTheSplashShowsAndGoWithIt) {
     Harness game;
-    const ui::WindowDescription* const splash[] = {&app::first_window()};
+    const ui::WindowDescription* const splash[] = {&first_window()};
     std::vector<ui::DecodedPicture> decoded = ui::decode_pictures_of(splash);
     ASSERT_EQ(decoded.size(), 1u);
     EXPECT_EQ(decoded[0].file, &assets::splash_logo);
@@ -112,19 +112,19 @@ TEST(StartUp, SplashLeadsToTheMenuOnACharacterKeyOrAClickOnItsFrame) {
 TEST(MainMenu, IsCentredAtDesignSizeAndMaximisedOnADesignScreen) {
     Game game;
     game.to_menu();
-    EXPECT_EQ(game.window("frmMainMenu").outer_rect(), (ui::PixelRect{80, 60, 640, 480}));
+    EXPECT_EQ(game.window("frmMainMenu").outer_rect(), (platform::PixelRect{80, 60, 640, 480}));
     EXPECT_TRUE(game.platform.windows().at(game.window("frmMainMenu").handle()).has_icon)
         << "the menu's window icon comes from its ICO";
     Game small({640, 480});
     small.to_menu();
     EXPECT_EQ(small.window("frmMainMenu").window_state(), ui::WindowState::Maximized);
-    EXPECT_EQ(small.window("frmMainMenu").outer_rect(), (ui::PixelRect{0, 0, 640, 480}));
+    EXPECT_EQ(small.window("frmMainMenu").outer_rect(), (platform::PixelRect{0, 0, 640, 480}));
 }
 
 TEST(MainMenu, UnavailableFunctionsAnswerWithTheBetaErrorBoxAndChangeNothing) {
     Game game;
     game.to_menu();
-    for (ui::PixelPoint button : {intro, load_game, credits, intro}) {
+    for (platform::PixelPoint button : {intro, load_game, credits, intro}) {
         game.click_menu(button);
         ASSERT_FALSE(game.message_boxes.empty());
         EXPECT_EQ(game.message_boxes.back().title, "Beta Error");
@@ -143,16 +143,16 @@ TEST(MainMenu, TakesNoClicksOrKeysWhileTheBoxIsOpen) {
     game.answer = [&](ui::Window& box) {
         if (answers++ == 0) {
             ui::Window& menu = game.window("frmMainMenu");
-            ui::PixelRect client = menu.client_rect();
-            ui::PixelPoint at{client.x + exit_button.x, client.y + exit_button.y};
-            using Type = ui::PlatformEvent::Type;
+            platform::PixelRect client = menu.client_rect();
+            platform::PixelPoint at{client.x + exit_button.x, client.y + exit_button.y};
+            using Type = platform::PlatformEvent::Type;
             game.platform.push({.type = Type::mouse_down, .window = menu.handle(), .point = at});
             game.platform.push({.type = Type::mouse_up, .window = menu.handle(), .point = at});
             game.platform.push(
                 {.type = Type::key_ascii, .window = menu.handle(), .key_ascii = ' '});
             game.platform.push({.type = Type::close_request, .window = menu.handle()});
         } else {
-            game.platform.push({.type = ui::PlatformEvent::Type::key_ascii,
+            game.platform.push({.type = platform::PlatformEvent::Type::key_ascii,
                                 .window = box.handle(),
                                 .key_ascii = 27});
         }
@@ -166,12 +166,12 @@ TEST(MainMenu, TakesNoClicksOrKeysWhileTheBoxIsOpen) {
 TEST(MainMenu, BoxIsDismissedByEnterSpaceEscapeOrAClickOnOk) {
     struct Case {
         const char* how;
-        std::function<ui::PlatformEvent(ui::Window& box)> answer;
+        std::function<platform::PlatformEvent(ui::Window& box)> answer;
     };
-    using Type = ui::PlatformEvent::Type;
+    using Type = platform::PlatformEvent::Type;
     auto key = [](int ascii) {
         return [ascii](ui::Window& box) {
-            return ui::PlatformEvent{
+            return platform::PlatformEvent{
                 .type = Type::key_ascii, .window = box.handle(), .key_ascii = ascii};
         };
     };
@@ -187,8 +187,8 @@ TEST(MainMenu, BoxIsDismissedByEnterSpaceEscapeOrAClickOnOk) {
     game.to_menu();
     game.answer = [&](ui::Window& box) {
         ui::Control& ok = box.control("cmdOK");
-        ui::PixelRect client = box.client_rect();
-        ui::PixelPoint at{client.x + ok.rect().x + 5, client.y + ok.rect().y + 5};
+        platform::PixelRect client = box.client_rect();
+        platform::PixelPoint at{client.x + ok.rect().x + 5, client.y + ok.rect().y + 5};
         game.platform.push({.type = Type::mouse_down, .window = box.handle(), .point = at});
         game.platform.push({.type = Type::mouse_up, .window = box.handle(), .point = at});
     };
@@ -269,24 +269,24 @@ TEST(Pictures, FramesThatShareAPoseShareOneDecodedImage) {
     EXPECT_NE(picture("picWalk1"), picture("picWalk2"));
     ASSERT_NE(picture("picStandStill"), nullptr);
     EXPECT_EQ(game.platform.windows().at(game.window("frmDemo1").handle()).hotspot,
-              (ui::PixelPoint{0, 0}));
+              (platform::PixelPoint{0, 0}));
     game.click("frmDemo1", 590, 460); // Inventory
     EXPECT_EQ(game.platform.windows().at(game.window("frmInventory").handle()).hotspot,
-              (ui::PixelPoint{12, 1}));
+              (platform::PixelPoint{12, 1}));
 }
 
 // Each window names its pictures, cursor and icon in its description; every
 // file the game carries is shown by at least one of them.
 TEST(Pictures, DescriptionsNameEveryBuiltInFileAndNoOther) {
     std::map<std::string_view, int> properties_with_a_file;
-    std::set<const assets::Asset*> shown;
+    std::set<const formats::Asset*> shown;
     auto count = [&](std::string_view window, const ui::PictureRef& property) {
         if (property.file()) {
             ++properties_with_a_file[window];
             shown.insert(property.file());
         }
     };
-    for (const ui::WindowDescription* window : app::window_list()) {
+    for (const ui::WindowDescription* window : window_list()) {
         count(window->name, window->picture);
         count(window->name, window->icon);
         count(window->name, window->mouse_icon);
@@ -299,8 +299,8 @@ TEST(Pictures, DescriptionsNameEveryBuiltInFileAndNoOther) {
                                           {"frmDemo1", 14},
                                           {"frmInventory", 2},
                                       }));
-    const auto catalogue = assets::catalogue();
-    EXPECT_EQ(shown, (std::set<const assets::Asset*>(catalogue.begin(), catalogue.end())));
+    const auto every_asset = catalogue();
+    EXPECT_EQ(shown, (std::set<const formats::Asset*>(every_asset.begin(), every_asset.end())));
 }
 
 TEST(Pictures, MessageBoxShowsItsInformationSign) {
@@ -309,11 +309,12 @@ TEST(Pictures, MessageBoxShowsItsInformationSign) {
     std::vector<ui::Rgb> seen;
     game.answer = [&](ui::Window& box) {
         // The sign's 32 x 32 square lies 12 px into the client area.
-        const ui::PixelRect client = box.client_rect();
+        const platform::PixelRect client = box.client_rect();
         auto at = [&](int x, int y) { return box.composed().rgb(client.x + x, client.y + y); };
         seen = {at(12 + 15, 12 + 8), at(12 + 15, 12 + 3), at(12, 12)};
-        game.platform.push(
-            {.type = ui::PlatformEvent::Type::key_ascii, .window = box.handle(), .key_ascii = 27});
+        game.platform.push({.type = platform::PlatformEvent::Type::key_ascii,
+                            .window = box.handle(),
+                            .key_ascii = 27});
     };
     game.click_menu(intro);
     const ui::Rgb blue_dot{0, 0, 0xFF}, white_disc{0xFF, 0xFF, 0xFF},
@@ -327,13 +328,13 @@ TEST(ToolWindow, MovesByItsTitleBarAndNowhereElse) {
     game.click_menu(new_game);
     game.click("frmDemo1", 590, 460); // Inventory
     ui::Window& inventory = game.window("frmInventory");
-    ui::PixelRect before = inventory.outer_rect();
-    auto drag = [&](ui::PixelPoint grab, ui::PixelPoint by) {
-        using Type = ui::PlatformEvent::Type;
+    platform::PixelRect before = inventory.outer_rect();
+    auto drag = [&](platform::PixelPoint grab, platform::PixelPoint by) {
+        using Type = platform::PlatformEvent::Type;
         // Points are where the pointer is within the window as it stands; the
         // last stretch comes only with the button's release.
-        ui::PixelPoint halfway{grab.x + by.x / 2, grab.y + by.y / 2};
-        ui::PixelPoint rest{grab.x + by.x - by.x / 2, grab.y + by.y - by.y / 2};
+        platform::PixelPoint halfway{grab.x + by.x / 2, grab.y + by.y / 2};
+        platform::PixelPoint rest{grab.x + by.x - by.x / 2, grab.y + by.y - by.y / 2};
         game.platform.push({.type = Type::mouse_down, .window = inventory.handle(), .point = grab});
         game.platform.push(
             {.type = Type::mouse_move, .window = inventory.handle(), .point = halfway});
@@ -345,26 +346,26 @@ TEST(ToolWindow, MovesByItsTitleBarAndNowhereElse) {
     EXPECT_EQ(inventory.outer_rect(), before);
     drag({200, 8}, {-50, -100}); // on the title bar
     EXPECT_EQ(inventory.outer_rect(),
-              (ui::PixelRect{before.x - 50, before.y - 100, before.width, before.height}));
+              (platform::PixelRect{before.x - 50, before.y - 100, before.width, before.height}));
     EXPECT_EQ(game.platform.windows().at(inventory.handle()).rect, inventory.outer_rect());
 }
 
 } // namespace
-} // namespace dl
+} // namespace dl::game
 
-namespace dl {
+namespace dl::game {
 
 // Blocks of memory allocated and not yet freed, over the whole test program.
 std::atomic<long> live_allocations{0};
 
-} // namespace dl
+} // namespace dl::game
 
 // Every way of allocating that the game and the standard library use, so that
 // each block is freed by the same allocator that made it.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     void* block = std::malloc(size ? size : 1);
     if (block)
-        ++dl::live_allocations;
+        ++dl::game::live_allocations;
     return block;
 }
 void* operator new(std::size_t size) {
@@ -374,7 +375,7 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* block) noexcept {
     if (block) {
-        --dl::live_allocations;
+        --dl::game::live_allocations;
         std::free(block);
     }
 }
@@ -385,7 +386,7 @@ void operator delete(void* block, const std::nothrow_t&) noexcept {
     operator delete(block);
 }
 
-namespace dl {
+namespace dl::game {
 namespace {
 
 // Every way out of the menu takes all the game made with it: its windows
@@ -401,7 +402,7 @@ TEST(Teardown, EveryWayOutLeavesNoWindowCursorOrSurfaceBehind) {
         {"a quit under the Beta Error box",
          [](Game& game) {
              game.answer = [&game](ui::Window&) {
-                 game.platform.push({.type = ui::PlatformEvent::Type::quit});
+                 game.platform.push({.type = platform::PlatformEvent::Type::quit});
              };
              game.click_menu(credits);
          }},
@@ -429,4 +430,4 @@ TEST(Teardown, EveryWayOutLeavesNoWindowCursorOrSurfaceBehind) {
 }
 
 } // namespace
-} // namespace dl
+} // namespace dl::game

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace dl::music {
+namespace dl::game {
 namespace {
 
 namespace fs = std::filesystem;
@@ -19,9 +19,9 @@ using namespace midi_fixture;
 
 // A platform that only knows where the program is and what it was asked to
 // play; each playback it hands out reports its own end.
-class MusicOnlyPlatform final : public ui::Platform {
+class MusicOnlyPlatform final : public platform::Platform {
   public:
-    struct Playback final : ui::MusicPlayback {
+    struct Playback final : platform::MusicPlayback {
         explicit Playback(int& ended) : ended(ended) {}
         ~Playback() override { ++ended; }
         int& ended;
@@ -29,42 +29,46 @@ class MusicOnlyPlatform final : public ui::Platform {
 
     fs::path program_dir;
     std::optional<std::string> unavailable_because;
-    std::vector<ui::MidiSong> played;
+    std::vector<platform::MidiSong> played;
     int playbacks_ended = 0;
 
     // The first note of each song played: which file it came from.
     std::vector<int> pitches_played() const {
         std::vector<int> pitches;
-        for (const ui::MidiSong& song : played)
+        for (const platform::MidiSong& song : played)
             pitches.push_back(song.messages.at(0).data1);
         return pitches;
     }
 
-    std::unique_ptr<ui::MusicPlayback> play_music_looping(const ui::MidiSong& song) override {
+    std::unique_ptr<platform::MusicPlayback>
+    play_music_looping(const platform::MidiSong& song) override {
         played.push_back(song);
         if (unavailable_because)
-            throw ui::MusicUnavailable(*unavailable_because);
+            throw platform::MusicUnavailable(*unavailable_because);
         return std::make_unique<Playback>(playbacks_ended);
     }
     fs::path program_directory() override { return program_dir; }
 
     [[noreturn]] static void not_needed() { throw std::logic_error("not needed by music"); }
-    ui::PixelRect screen_rect() override { not_needed(); }
-    ui::PixelRect desktop_rect() override { not_needed(); }
+    platform::PixelRect screen_rect() override { not_needed(); }
+    platform::PixelRect desktop_rect() override { not_needed(); }
     float twips_per_pixel() override { not_needed(); }
-    ui::PixelPoint pointer_on_screen() override { not_needed(); }
-    ui::WindowHandle create_window(const ui::NativeWindowRequest&) override { not_needed(); }
-    void destroy_window(ui::WindowHandle) override { not_needed(); }
-    void set_window_visible(ui::WindowHandle, bool) override { not_needed(); }
-    void set_window_rect(ui::WindowHandle, ui::PixelRect) override { not_needed(); }
-    void raise_window(ui::WindowHandle) override { not_needed(); }
-    void present(ui::WindowHandle, ui::PixelView) override { not_needed(); }
-    void set_window_icon(ui::WindowHandle, ui::PixelView) override { not_needed(); }
-    void set_window_cursor(ui::WindowHandle, const ui::PixelView*, ui::PixelPoint) override {
+    platform::PixelPoint pointer_on_screen() override { not_needed(); }
+    platform::WindowHandle create_window(const platform::NativeWindowRequest&) override {
+        not_needed();
+    }
+    void destroy_window(platform::WindowHandle) override { not_needed(); }
+    void set_window_visible(platform::WindowHandle, bool) override { not_needed(); }
+    void set_window_rect(platform::WindowHandle, platform::PixelRect) override { not_needed(); }
+    void raise_window(platform::WindowHandle) override { not_needed(); }
+    void present(platform::WindowHandle, platform::PixelView) override { not_needed(); }
+    void set_window_icon(platform::WindowHandle, platform::PixelView) override { not_needed(); }
+    void set_window_cursor(platform::WindowHandle, const platform::PixelView*,
+                           platform::PixelPoint) override {
         not_needed();
     }
     std::uint64_t now_ms() override { not_needed(); }
-    std::optional<ui::PlatformEvent> wait_event(std::optional<std::uint64_t>) override {
+    std::optional<platform::PlatformEvent> wait_event(std::optional<std::uint64_t>) override {
         not_needed();
     }
 };
@@ -94,7 +98,7 @@ class MenuMusic : public ::testing::Test {
                    static_cast<std::streamsize>(bytes.size()));
     }
     MenuMusicObject make_object() const {
-        return MenuMusicObject(testing::menu_object_data(), root / "share");
+        return MenuMusicObject(formats::testing::menu_object_data(), root / "share");
     }
     // The verb's complaints on stderr, one string.
     std::string start(ui::EmbeddedObject& object) {
@@ -127,12 +131,12 @@ TEST_F(MenuMusic, FallsBackToTheDataDirectory) {
 TEST_F(MenuMusic, FindsARelativeDataDirectoryFromTheProgramsPlace) {
     // As installed: the program in PREFIX/games, its data in PREFIX/share/...
     put_music_in(root / "share", in_data_directory);
-    MenuMusicObject object(testing::menu_object_data(), "../share");
+    MenuMusicObject object(formats::testing::menu_object_data(), "../share");
     EXPECT_EQ(start(object), "");
     EXPECT_EQ(platform.pitches_played(), std::vector<int>{in_data_directory});
 
     fs::remove(root / "share" / "mainmenu.mid");
-    MenuMusicObject lost(testing::menu_object_data(), "../share");
+    MenuMusicObject lost(formats::testing::menu_object_data(), "../share");
     const std::string said = start(lost);
     EXPECT_NE(said.find(" nor " + (root / "share").string() + "\n"), std::string::npos) << said;
 }
@@ -213,7 +217,7 @@ TEST_F(MenuMusic, UnavailableMusicSaysWhyOnce) {
 
 TEST_F(MenuMusic, DamagedObjectSaysSoOnce) {
     put_music_in(root / "bin");
-    auto data = testing::menu_object_data();
+    auto data = formats::testing::menu_object_data();
     data[24] = 0; // the compound file's signature
     MenuMusicObject object(data, root / "share");
     const std::string said = start(object);
@@ -270,4 +274,4 @@ TEST(PlainFileName, TakesOnlyAPlainNameAfterTheLastBackslash) {
 }
 
 } // namespace
-} // namespace dl::music
+} // namespace dl::game

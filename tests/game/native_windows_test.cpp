@@ -7,25 +7,25 @@
 #include <algorithm>
 #include <string>
 
-namespace dl::scene_tests {
+namespace dl::game {
 namespace {
 
 // Whether the window shows its own pointer at a point of the whole window
 // (frame included): the platform shows it over the client area only.
-bool own_cursor_at(RoomGame& game, std::string_view window, ui::PixelPoint at) {
+bool own_cursor_at(RoomGame& game, std::string_view window, platform::PixelPoint at) {
     const auto& native = game.platform.windows().at(game.window(window).handle());
-    return native.has_cursor &&
-           ui::in_client_area({native.rect.width, native.rect.height}, native.request.frame, at);
+    return native.has_cursor && platform::in_client_area({native.rect.width, native.rect.height},
+                                                         native.request.frame, at);
 }
 
 TEST(NativeWindows, EachWindowShowsItsOwnPointerOverItsClientAreaOnly) {
     RoomGame game;
     game.click_room(place::inventory_label);
-    ui::PixelRect inventory = game.window("frmInventory").outer_rect();
+    platform::PixelRect inventory = game.window("frmInventory").outer_rect();
     struct Case {
         const char* what;
         const char* window;
-        ui::PixelPoint at;
+        platform::PixelPoint at;
         bool own;
     } const cases[] = {
         {"the inventory's client area", "frmInventory", {3 + 40, 18 + 28}, true},
@@ -63,7 +63,7 @@ TEST(NativeWindows, AWindowLoadedHiddenIsMadeOnScreenOnlyWhenItFirstShows) {
     const auto& native = game.platform.windows().at(inventory.handle());
     EXPECT_TRUE(native.visible);
     EXPECT_EQ(native.rect, inventory.outer_rect());
-    EXPECT_EQ(native.hotspot, (ui::PixelPoint{12, 1}));
+    EXPECT_EQ(native.hotspot, (platform::PixelPoint{12, 1}));
     EXPECT_EQ(native.request.title, "Inventory");
     EXPECT_TRUE(native.request.utility);
     EXPECT_GE(native.presented, 1);
@@ -72,9 +72,9 @@ TEST(NativeWindows, AWindowLoadedHiddenIsMadeOnScreenOnlyWhenItFirstShows) {
 // Uncovered, a window is shown again, once, as it stands.
 TEST(NativeWindows, AnExposedWindowIsPresentedAgainOnce) {
     RoomGame game;
-    const ui::WindowHandle room = game.window("frmDemo1").handle();
+    const platform::WindowHandle room = game.window("frmDemo1").handle();
     const int before = game.platform.windows().at(room).presented;
-    game.platform.push({.type = ui::PlatformEvent::Type::expose, .window = room});
+    game.platform.push({.type = platform::PlatformEvent::Type::expose, .window = room});
     game.app->process_pending();
     EXPECT_EQ(game.platform.windows().at(room).presented, before + 1);
 }
@@ -88,7 +88,7 @@ TEST(NativeWindows, TheSplashAndTheBoxesShowTheArrow) {
     bool box_has_cursor = true;
     game.answer = [&](ui::Window& box) {
         box_has_cursor = game.platform.windows().at(box.handle()).has_cursor;
-        game.platform.push({.type = ui::PlatformEvent::Type::key_ascii,
+        game.platform.push({.type = platform::PlatformEvent::Type::key_ascii,
                             .window = box.handle(),
                             .key_ascii = '\r'});
     };
@@ -99,7 +99,7 @@ TEST(NativeWindows, TheSplashAndTheBoxesShowTheArrow) {
 }
 
 // The native request behind the box that is up now.
-const ui::NativeWindowRequest& box_request(testing::Harness& game, ui::Window& box) {
+const platform::NativeWindowRequest& box_request(testing::Harness& game, ui::Window& box) {
     return game.platform.windows().at(box.handle()).request;
 }
 
@@ -107,16 +107,16 @@ TEST(MessageBoxes, BelongToTheWindowWhoseHandlerOpenedThem) {
     // The closing message comes from the room's timer, while the player's
     // last click was on the inventory: the box is still the room's.
     RoomGame game;
-    ui::WindowHandle owner = 0;
+    platform::WindowHandle owner = 0;
     bool modal = false;
     game.answer = [&](ui::Window& box) {
         owner = box_request(game, box).owner;
         modal = box_request(game, box).modal_box;
-        game.platform.push({.type = ui::PlatformEvent::Type::key_ascii,
+        game.platform.push({.type = platform::PlatformEvent::Type::key_ascii,
                             .window = box.handle(),
                             .key_ascii = '\r'});
     };
-    ui::WindowHandle room = game.window("frmDemo1").handle();
+    platform::WindowHandle room = game.window("frmDemo1").handle();
     game.find_key();
     game.advance(1500);
     ASSERT_EQ(game.message_boxes.size(), 1u);
@@ -127,10 +127,10 @@ TEST(MessageBoxes, BelongToTheWindowWhoseHandlerOpenedThem) {
     menu_game.platform.program_dir = DL_BUILD_DIR;
     menu_game.start();
     menu_game.key("frmSplash", ' ');
-    ui::WindowHandle menu = menu_game.window("frmMainMenu").handle();
+    platform::WindowHandle menu = menu_game.window("frmMainMenu").handle();
     menu_game.answer = [&](ui::Window& box) {
         owner = box_request(menu_game, box).owner;
-        menu_game.platform.push({.type = ui::PlatformEvent::Type::key_ascii,
+        menu_game.platform.push({.type = platform::PlatformEvent::Type::key_ascii,
                                  .window = box.handle(),
                                  .key_ascii = '\r'});
     };
@@ -150,4 +150,4 @@ TEST(NativeWindows, OnlyMessageBoxesAskToBeModal) {
 }
 
 } // namespace
-} // namespace dl::scene_tests
+} // namespace dl::game

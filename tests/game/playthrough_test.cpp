@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace dl::scene_tests {
+namespace dl::game {
 namespace {
 
 using testing::Harness;
@@ -25,7 +25,7 @@ TEST(PlayThrough, FromTheSplashThroughTheDoorAndTheKeyToTheEnd) {
     EXPECT_TRUE(game.shown("frmDemo1"));
     EXPECT_TRUE(game.loaded("frmInventory"));
     EXPECT_FALSE(game.shown("frmInventory"));
-    EXPECT_EQ(game.window("frmDemo1").outer_rect(), (ui::PixelRect{80, 60, 640, 480}));
+    EXPECT_EQ(game.window("frmDemo1").outer_rect(), (platform::PixelRect{80, 60, 640, 480}));
     EXPECT_EQ(game.visible_controls("frmDemo1"),
               (std::vector<std::string>{"lblDoorwayTrigger", "lblDoorOpener", "lblInventory",
                                         "picStandStill", "picDoormat"}));
@@ -85,4 +85,4 @@ TEST(PlayThrough, FromTheSplashThroughTheDoorAndTheKeyToTheEnd) {
 }
 
 } // namespace
-} // namespace dl::scene_tests
+} // namespace dl::game

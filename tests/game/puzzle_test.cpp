@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace dl::scene_tests {
+namespace dl::game {
 namespace {
 
 // After the key: the end comes 1000 ms after it and nowhere else.
@@ -141,7 +141,7 @@ TEST(Puzzle, ClicksKeysAndCloseRequestsThatChangeNothing) {
         g.click_room(place::door_upper);
         g.advance(2000);
     };
-    auto click_at = [](ui::PixelPoint at) { return [at](RoomGame& g) { g.click_room(at); }; };
+    auto click_at = [](platform::PixelPoint at) { return [at](RoomGame& g) { g.click_room(at); }; };
     const Case cases[] = {
         {"a click on the background", nothing, click_at(place::background)},
         {"a click on the standing figure", nothing, click_at(place::standing_figure)},
@@ -191,9 +191,9 @@ TEST(Puzzle, TheEmptyInventoryIsAPlainGreyWindow) {
     ASSERT_TRUE(game.shown("frmInventory"));
     EXPECT_TRUE(game.visible_controls("frmInventory").empty());
     ui::Surface& inventory = game.window("frmInventory").composed();
-    ui::PixelRect client = game.window("frmInventory").client_rect();
-    for (ui::PixelPoint at :
-         {ui::PixelPoint{0, 0}, place::inventory_doormat, ui::PixelPoint{633, 56}})
+    platform::PixelRect client = game.window("frmInventory").client_rect();
+    for (platform::PixelPoint at :
+         {platform::PixelPoint{0, 0}, place::inventory_doormat, platform::PixelPoint{633, 56}})
         EXPECT_EQ(inventory.rgb(client.x + at.x, client.y + at.y), (ui::Rgb{0xC0, 0xC0, 0xC0}))
             << at.x << ", " << at.y;
 }
@@ -208,4 +208,4 @@ TEST(Puzzle, AClosingRequestOnTheRoomEndsTheProgramWithoutTheMessage) {
 }
 
 } // namespace
-} // namespace dl::scene_tests
+} // namespace dl::game

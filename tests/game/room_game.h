@@ -8,21 +8,24 @@
 #include <string>
 #include <vector>
 
-namespace dl::scene_tests {
+namespace dl::game {
 
 // Points of the room's client area, in pixels.
 namespace place {
-inline constexpr ui::PixelPoint door_upper{187, 250}; // above the speech band and the figure's head
-inline constexpr ui::PixelPoint door_lower{185, 330}; // where the figure stands after the walk
-inline constexpr ui::PixelPoint door_band{187, 290};  // the speech line across the door
-inline constexpr ui::PixelPoint door_bottom{155, 350}; // the door's bottom rows, beside the figure
-inline constexpr ui::PixelPoint doormat{235,
-                                        375}; // the right end of the mat, clear of every sprite
-inline constexpr ui::PixelPoint inventory_label{590, 460};
-inline constexpr ui::PixelPoint background{420, 120};
-inline constexpr ui::PixelPoint standing_figure{30, 400};
+inline constexpr platform::PixelPoint door_upper{
+    187, 250}; // above the speech band and the figure's head
+inline constexpr platform::PixelPoint door_lower{185,
+                                                 330};     // where the figure stands after the walk
+inline constexpr platform::PixelPoint door_band{187, 290}; // the speech line across the door
+inline constexpr platform::PixelPoint door_bottom{155,
+                                                  350}; // the door's bottom rows, beside the figure
+inline constexpr platform::PixelPoint doormat{
+    235, 375}; // the right end of the mat, clear of every sprite
+inline constexpr platform::PixelPoint inventory_label{590, 460};
+inline constexpr platform::PixelPoint background{420, 120};
+inline constexpr platform::PixelPoint standing_figure{30, 400};
 // The inventory's doormat, in the inventory window.
-inline constexpr ui::PixelPoint inventory_doormat{40, 28};
+inline constexpr platform::PixelPoint inventory_doormat{40, 28};
 } // namespace place
 
 inline const std::vector<std::string> character_frames{
@@ -33,7 +36,7 @@ inline const std::vector<std::string> character_frames{
 inline void look_under_message_box(testing::Harness& game, std::function<void()> look) {
     game.answer = [&game, look](ui::Window& box) {
         look();
-        game.platform.push({.type = ui::PlatformEvent::Type::key_ascii,
+        game.platform.push({.type = platform::PlatformEvent::Type::key_ascii,
                             .window = box.handle(),
                             .key_ascii = '\r'});
     };
@@ -43,7 +46,7 @@ struct RoomGame : testing::Harness {
     // From start-up through the splash and the menu's "Begin a New Game".
     // At a `scale` above 1 the game is drawn that many times its size, and
     // every place named here in design pixels is that many times further.
-    explicit RoomGame(ui::PixelSize screen = {800, 600}, int scale = 1)
+    explicit RoomGame(platform::PixelSize screen = {800, 600}, int scale = 1)
         : Harness(screen, 15.0f / float(scale)), scale(scale) {
         platform.program_dir = DL_BUILD_DIR; // where the build writes the menu music
         start();
@@ -53,8 +56,10 @@ struct RoomGame : testing::Harness {
 
     const int scale;
 
-    void click_room(ui::PixelPoint at) { click("frmDemo1", at.x * scale, at.y * scale); }
-    void click_inventory(ui::PixelPoint at) { click("frmInventory", at.x * scale, at.y * scale); }
+    void click_room(platform::PixelPoint at) { click("frmDemo1", at.x * scale, at.y * scale); }
+    void click_inventory(platform::PixelPoint at) {
+        click("frmInventory", at.x * scale, at.y * scale);
+    }
 
     // The usual way to the key: take the mat, open the inventory, lift the mat.
     void find_key() {
@@ -64,7 +69,7 @@ struct RoomGame : testing::Harness {
     }
 
     // The name of whatever takes a click at a pixel of the room; "" for the room itself.
-    std::string receiver_at(ui::PixelPoint at) {
+    std::string receiver_at(platform::PixelPoint at) {
         ui::Control* receiver = window("frmDemo1").receiver_at(at);
         return receiver ? std::string(receiver->name()) : std::string();
     }
@@ -95,4 +100,4 @@ struct RoomGame : testing::Harness {
     }
 };
 
-} // namespace dl::scene_tests
+} // namespace dl::game

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace dl::scene_tests {
+namespace dl::game {
 namespace {
 
 // The client area of a window as it shows now, 0xRRGGBB a pixel.
@@ -23,7 +23,7 @@ struct Shown {
 
 Shown shown(ui::Window& window) {
     const ui::Surface& composed = window.composed();
-    const ui::PixelRect client = window.client_rect();
+    const platform::PixelRect client = window.client_rect();
     Shown picture{client.width, client.height, {}};
     for (int y = 0; y < client.height; ++y)
         for (int x = 0; x < client.width; ++x)
@@ -53,7 +53,7 @@ void expect_twice(const Shown& small, const Shown& large, const std::string& wha
 // What a caption adds to a window: the pixels that differ from the window
 // with that caption empty.
 struct Ink {
-    ui::PixelRect extent{};
+    platform::PixelRect extent{};
     int in_full_colour = 0; // pixels exactly the text's colour
     int mixed_blocks = 0;   // 2 x 2 blocks on the design grid that are not one colour
 };
@@ -183,4 +183,4 @@ TEST(ScaledDrawing, TheRoomAtTwiceTheSize) {
 }
 
 } // namespace
-} // namespace dl::scene_tests
+} // namespace dl::game

@@ -7,7 +7,7 @@
 #include <cfenv>
 #include <string>
 
-namespace dl::app {
+namespace dl::game {
 namespace {
 
 void fit_and_centre(ui::Application& app) {
@@ -29,7 +29,7 @@ const std::array<const ui::WindowDescription*, 1> full_list{&frmFull};
 TEST(ScreenFit, FitsAndCentresADesignSizedWindow) {
     struct Case {
         const char* screen;
-        ui::PixelSize pixels;
+        platform::PixelSize pixels;
         int twips_per_pixel;
         ui::WindowState window_state;
         float width, height, top, left; // twips
@@ -76,8 +76,8 @@ TEST(ScreenFit, CentringLeavesTheProgramsRoundingModeAsItFoundIt) {
 
 TEST(ScreenFit, FitsAndCentresOnThePrimaryDisplayWhereverItLiesOnTheDesktop) {
     struct Case {
-        ui::PixelRect screen;
-        ui::PixelRect expected;
+        platform::PixelRect screen;
+        platform::PixelRect expected;
     };
     const Case cases[] = {
         {{1024, 0, 800, 600}, {1104, 60, 640, 480}},      // right of another display
@@ -99,8 +99,8 @@ TEST(ScreenFit, FitsAndCentresOnThePrimaryDisplayWhereverItLiesOnTheDesktop) {
 
 TEST(ScreenFit, AtTwiceTheSizeATwiceAsLargeScreenFitsAsTheDesignScreenDid) {
     // At 7.5 twips per pixel the steps see the screen in twips as it is.
-    for (ui::PixelSize design : {ui::PixelSize{640, 480}, {800, 600}, {1024, 768}}) {
-        const ui::PixelSize doubled{design.width * 2, design.height * 2};
+    for (platform::PixelSize design : {platform::PixelSize{640, 480}, {800, 600}, {1024, 768}}) {
+        const platform::PixelSize doubled{design.width * 2, design.height * 2};
         testing::Harness at_one(full_list, design);
         testing::Harness at_two(full_list, doubled, 7.5f);
         for (testing::Harness* game : {&at_one, &at_two})
@@ -114,9 +114,9 @@ TEST(ScreenFit, AtTwiceTheSizeATwiceAsLargeScreenFitsAsTheDesignScreenDid) {
         EXPECT_EQ(two.height(), one.height()) << screen;
         EXPECT_EQ(two.top(), one.top()) << screen;
         EXPECT_EQ(two.left(), one.left()) << screen;
-        const ui::PixelRect small = one.outer_rect();
-        EXPECT_EQ(two.outer_rect(),
-                  (ui::PixelRect{small.x * 2, small.y * 2, small.width * 2, small.height * 2}))
+        const platform::PixelRect small = one.outer_rect();
+        EXPECT_EQ(two.outer_rect(), (platform::PixelRect{small.x * 2, small.y * 2, small.width * 2,
+                                                         small.height * 2}))
             << screen;
     }
 }
@@ -124,8 +124,8 @@ TEST(ScreenFit, AtTwiceTheSizeATwiceAsLargeScreenFitsAsTheDesignScreenDid) {
 TEST(ScreenFit, MaximisedWindowCoversTheWholeScreen) {
     testing::Harness game(full_list, {640, 480});
     game.act([&] { game.app->load("frmFull"); });
-    EXPECT_EQ(game.window("frmFull").outer_rect(), (ui::PixelRect{0, 0, 640, 480}));
+    EXPECT_EQ(game.window("frmFull").outer_rect(), (platform::PixelRect{0, 0, 640, 480}));
 }
 
 } // namespace
-} // namespace dl::app
+} // namespace dl::game

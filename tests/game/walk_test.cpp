@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace dl::scene_tests {
+namespace dl::game {
 namespace {
 
 using Frames = std::vector<std::string>;
@@ -111,4 +111,4 @@ TEST(Walk, ASecondClickOnTheDoorRunsASecondPassAlongsideTheFirst) {
 }
 
 } // namespace
-} // namespace dl::scene_tests
+} // namespace dl::game

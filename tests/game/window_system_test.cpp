@@ -8,23 +8,23 @@
 #include <string>
 #include <vector>
 
-namespace dl {
+namespace dl::game {
 namespace {
 
 using testing::Harness;
-using Type = ui::PlatformEvent::Type;
+using Type = platform::PlatformEvent::Type;
 
-ui::PixelPoint corner(const ui::PixelRect& rect) {
+platform::PixelPoint corner(const platform::PixelRect& rect) {
     return {rect.x, rect.y};
 }
-ui::PixelPoint operator+(ui::PixelPoint a, ui::PixelPoint b) {
+platform::PixelPoint operator+(platform::PixelPoint a, platform::PixelPoint b) {
     return {a.x + b.x, a.y + b.y};
 }
 
 // The room with the inventory shown, on a screen that may lie anywhere on
 // the desktop.
 struct Room : Harness {
-    explicit Room(ui::PixelPoint screen_origin = {}) {
+    explicit Room(platform::PixelPoint screen_origin = {}) {
         platform.screen.x = screen_origin.x;
         platform.screen.y = screen_origin.y;
         platform.program_dir = DL_BUILD_DIR; // where the build put mainmenu.mid
@@ -34,18 +34,18 @@ struct Room : Harness {
         click("frmDemo1", 590, 460);              // Inventory
     }
     ui::Window& inventory() { return window("frmInventory"); }
-    ui::WindowHandle inventory_handle() { return inventory().handle(); }
+    platform::WindowHandle inventory_handle() { return inventory().handle(); }
     // Where the window system has the inventory.
-    ui::PixelPoint inventory_on_screen() {
+    platform::PixelPoint inventory_on_screen() {
         return corner(platform.windows().at(inventory_handle()).rect);
     }
-    void pointer(Type type, ui::PixelPoint on_screen) {
+    void pointer(Type type, platform::PixelPoint on_screen) {
         platform.push_pointer({.type = type, .window = inventory_handle()}, on_screen);
     }
 };
 
 // On the inventory's small title bar, well away from its ends.
-constexpr ui::PixelPoint title_bar_grab{200, 8};
+constexpr platform::PixelPoint title_bar_grab{200, 8};
 
 TEST(TitleBarDrag, KeepsTheWindowAtTheOffsetItWasTakenAtHoweverTheMotionComes) {
     struct Case {
@@ -62,23 +62,23 @@ TEST(TitleBarDrag, KeepsTheWindowAtTheOffsetItWasTakenAtHoweverTheMotionComes) {
     for (const Case& c : cases) {
         Room room;
         room.platform.window_manager_lags = c.window_manager_lags;
-        ui::PixelPoint start = room.inventory_on_screen();
-        ui::PixelPoint pointer = start + title_bar_grab;
+        platform::PixelPoint start = room.inventory_on_screen();
+        platform::PixelPoint pointer = start + title_bar_grab;
         room.pointer(Type::mouse_down, pointer);
         for (int step = 1; step <= 50; ++step) {
-            pointer = pointer + ui::PixelPoint{-2, -4};
+            pointer = pointer + platform::PixelPoint{-2, -4};
             room.pointer(Type::mouse_move, pointer);
             if (c.motion_in_one_burst)
                 continue;
             room.app->process_pending();
             EXPECT_EQ(corner(room.inventory().outer_rect()),
-                      (start + ui::PixelPoint{-2 * step, -4 * step}))
+                      (start + platform::PixelPoint{-2 * step, -4 * step}))
                 << c.how << ", step " << step;
         }
         room.pointer(Type::mouse_up, pointer);
         room.app->process_pending();
         room.app->process_pending(); // the window manager catches up
-        ui::PixelPoint end = start + ui::PixelPoint{-100, -200};
+        platform::PixelPoint end = start + platform::PixelPoint{-100, -200};
         EXPECT_EQ(corner(room.inventory().outer_rect()), end) << c.how;
         EXPECT_EQ(room.inventory_on_screen(), end) << c.how;
         EXPECT_EQ(room.inventory().left(), float(end.x * 15)) << c.how;
@@ -88,17 +88,18 @@ TEST(TitleBarDrag, KeepsTheWindowAtTheOffsetItWasTakenAtHoweverTheMotionComes) {
 
 TEST(TitleBarDrag, KeepsTheTitleBarOnTheDesktopAndFollowsAgainOnTheWayBack) {
     Room room({1024, 0}); // the screen: 800 x 600 at 1024, 0
-    ui::PixelPoint start = room.inventory_on_screen();
-    ui::PixelRect outer = room.inventory().outer_rect();
+    platform::PixelPoint start = room.inventory_on_screen();
+    platform::PixelRect outer = room.inventory().outer_rect();
     int title_bar_bottom = room.inventory().insets().top;
     struct Case {
-        ui::PixelPoint pointer;
-        ui::PixelPoint expected_corner;
+        platform::PixelPoint pointer;
+        platform::PixelPoint expected_corner;
     };
     const Case cases[] = {
         {{-5000, -5000}, {1024 + 40 - outer.width, 0}},
         {{9000, 9000}, {1024 + 800 - 40, 600 - title_bar_bottom}},
-        {start + title_bar_grab + ui::PixelPoint{10, -20}, start + ui::PixelPoint{10, -20}},
+        {start + title_bar_grab + platform::PixelPoint{10, -20},
+         start + platform::PixelPoint{10, -20}},
     };
     room.pointer(Type::mouse_down, start + title_bar_grab);
     for (const Case& c : cases) {
@@ -118,14 +119,14 @@ TEST(WindowManagerMoves, KeepLeftAndTopTrueAndTheNextDragStartsFromThere) {
     room.app->process_pending();
     EXPECT_EQ(room.inventory().left(), 300.0f * 15);
     EXPECT_EQ(room.inventory().top(), 50.0f * 15); // from the screen's top edge
-    EXPECT_EQ(corner(room.inventory().outer_rect()), (ui::PixelPoint{300, 150}));
+    EXPECT_EQ(corner(room.inventory().outer_rect()), (platform::PixelPoint{300, 150}));
 
-    ui::PixelPoint pointer = ui::PixelPoint{300, 150} + title_bar_grab;
+    platform::PixelPoint pointer = platform::PixelPoint{300, 150} + title_bar_grab;
     room.pointer(Type::mouse_down, pointer);
-    room.pointer(Type::mouse_move, pointer + ui::PixelPoint{20, 30});
-    room.pointer(Type::mouse_up, pointer + ui::PixelPoint{20, 30});
+    room.pointer(Type::mouse_move, pointer + platform::PixelPoint{20, 30});
+    room.pointer(Type::mouse_up, pointer + platform::PixelPoint{20, 30});
     room.app->process_pending();
-    EXPECT_EQ(room.inventory_on_screen(), (ui::PixelPoint{320, 180}));
+    EXPECT_EQ(room.inventory_on_screen(), (platform::PixelPoint{320, 180}));
     EXPECT_EQ(room.inventory().left(), 320.0f * 15);
 }
 
@@ -134,17 +135,17 @@ TEST(MessageBoxDrag, MovesTheBoxByItsTitleBarAndNotByItsCloseBox) {
     game.platform.program_dir = DL_BUILD_DIR;
     game.start();
     game.key("frmSplash", ' ');
-    std::vector<ui::PixelPoint> places; // of the box, each time the player looks
+    std::vector<platform::PixelPoint> places; // of the box, each time the player looks
     game.answer = [&](ui::Window& box) {
-        ui::PixelPoint at = corner(box.outer_rect());
+        platform::PixelPoint at = corner(box.outer_rect());
         places.push_back(at);
-        auto drag = [&](ui::PixelPoint grab) {
+        auto drag = [&](platform::PixelPoint grab) {
             game.platform.push_pointer({.type = Type::mouse_down, .window = box.handle()},
                                        at + grab);
             game.platform.push_pointer({.type = Type::mouse_move, .window = box.handle()},
-                                       at + grab + ui::PixelPoint{-30, 40});
+                                       at + grab + platform::PixelPoint{-30, 40});
             game.platform.push_pointer({.type = Type::mouse_up, .window = box.handle()},
-                                       at + grab + ui::PixelPoint{-30, 40});
+                                       at + grab + platform::PixelPoint{-30, 40});
         };
         if (places.size() == 1)
             drag({40, 10}); // the title bar
@@ -156,7 +157,7 @@ TEST(MessageBoxDrag, MovesTheBoxByItsTitleBarAndNotByItsCloseBox) {
     };
     game.click("frmMainMenu", 8 + 56, 432 + 16); // Introduction
     ASSERT_EQ(places.size(), 3u);
-    EXPECT_EQ(places[1], (places[0] + ui::PixelPoint{-30, 40}));
+    EXPECT_EQ(places[1], (places[0] + platform::PixelPoint{-30, 40}));
     EXPECT_EQ(places[2], places[1]);
 }
 
@@ -212,7 +213,7 @@ TEST(EventOrder, ClicksAndTicksRunInTheOrderTheyHappenedThoughTheGameWasBusy) {
         Clock clock;
         Harness game(clock.list);
         game.act([&] { game.app->load("frmClock"); });
-        ui::WindowHandle clock_window = game.window("frmClock").handle();
+        platform::WindowHandle clock_window = game.window("frmClock").handle();
         game.platform.set_now(c.click_at_ms);
         game.platform.push({.type = Type::mouse_down, .window = clock_window, .point = {20, 20}});
         game.platform.push({.type = Type::mouse_up, .window = clock_window, .point = {20, 20}});
@@ -223,4 +224,4 @@ TEST(EventOrder, ClicksAndTicksRunInTheOrderTheyHappenedThoughTheGameWasBusy) {
 }
 
 } // namespace
-} // namespace dl
+} // namespace dl::game

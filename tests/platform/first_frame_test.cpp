@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace dl::ui {
+namespace dl::platform {
 namespace {
 
 constexpr PixelRect place{20, 10, 48, 32};
@@ -95,4 +95,4 @@ TEST(FirstFrame, APictureGivenBeforeTheMapShowsAtTheMapWithoutARedraw) {
 }
 
 } // namespace
-} // namespace dl::ui
+} // namespace dl::platform

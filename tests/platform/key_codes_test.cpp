@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace dl {
+namespace dl::platform {
 namespace {
 
 TEST(KeyCodes, KeysThatTypeNoTextGiveTheirCodes) {
@@ -31,9 +31,9 @@ TEST(KeyCodes, KeysThatTypeNoTextGiveTheirCodes) {
         {SDLK_LEFT, KMOD_NONE, std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ui::key_ascii_of_key(c.key, c.modifiers), c.key_ascii)
+        EXPECT_EQ(key_ascii_of_key(c.key, c.modifiers), c.key_ascii)
             << SDL_GetKeyName(c.key) << " with modifiers " << c.modifiers;
 }
 
 } // namespace
-} // namespace dl
+} // namespace dl::platform

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace dl::ui::x11 {
+namespace dl::platform::x11 {
 namespace {
 
 TEST(ConvertingPresenter, PlacesEachChannelInItsMaskAtItsWidth) {
@@ -29,4 +29,4 @@ TEST(ConvertingPresenter, PlacesEachChannelInItsMaskAtItsWidth) {
 }
 
 } // namespace
-} // namespace dl::ui::x11
+} // namespace dl::platform::x11

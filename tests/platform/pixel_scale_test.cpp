@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-namespace dl::ui {
+namespace dl::platform {
 namespace {
 
 TEST(PixelScale, ThePlayerFirstThenTheDesktopThenTheScreen) {
@@ -90,4 +90,4 @@ TEST(PixelScale, EnlargingMakesEachPixelABlockAndReadsOnlyTheView) {
 }
 
 } // namespace
-} // namespace dl::ui
+} // namespace dl::platform

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-namespace dl::ui {
+namespace dl::platform {
 namespace {
 
 namespace fs = std::filesystem;
@@ -151,7 +151,7 @@ TEST_F(DiskAudio, EverySongReadSoundsAndStopsAtOnce) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::size_t before = written();
-        auto playback = player.play_looping(read_midi_song(c.file));
+        auto playback = player.play_looping(formats::read_midi_song(c.file));
         EXPECT_TRUE(wait_for([&] { return loudness(before).peak > 0.02; }, 5s))
             << "clearly audible";
         EXPECT_LT(loudness(before).peak, 0.99) << "and below full scale";
@@ -180,7 +180,7 @@ TEST_F(DiskAudio, EverySongReadSoundsAndStopsAtOnce) {
 }
 
 TEST_F(DiskAudio, SoundfontsThatWillNotDoAreSaidInOneLine) {
-    const MidiSong tune = read_midi_song(many_tracks(1));
+    const MidiSong tune = formats::read_midi_song(many_tracks(1));
     const fs::path fifo = dir / "fifo.sf2";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const fs::path not_one = write_file("text.sf2", {'n', 'o', 't', ' ', 'a', ' ', 's', 'f', '2',
@@ -212,7 +212,7 @@ TEST_F(DiskAudio, SoundfontsThatWillNotDoAreSaidInOneLine) {
 
 TEST_F(DiskAudio, WithoutTheSynthesiserLibraryTheMusicIsSilentAndSaysWhy) {
     setenv("SDL_SOUNDFONTS", write_broken_soundfont().c_str(), 1);
-    const MidiSong tune = read_midi_song(many_tracks(1));
+    const MidiSong tune = formats::read_midi_song(many_tracks(1));
     for (const auto& [library, reason] :
          {std::pair{"libfluidsynth-absent.so.3", "the synthesiser library would not load: "
                                                  "libfluidsynth-absent.so.3"},
@@ -240,4 +240,4 @@ TEST_F(DiskAudio, TheSmallSoundfontIsPreferredUnlessOneIsNamed) {
 }
 
 } // namespace
-} // namespace dl::ui
+} // namespace dl::platform

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-namespace dl::ui {
+namespace dl::platform {
 namespace {
 
 struct Connection {
@@ -71,4 +71,4 @@ TEST_F(XlibErrors, OtherErrorsStillEndTheProgramWithXlibsReport) {
 }
 
 } // namespace
-} // namespace dl::ui
+} // namespace dl::platform

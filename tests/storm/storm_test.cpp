@@ -25,8 +25,8 @@
 namespace dl::storm {
 namespace {
 
-using ui::PixelPoint;
-using ui::PixelRect;
+using platform::PixelPoint;
+using platform::PixelRect;
 
 constexpr int seed_count = 200;
 // Enough for every player to reach an end: they grow eager to leave long before.
@@ -79,8 +79,8 @@ constexpr Spot spots[] = {
 // Clicks anywhere on a window, its frame and title bar included.
 constexpr int anywhere_weight = 5;
 
-constexpr auto& character_frames = scene::walk_frames;
-constexpr auto& walk_chain = scene::walk_timers;
+constexpr auto& character_frames = game::walk_frames;
+constexpr auto& walk_chain = game::walk_timers;
 
 // What an event may do to the program as a whole.
 struct Expectation {
@@ -317,13 +317,13 @@ class Player {
     void push_click(ui::Window& window, PixelPoint client_point) {
         PixelRect client = window.client_rect();
         PixelPoint at{client.x + client_point.x, client.y + client_point.y};
-        using Type = ui::PlatformEvent::Type;
+        using Type = platform::PlatformEvent::Type;
         for (Type type : {Type::mouse_move, Type::mouse_down, Type::mouse_up})
             game_.platform.push({.type = type, .window = window.handle(), .point = at});
     }
 
     void push_key(ui::Window& window, int key) {
-        game_.platform.push({.type = ui::PlatformEvent::Type::key_ascii,
+        game_.platform.push({.type = platform::PlatformEvent::Type::key_ascii,
                              .window = window.handle(),
                              .key_ascii = key});
     }
@@ -364,7 +364,7 @@ class Player {
         }
         default:
             game_.platform.push(
-                {.type = ui::PlatformEvent::Type::close_request, .window = box.handle()});
+                {.type = platform::PlatformEvent::Type::close_request, .window = box.handle()});
         }
     }
 
@@ -471,7 +471,7 @@ class Player {
         std::map<std::string, int> made;
         for (const std::string& title : game_.platform.window_history())
             ++made[title];
-        for (const ui::WindowDescription* description : app::window_list())
+        for (const ui::WindowDescription* description : game::window_list())
             expect(made[std::string(description->caption)] <= 1,
                    std::string(description->name) + " was made more than once");
 
@@ -538,8 +538,8 @@ class Player {
         for (std::string_view frame : character_frames)
             if (visible(frame)) {
                 ++frames;
-                walk_frames += frame != character_frames[scene::standing_frame] &&
-                               frame != character_frames[scene::frame_at_the_door];
+                walk_frames += frame != character_frames[game::standing_frame] &&
+                               frame != character_frames[game::frame_at_the_door];
             }
         for (std::string_view timer : walk_chain)
             if (running(timer)) {
@@ -579,8 +579,9 @@ class Player {
     void check_nothing_happens_after_the_end() {
         const std::vector<std::string> made = game_.platform.window_history();
         const std::size_t boxes = game_.message_boxes.size();
-        using Type = ui::PlatformEvent::Type;
-        for (ui::WindowHandle handle = 1; handle <= ui::WindowHandle(made.size()); ++handle)
+        using Type = platform::PlatformEvent::Type;
+        for (platform::WindowHandle handle = 1; handle <= platform::WindowHandle(made.size());
+             ++handle)
             for (Type type : {Type::mouse_down, Type::mouse_up, Type::key_ascii,
                               Type::close_request, Type::quit})
                 game_.platform.push(
@@ -604,7 +605,7 @@ class Player {
     OneWayFacts facts_;
     bool saw_room_ = false;
     std::size_t boxes_seen_ = 0;
-    ui::WindowHandle open_box_ = 0;
+    platform::WindowHandle open_box_ = 0;
     std::string under_box_;
     int distractions_left_ = 0;
 };

@@ -4,11 +4,11 @@
 
 namespace dl::testing {
 
-Harness::Harness(ui::PixelSize screen, float twips_per_pixel)
-    : Harness(app::window_list(), screen, twips_per_pixel) {}
+Harness::Harness(platform::PixelSize screen, float twips_per_pixel)
+    : Harness(game::window_list(), screen, twips_per_pixel) {}
 
 void Harness::start() {
-    app->run_step([&] { app::start_up(*app); });
+    app->run_step([&] { game::start_up(*app); });
     app->process_pending();
 }
 

@@ -4,7 +4,7 @@
 
 namespace dl::testing {
 
-Harness::Harness(std::span<const ui::WindowDescription* const> windows, ui::PixelSize screen,
+Harness::Harness(std::span<const ui::WindowDescription* const> windows, platform::PixelSize screen,
                  float twips_per_pixel)
     : platform(screen, twips_per_pixel) {
     app = std::make_unique<ui::Application>(platform, windows);
@@ -23,7 +23,7 @@ void Harness::answer_box() {
     if (answer)
         answer(*box);
     else
-        platform.push({.type = ui::PlatformEvent::Type::key_ascii,
+        platform.push({.type = platform::PlatformEvent::Type::key_ascii,
                        .window = box->handle(),
                        .key_ascii = '\r'});
 }
@@ -46,7 +46,7 @@ void Harness::advance(std::uint64_t ms) {
     app->process_pending();
 }
 
-void Harness::send(ui::PlatformEvent event) {
+void Harness::send(platform::PlatformEvent event) {
     platform.push(event);
     app->process_pending();
 }
@@ -73,36 +73,39 @@ bool Harness::shown(std::string_view name) {
 
 void Harness::click(std::string_view window_name, int x, int y) {
     ui::Window& target = window(window_name);
-    ui::PixelRect client = target.client_rect();
-    ui::PixelPoint at{client.x + x, client.y + y};
-    ui::WindowHandle handle = target.handle();
-    platform.push({.type = ui::PlatformEvent::Type::mouse_move, .window = handle, .point = at});
-    platform.push({.type = ui::PlatformEvent::Type::mouse_down, .window = handle, .point = at});
-    send({.type = ui::PlatformEvent::Type::mouse_up, .window = handle, .point = at});
+    platform::PixelRect client = target.client_rect();
+    platform::PixelPoint at{client.x + x, client.y + y};
+    platform::WindowHandle handle = target.handle();
+    platform.push(
+        {.type = platform::PlatformEvent::Type::mouse_move, .window = handle, .point = at});
+    platform.push(
+        {.type = platform::PlatformEvent::Type::mouse_down, .window = handle, .point = at});
+    send({.type = platform::PlatformEvent::Type::mouse_up, .window = handle, .point = at});
 }
 
 void Harness::move_pointer(std::string_view window_name, int x, int y) {
     ui::Window& target = window(window_name);
-    ui::PixelRect client = target.client_rect();
-    send({.type = ui::PlatformEvent::Type::mouse_move,
+    platform::PixelRect client = target.client_rect();
+    send({.type = platform::PlatformEvent::Type::mouse_move,
           .window = target.handle(),
           .point = {client.x + x, client.y + y}});
 }
 
 void Harness::key(std::string_view window_name, int key_ascii) {
-    send({.type = ui::PlatformEvent::Type::key_ascii,
+    send({.type = platform::PlatformEvent::Type::key_ascii,
           .window = window(window_name).handle(),
           .key_ascii = key_ascii});
 }
 
 void Harness::tab(std::string_view window_name, bool shift) {
-    send({.type = ui::PlatformEvent::Type::key_tab,
+    send({.type = platform::PlatformEvent::Type::key_tab,
           .window = window(window_name).handle(),
           .shift = shift});
 }
 
 void Harness::close_request(std::string_view window_name) {
-    send({.type = ui::PlatformEvent::Type::close_request, .window = window(window_name).handle()});
+    send({.type = platform::PlatformEvent::Type::close_request,
+          .window = window(window_name).handle()});
 }
 
 std::vector<std::string> Harness::visible_controls(std::string_view window_name) {

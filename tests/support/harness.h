@@ -20,11 +20,11 @@ struct SeenMessageBox {
 class Harness {
   public:
     // The game's own windows and pictures on a screen of the given size.
-    explicit Harness(ui::PixelSize screen = {800, 600}, float twips_per_pixel = 15);
+    explicit Harness(platform::PixelSize screen = {800, 600}, float twips_per_pixel = 15);
     Harness(std::span<const ui::WindowDescription* const> windows,
-            ui::PixelSize screen = {800, 600}, float twips_per_pixel = 15);
+            platform::PixelSize screen = {800, 600}, float twips_per_pixel = 15);
 
-    ui::HeadlessPlatform platform;
+    platform::HeadlessPlatform platform;
     std::unique_ptr<ui::Application> app;
 
     // The game's start-up, up to the first wait for input.
@@ -57,9 +57,9 @@ class Harness {
     std::function<void(ui::Window& box)> answer;
 
   private:
-    void send(ui::PlatformEvent event);
+    void send(platform::PlatformEvent event);
     void answer_box();
-    ui::WindowHandle last_box_ = 0;
+    platform::WindowHandle last_box_ = 0;
 };
 
 } // namespace dl::testing

@@ -181,11 +181,11 @@ TEST(HitTest, ControlWhollyOutsideTheClientAreaIsNeitherSeenNorClicked) {
 TEST(HitTest, ReleaseOverAnotherReceiverIsNoClick) {
     HarnessWithStack game;
     Window& window = game.window("frmStack");
-    PixelRect client = window.client_rect();
-    game.platform.push({.type = PlatformEvent::Type::mouse_down,
+    platform::PixelRect client = window.client_rect();
+    game.platform.push({.type = platform::PlatformEvent::Type::mouse_down,
                         .window = window.handle(),
                         .point = {client.x + 15, client.y + 15}});
-    game.platform.push({.type = PlatformEvent::Type::mouse_up,
+    game.platform.push({.type = platform::PlatformEvent::Type::mouse_up,
                         .window = window.handle(),
                         .point = {client.x + 45, client.y + 15}});
     game.app->process_pending();
@@ -358,11 +358,13 @@ struct DialogGame : DialogWindow, Harness {
             pixels.insert(pixels.end(), picture.row(y), picture.row(y) + picture.width());
         return pixels;
     }
-    void press_and_release(PixelPoint down, PixelPoint up) {
-        platform.push(
-            {.type = PlatformEvent::Type::mouse_down, .window = dialog().handle(), .point = down});
-        platform.push(
-            {.type = PlatformEvent::Type::mouse_up, .window = dialog().handle(), .point = up});
+    void press_and_release(platform::PixelPoint down, platform::PixelPoint up) {
+        platform.push({.type = platform::PlatformEvent::Type::mouse_down,
+                       .window = dialog().handle(),
+                       .point = down});
+        platform.push({.type = platform::PlatformEvent::Type::mouse_up,
+                       .window = dialog().handle(),
+                       .point = up});
         app->process_pending();
     }
 };
@@ -370,19 +372,19 @@ struct DialogGame : DialogWindow, Harness {
 TEST(Frame, TheCloseBoxClosesExactlyWhereItIsDrawn) {
     DialogGame game;
     const Surface& picture = game.dialog().composed();
-    const PixelRect bar{3, 3, picture.width() - 6, 17};
+    const platform::PixelRect bar{3, 3, picture.width() - 6, 17};
     constexpr Rgb title_navy{0x00, 0x00, 0x80};
     // Along the bar's middle row from its centre to its end, and down the
     // middle column of the box: wherever the bar is not navy is the box.
-    const PixelRect box = game.dialog().close_box();
+    const platform::PixelRect box = game.dialog().close_box();
     const int middle_row = box.y + box.height / 2, middle_column = box.x + box.width / 2;
-    std::vector<PixelPoint> points;
+    std::vector<platform::PixelPoint> points;
     for (int x = bar.x + bar.width / 2; x < bar.x + bar.width; ++x)
         points.push_back({x, middle_row});
     for (int y = bar.y; y < bar.y + bar.height; ++y)
         points.push_back({middle_column, y});
     int closing = 0;
-    for (PixelPoint at : points) {
+    for (platform::PixelPoint at : points) {
         const bool drawn_as_box = picture.rgb(at.x, at.y) != title_navy;
         game.journal.lines.clear();
         game.press_and_release(at, at);
@@ -488,7 +490,7 @@ TEST(LabelLayout, AutoSizeKeepsLeftAndTopAndFitsOneLineOfItsCaption) {
     Control& fitted = game.control("frmLabels", "lblFitted");
     Font& font = game.app->fonts().font({"Arial", 12, 700});
     EXPECT_EQ(fitted.rect(),
-              (PixelRect{100, 50, text_width(font, "Hmm...A key!"), line_height(font)}));
+              (platform::PixelRect{100, 50, text_width(font, "Hmm...A key!"), line_height(font)}));
     game.act([&] { fitted.set_caption("Locked...What a surprise!"); });
     EXPECT_EQ(fitted.rect().x, 100);
     EXPECT_EQ(fitted.rect().y, 50);

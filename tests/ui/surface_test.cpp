@@ -12,7 +12,7 @@ constexpr std::uint32_t white = 0xFFFFFFFF, red = 0xFFFF0000, green = 0xFF00FF00
                         clear = 0x00000000;
 
 Surface picture_of(int width, int height, std::vector<std::uint32_t> argb) {
-    return Surface(assets::Picture{.width = width, .height = height, .argb = std::move(argb)});
+    return Surface(formats::Picture{.width = width, .height = height, .argb = std::move(argb)});
 }
 
 std::vector<std::uint32_t> column(const Surface& s, int x) {
@@ -26,7 +26,7 @@ TEST(Surface, AViewDrawsIntoItsPartOfTheWholeAndNoFurther) {
     Surface whole(6, 4);
     fill(whole, whole.bounds(), {255, 255, 255}, whole.bounds());
     Surface part(whole, {2, 1, 3, 2});
-    ASSERT_EQ(part.bounds(), (PixelRect{0, 0, 3, 2}));
+    ASSERT_EQ(part.bounds(), (platform::PixelRect{0, 0, 3, 2}));
     fill(part, {-5, -5, 50, 50}, {255, 0, 0}, {-5, -5, 50, 50});
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 6; ++x) {
@@ -113,7 +113,7 @@ TEST(Text, IsDrawnAntiAliasedInItsColourInsideItsClip) {
     Fonts fonts;
     Surface target(40, 16);
     fill(target, target.bounds(), {255, 255, 255}, target.bounds());
-    const PixelRect clip{0, 0, 12, 16};
+    const platform::PixelRect clip{0, 0, 12, 16};
     draw_text(target, fonts.default_font().rasterise("Hmm"), {1, 1}, {255, 0, 0}, clip);
     int full = 0, partial = 0;
     for (int y = 0; y < target.height(); ++y)

@@ -23,13 +23,13 @@ namespace dl::assettool {
 namespace {
 
 namespace fs = std::filesystem;
-using assets::ManifestEntry;
+using game::ManifestEntry;
 
 // The manifest's files by their symbols, so that the tool writes exactly what
 // the game carries.
 namespace files {
 #define DL_ASSET(symbol, kind, name)                                                               \
-    constexpr ManifestEntry symbol{#symbol, assets::AssetKind::kind, name};
+    constexpr ManifestEntry symbol{#symbol, formats::AssetKind::kind, name};
 #include "game/manifest.def"
 #undef DL_ASSET
 } // namespace files
@@ -72,7 +72,7 @@ struct Writer {
     }
     // A manifest line without its art would leave the build without a file.
     void check_every_asset_written() const {
-        for (const ManifestEntry& asset : assets::manifest)
+        for (const ManifestEntry& asset : game::manifest)
             if (!written.contains(asset.symbol))
                 throw std::runtime_error("the manifest lists " + asset.file() +
                                          ", which nothing here paints");

@@ -12,18 +12,18 @@
 
 namespace {
 
-using dl::assets::Asset;
-using dl::assets::Picture;
+using dl::formats::Asset;
+using dl::formats::Picture;
 
-const char* kind_name(dl::assets::AssetKind kind) {
+const char* kind_name(dl::formats::AssetKind kind) {
     switch (kind) {
-    case dl::assets::AssetKind::jpeg:
+    case dl::formats::AssetKind::jpeg:
         return "JPEG";
-    case dl::assets::AssetKind::gif:
+    case dl::formats::AssetKind::gif:
         return "GIF";
-    case dl::assets::AssetKind::cursor:
+    case dl::formats::AssetKind::cursor:
         return "CUR";
-    case dl::assets::AssetKind::icon:
+    case dl::formats::AssetKind::icon:
         return "ICO";
     }
     return "?";
@@ -79,8 +79,8 @@ int main(int argc, char** argv) {
         int zoom; // 4 for the small pictures, 1 for the large ones
     };
     std::vector<Item> items;
-    for (const Asset* asset : dl::assets::catalogue()) {
-        Picture picture = dl::assets::decode_picture(asset->bytes, asset->kind, asset->name);
+    for (const Asset* asset : dl::game::catalogue()) {
+        Picture picture = dl::formats::decode_picture(asset->bytes, asset->kind, asset->name);
         items.push_back({asset, std::move(picture), picture.width <= 160 ? 4 : 1});
     }
     const int margin = 16, label = 30, page_width = 1380;
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
                               std::to_string(item.picture.width) + " x " +
                               std::to_string(item.picture.height) + ", " +
                               std::to_string(item.asset->bytes.size()) + " bytes";
-        if (item.asset->kind == dl::assets::AssetKind::cursor)
+        if (item.asset->kind == dl::formats::AssetKind::cursor)
             details += ", hotspot " + std::to_string(item.picture.hotspot_x) + "," +
                        std::to_string(item.picture.hotspot_y);
         cairo_set_source_rgb(cr, 0.95, 0.95, 0.9);

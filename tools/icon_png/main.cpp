@@ -49,12 +49,12 @@ int parse_size(const char* text) {
 
 // A square picture of `size` pixels; the decoder's pixels are premultiplied
 // (opaque or all zero), so averaging them channel by channel is exact.
-assets::Picture resample(const assets::Picture& icon, int size) {
+formats::Picture resample(const formats::Picture& icon, int size) {
     if (icon.width != icon.height)
         throw std::runtime_error("the icon is not square");
     const int enlargement = size / std::gcd(icon.width, size);
     const int block = icon.width * enlargement / size;
-    assets::Picture out{.width = size, .height = size, .argb = {}};
+    formats::Picture out{.width = size, .height = size, .argb = {}};
     out.argb.reserve(std::size_t(size) * size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
@@ -75,7 +75,7 @@ assets::Picture resample(const assets::Picture& icon, int size) {
     return out;
 }
 
-void write_png(const assets::Picture& picture, const std::filesystem::path& path) {
+void write_png(const formats::Picture& picture, const std::filesystem::path& path) {
     using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
     Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.width, picture.height),
                     cairo_surface_destroy);
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     }
     try {
         const auto bytes = icon_png::read_file(argv[1]);
-        const auto icon = assets::decode_picture(bytes, assets::AssetKind::icon, argv[1]);
+        const auto icon = formats::decode_picture(bytes, formats::AssetKind::icon, argv[1]);
         for (int at = 4; at < argc; ++at) {
             const int size = icon_png::parse_size(argv[at]);
             const std::string square = std::to_string(size) + "x" + std::to_string(size);
