@@ -14,6 +14,7 @@ int play(const dl::app::PlayOptions& options) {
     using namespace dl;
     app::make_standard_streams_safe();
     try {
+        platform::keep_session_bus_from_being_launched();
         // Fontconfig reads its caches, and the first window's pictures are
         // decoded, while SDL opens the display.
         auto font_lookup = ui::prepare_font_lookup();

@@ -247,6 +247,7 @@ int run(int argc, char** argv) {
     if (mode != "walks")
         moment("main");
     // As the program's own main does, with the platform seen through the recorder.
+    platform::keep_session_bus_from_being_launched();
     auto font_lookup = ui::prepare_font_lookup();
     auto first_pictures =
         ui::decode_pictures_ahead({mode == "menu" ? &game::frmMainMenu : &game::first_window()});

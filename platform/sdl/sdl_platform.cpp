@@ -8,6 +8,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,20 @@ PixelRect display_bounds(int display) {
     return {bounds.x, bounds.y, bounds.w, bounds.h};
 }
 } // namespace
+
+void keep_session_bus_from_being_launched() {
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    // The user's bus, which libdbus finds by itself.
+    const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code no_bus;
+    if (runtime_dir &&
+        std::filesystem::is_socket(std::filesystem::path(runtime_dir) / "bus", no_bus))
+        return;
+    // An address of no transport: the lookup fails at once, and SDL goes on
+    // without a bus, as it does wherever dbus-launch is not installed.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+}
 
 SdlPlatform::SdlPlatform(SdlPlatformOptions options) : options_(options) {
     // A click on a window that is not active both activates it and counts,

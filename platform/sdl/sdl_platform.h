@@ -18,6 +18,14 @@ union SDL_Event;
 namespace dl::platform {
 
 // What the player chose at start-up.
+// Called before the program starts a thread of its own: with no session bus
+// to be had, SDL's request for one would make libdbus fork and exec
+// dbus-launch to start a bus for the X display. That bus would offer the
+// game nothing and outlive it, and a fork while the start-up threads run
+// can leave the child hung on a lock one of them held, and SDL_Init waiting
+// for that child. Where the player has a bus, nothing changes.
+void keep_session_bus_from_being_launched();
+
 struct SdlPlatformOptions {
     bool sound = true; // false: music "plays" in silence, opening no sound device
     // How many times its design size the game is drawn; unset, the desktop's
