@@ -51,7 +51,6 @@ void Application::process_pending() {
             fire_timers_due_before(*event);
             handle(*event);
             present_changed_windows();
-            decoded_ahead_.clear();
         }
         if (!message_boxes_.empty())
             return;

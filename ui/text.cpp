@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace dl::ui {
@@ -57,13 +58,6 @@ bool acceptable_family(std::string_view requested, std::string_view found) {
 // Every face the game names, regular and bold.
 constexpr std::string_view faces_the_game_names[] = {"Arial", default_font_face};
 
-// The files fontconfig gave for the game's faces on the lookup thread; read
-// only once that thread is done (the caller waits for it).
-std::map<std::pair<std::string, bool>, std::string>& files_found_ahead() {
-    static std::map<std::pair<std::string, bool>, std::string> files;
-    return files;
-}
-
 std::string find_font_file(std::string_view face, bool bold) {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY,
@@ -91,6 +85,18 @@ std::string find_font_file(std::string_view face, bool bold) {
                           (family.empty() ? "" : "; the closest installed face is " + family));
     }
     return file;
+}
+
+// Fontconfig's answer for a face, asked once in the program, whether by the
+// start-up's lookup thread or by a font being opened.
+std::string font_file(std::string_view face, bool bold) {
+    static std::mutex lock;
+    static std::map<std::pair<std::string, bool>, std::string> files;
+    const std::lock_guard hold(lock);
+    auto key = std::pair(std::string(face), bold);
+    if (auto found = files.find(key); found != files.end())
+        return found->second;
+    return files.emplace(key, find_font_file(face, bold)).first->second;
 }
 
 // FreeType counts in 1/64 pixels.
@@ -162,7 +168,7 @@ std::future<void> prepare_font_lookup() {
         for (std::string_view face : faces_the_game_names)
             for (bool bold : {false, true}) {
                 try {
-                    files_found_ahead()[{std::string(face), bold}] = find_font_file(face, bold);
+                    font_file(face, bold);
                 } catch (const FontMissing&) {
                 }
             }
@@ -300,18 +306,8 @@ Font& Fonts::open(std::string_view face, int pixels, bool bold, bool emboldened)
     auto key = std::tuple(std::string(face), pixels, bold, emboldened);
     if (auto it = open_fonts_.find(key); it != open_fonts_.end())
         return *it->second;
-    auto file_key = std::pair(std::string(face), bold);
-    auto file = files_.find(file_key);
-    if (file == files_.end()) {
-        auto ahead = files_found_ahead().find(file_key);
-        file =
-            files_
-                .emplace(file_key, ahead != files_found_ahead().end() ? ahead->second
-                                                                      : find_font_file(face, bold))
-                .first;
-    }
-    auto font =
-        std::make_unique<Font>(face_of(file->second), file->second, pixels * scale_, emboldened);
+    const std::string file = font_file(face, bold);
+    auto font = std::make_unique<Font>(face_of(file), file, pixels * scale_, emboldened);
     return *open_fonts_.emplace(key, std::move(font)).first->second;
 }
 

@@ -84,8 +84,7 @@ class Font {
 // Reads fontconfig's configuration and caches, the slowest part of finding a
 // face, and finds the files of the faces the game names, on a thread of its
 // own while the caller gets on with other start-up work; the first lookup
-// after `wait()` finds them ready. Fonts made before `wait()` returns must
-// not be asked for.
+// after `wait()` finds them ready (one made sooner waits for its face).
 std::future<void> prepare_font_lookup();
 
 class Fonts {
@@ -112,7 +111,6 @@ class Fonts {
     int scale_;
     FT_Library library_ = nullptr;
     std::map<std::tuple<std::string, int, bool, bool>, std::unique_ptr<Font>> open_fonts_;
-    std::map<std::pair<std::string, bool>, std::string> files_;
     std::map<std::string, FT_Face> faces_; // by file
 };
 
