@@ -1,26 +1,34 @@
 // The menu music as the build writes it: a type 1 standard MIDI file that
-// lasts over a minute and loops cleanly, and as the synthesiser renders it.
+// lasts over a minute and loops cleanly, whose tune breathes, and as the
+// synthesiser renders it: its level, its seam, its swell and its balance.
 #include "tests/formats/stored_object_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace dl::game {
 namespace {
 
 struct NoteEvent {
     std::uint64_t tick;
-    int channel, pitch;
+    int channel, pitch, velocity;
     bool on;
 };
 
 struct TrackSummary {
+    std::string name;
     std::uint64_t end_tick = 0;
     std::set<int> programs;
     std::vector<NoteEvent> notes;
@@ -79,6 +87,8 @@ MidiFile read_midi(const std::vector<std::uint8_t>& bytes) {
                     std::size_t tempo_at = at;
                     track.tempo = big_endian(bytes, tempo_at, 3);
                 }
+                if (type == 0x03)
+                    track.name.assign(bytes.begin() + at, bytes.begin() + at + length);
                 if (type == 0x2F) {
                     ended = true;
                     track.end_tick = tick;
@@ -96,7 +106,7 @@ MidiFile read_midi(const std::vector<std::uint8_t>& bytes) {
             const int data1 = bytes.at(at), data2 = bytes.at(at + 1);
             at += 2;
             if (kind == 0x9 || kind == 0x8)
-                track.notes.push_back({tick, channel, data1, kind == 0x9 && data2 > 0});
+                track.notes.push_back({tick, channel, data1, data2, kind == 0x9 && data2 > 0});
         }
         EXPECT_TRUE(ended) << "track " << n << " has no end-of-track";
         file.tracks.push_back(track);
@@ -111,6 +121,31 @@ class MenuMidi : public ::testing::Test {
         midi = new MidiFile(read_midi(formats::testing::read_whole_file(DL_MENU_MIDI_FILE)));
     }
     static void TearDownTestSuite() { delete midi; }
+
+    static double beat_seconds() { return midi->tracks[0].tempo / 1e6; }
+    static double piece_seconds() {
+        return static_cast<double>(midi->tracks[0].end_tick) / midi->division * beat_seconds();
+    }
+    static const TrackSummary& instrument(const std::string& name) {
+        for (const TrackSummary& track : midi->tracks)
+            if (track.name == name)
+                return track;
+        throw std::runtime_error("no track " + name);
+    }
+    // The beats in which any of the track's notes is down.
+    static std::set<std::uint64_t> sounding_beats(const TrackSummary& track) {
+        std::set<std::uint64_t> beats;
+        std::map<int, std::uint64_t> struck_at;
+        for (const NoteEvent& note : track.notes)
+            if (note.on)
+                struck_at[note.pitch] = note.tick;
+            else
+                for (std::uint64_t tick = struck_at[note.pitch]; tick < note.tick;
+                     tick += midi->division - tick % midi->division)
+                    beats.insert(tick / midi->division);
+        return beats;
+    }
+
     static MidiFile* midi;
 };
 MidiFile* MenuMidi::midi = nullptr;
@@ -176,6 +211,44 @@ TEST_F(MenuMidi, StartsOnTheTonicAndEndsOnTheDominant) {
     EXPECT_EQ(lowest_last % 12, 9) << "lowest last note " << lowest_last;
 }
 
+// The tune is what a player would tire of first: it must breathe, with
+// silences of a bar or more, and its loudness must follow its phrases rather
+// than sit on one level.
+TEST_F(MenuMidi, TheTuneBreathesAndShapesItsPhrases) {
+    const TrackSummary& tune = instrument("Flute");
+    const std::set<std::uint64_t> sounding = sounding_beats(tune);
+    const std::uint64_t beats = midi->tracks[0].end_tick / midi->division;
+    int bar_long_rests = 0;
+    for (std::uint64_t beat = 0, silent = 0; beat <= beats; ++beat) {
+        if (beat < beats && !sounding.contains(beat)) {
+            ++silent;
+            continue;
+        }
+        bar_long_rests += silent >= 4;
+        silent = 0;
+    }
+    EXPECT_GE(bar_long_rests, 2);
+    EXPECT_LE(sounding.size(), beats * 7 / 8) << "the tune plays nearly all the time";
+
+    std::vector<int> velocities;
+    for (const NoteEvent& note : tune.notes)
+        if (note.on)
+            velocities.push_back(note.velocity);
+    const auto [softest, loudest] = std::minmax_element(velocities.begin(), velocities.end());
+    EXPECT_GE(*loudest - *softest, 30);
+    int crowded_band = *softest;
+    long crowded = 0;
+    for (int band = *softest; band <= *loudest; ++band) {
+        const auto within = std::count_if(velocities.begin(), velocities.end(),
+                                          [&](int v) { return v >= band && v < band + 10; });
+        if (within > crowded)
+            crowded = within, crowded_band = band;
+    }
+    EXPECT_LE(crowded * 2, static_cast<long>(velocities.size()))
+        << crowded << " of " << velocities.size() << " notes within velocities " << crowded_band
+        << " to " << crowded_band + 9;
+}
+
 // ---- The music as a player hears it -------------------------------------------
 
 std::string command_output(const std::string& command) {
@@ -193,48 +266,130 @@ bool have_program(const std::string& name) {
     return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-struct Level {
-    double rms_db, peak_db;
+// A song as fluidsynth's command line renders it at the synthesiser gain the
+// game plays it with (1.2 at full volume, the game's volume 80 of 128).
+class Rendering {
+  public:
+    Rendering(const std::string& midi_file, const std::string& soundfont) {
+        constexpr double game_gain = 1.2 * 80 / 128;
+        const std::filesystem::path raw =
+            std::filesystem::path(::testing::TempDir()) /
+            ("menu_music_" + std::to_string(getpid()) + ".f32");
+        const std::string output =
+            command_output("fluidsynth -ni -g " + std::to_string(game_gain) + " -r " +
+                           std::to_string(rate) + " -T raw -O float -F '" + raw.string() +
+                           "' '" + soundfont + "' '" + midi_file + "'");
+        std::ifstream in(raw, std::ios::binary);
+        in.seekg(0, std::ios::end);
+        samples_.resize(static_cast<std::size_t>(in.tellg()) / sizeof(float));
+        in.seekg(0);
+        in.read(reinterpret_cast<char*>(samples_.data()),
+                static_cast<std::streamsize>(samples_.size() * sizeof(float)));
+        std::filesystem::remove(raw);
+        EXPECT_FALSE(samples_.empty()) << "fluidsynth rendered nothing: " << output;
+    }
+
+    // The RMS and peak levels in dBFS of `seconds` from `from`, both channels.
+    double rms_db(double from, double seconds) const {
+        return 10 * std::log10(mean_square(from, seconds));
+    }
+    double peak_db(double from, double seconds) const {
+        float peak = 0;
+        for (std::size_t at = first(from); at < first(from + seconds); ++at)
+            peak = std::max(peak, std::abs(samples_[at]));
+        return 20 * std::log10(peak);
+    }
+    double mean_square(double from, double seconds) const {
+        double sum = 0;
+        const std::size_t begin = first(from), end = first(from + seconds);
+        for (std::size_t at = begin; at < end; ++at)
+            sum += double(samples_[at]) * samples_[at];
+        return end > begin ? sum / double(end - begin) : 0;
+    }
+
+  private:
+    static constexpr int rate = 44100;
+    std::size_t first(double seconds) const {
+        return std::min(samples_.size(), 2 * static_cast<std::size_t>(seconds * rate));
+    }
+    std::vector<float> samples_;
 };
 
-// sox's overall RMS and peak levels (dBFS) of `seconds` of a file from `from`.
-Level level_of(const std::string& wav, double from, double seconds) {
-    const std::string stats = command_output("sox '" + wav + "' -n trim " + std::to_string(from) +
-                                             " " + std::to_string(seconds) + " stats");
-    auto first_number_after = [&](const std::string& label) {
-        const auto at = stats.find(label);
-        return at == std::string::npos ? -999.0 : std::stod(stats.substr(at + label.size()));
-    };
-    return {first_number_after("RMS lev dB"), first_number_after("Pk lev dB")};
-}
-
-// Each Debian General MIDI soundfont renders the tune at the synthesiser gain
-// the game plays it with (1.2 at full volume, the game's volume 80 of 128).
-class MenuMusicRendered : public MenuMidi, public ::testing::WithParamInterface<const char*> {};
+// Each Debian General MIDI soundfont, where it is installed.
+class MenuMusicRendered : public MenuMidi, public ::testing::WithParamInterface<const char*> {
+  protected:
+    void SetUp() override {
+        soundfont = std::string("/usr/share/sounds/sf2/") + GetParam();
+        if (!std::filesystem::exists(soundfont) || !have_program("fluidsynth"))
+            GTEST_SKIP() << "needs fluidsynth and " << soundfont;
+    }
+    std::string soundfont;
+};
 
 TEST_P(MenuMusicRendered, SitsNearMinus18DbfsWithoutClippingAndRunsThroughTheSeam) {
-    const std::string soundfont = std::string("/usr/share/sounds/sf2/") + GetParam();
-    if (!std::filesystem::exists(soundfont) || !have_program("fluidsynth") || !have_program("sox"))
-        GTEST_SKIP() << "needs fluidsynth, sox and " << soundfont;
-    const std::string wav =
-        (std::filesystem::path(::testing::TempDir()) / (std::string(GetParam()) + ".wav")).string();
-    constexpr double game_gain = 1.2 * 80 / 128;
-    command_output("fluidsynth -ni -g " + std::to_string(game_gain) + " -F '" + wav + "' '" +
-                   soundfont + "' '" + DL_MENU_MIDI_FILE + "'");
-    const double beat = midi->tracks[0].tempo / 1e6;
-    const double piece = static_cast<double>(midi->tracks[0].end_tick) / midi->division * beat;
-
-    const Level whole = level_of(wav, 0, piece);
-    EXPECT_GE(whole.rms_db, -21.0);
-    EXPECT_LE(whole.rms_db, -15.0);
-    EXPECT_LT(whole.peak_db, -1.0) << "too close to clipping";
+    const Rendering song(DL_MENU_MIDI_FILE, soundfont);
+    const double beat = beat_seconds(), piece = piece_seconds();
+    const double whole = song.rms_db(0, piece);
+    EXPECT_GE(whole, -21.0);
+    EXPECT_LE(whole, -15.0);
+    EXPECT_LT(song.peak_db(0, piece), -1.0) << "too close to clipping";
     // No gap where the loop joins: the last beat and the first sound nearly
     // as full as the piece, not a ringing-out or a lone instrument.
-    const Level last_beat = level_of(wav, piece - beat, beat);
-    const Level first_beat = level_of(wav, 0, beat);
-    EXPECT_GT(last_beat.rms_db, whole.rms_db - 6.0);
-    EXPECT_GT(first_beat.rms_db, whole.rms_db - 6.0);
-    std::filesystem::remove(wav);
+    EXPECT_GT(song.rms_db(piece - beat, beat), whole - 6.0);
+    EXPECT_GT(song.rms_db(0, beat), whole - 6.0);
+}
+
+// Heard on a loop, a piece that keeps one loudness throughout nags: over
+// 3-second stretches it must swell and fall away by 8 dB or more, and yet
+// its quietest stretch must not drop out of hearing under the loudest.
+TEST_P(MenuMusicRendered, SwellsAndFallsAwayAcrossTheLoop) {
+    const Rendering song(DL_MENU_MIDI_FILE, soundfont);
+    constexpr double window = 3.0;
+    std::vector<double> loudness;
+    for (double from = 0; from + window <= piece_seconds(); from += window)
+        loudness.push_back(song.rms_db(from, window));
+    const auto [quietest, loudest] = std::minmax_element(loudness.begin(), loudness.end());
+    EXPECT_GE(*loudest - *quietest, 8.0)
+        << "quietest " << *quietest << " dBFS, loudest " << *loudest << " dBFS";
+    EXPECT_LE(*loudest - *quietest, 16.0)
+        << "quietest " << *quietest << " dBFS, loudest " << *loudest << " dBFS";
+}
+
+// Each voice rendered alone, measured over the beats in which it plays: none
+// lost under the loudest by more than 8 dB, and the tune, which carries the
+// piece's highest register alone, not standing out in front of them all.
+TEST_P(MenuMusicRendered, EveryVoiceCarriesAndTheTuneDoesNotStandInFront) {
+    std::map<std::string, double> level;
+    for (std::size_t n = 1; n < midi->tracks.size(); ++n) {
+        const TrackSummary& voice = midi->tracks[n];
+        const std::string solo = (std::filesystem::path(::testing::TempDir()) /
+                                  ("menu_voice_" + std::to_string(getpid()) + ".mid"))
+                                     .string();
+        ASSERT_EQ(std::system(("'" DL_SCORE_TO_MIDI "' '" DL_MENU_SCORE "' '" + solo + "' '" +
+                               voice.name + "'")
+                                  .c_str()),
+                  0)
+            << voice.name;
+        const Rendering alone(solo, soundfont);
+        std::filesystem::remove(solo);
+        double sum = 0;
+        const std::set<std::uint64_t> beats = sounding_beats(voice);
+        for (std::uint64_t beat : beats)
+            sum += alone.mean_square(double(beat) * beat_seconds(), beat_seconds());
+        level[voice.name] = 10 * std::log10(sum / double(beats.size()));
+    }
+    const auto loudest = std::max_element(level.begin(), level.end(), [](auto& a, auto& b) {
+        return a.second < b.second;
+    });
+    double loudest_accompaniment = -200;
+    for (const auto& [name, db] : level) {
+        EXPECT_GE(db, loudest->second - 8.0)
+            << name << " " << db << " dBFS under " << loudest->first << " " << loudest->second;
+        if (name != "Flute")
+            loudest_accompaniment = std::max(loudest_accompaniment, db);
+    }
+    EXPECT_LE(level.at("Flute"), loudest_accompaniment + 2.0)
+        << "the flute " << level.at("Flute") << " dBFS over every other voice";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,8 @@
 // Turns a score in the game's small text notation into a standard MIDI file
 // (type 1: a tempo track, then one track per instrument).
-//   score_to_midi SCORE OUTPUT.mid
+//   score_to_midi SCORE OUTPUT.mid [TRACK]
+// Given a track's name it writes that instrument alone, in its own time and
+// with its own settings, so that one voice's level can be heard and measured.
 //
 // The notation, one statement per line; a word starting with '#' starts a
 // comment that runs to the end of the line (so C#4 stays a note):
@@ -342,18 +344,27 @@ std::vector<std::uint8_t> midi_file(const Score& score) {
     return file.data();
 }
 
+// The score with only the instrument named `name`.
+Score solo(Score score, const std::string& name) {
+    std::erase_if(score.tracks, [&](const Track& track) { return track.name != name; });
+    if (score.tracks.empty())
+        throw std::runtime_error("the score has no track " + name);
+    return score;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: score_to_midi SCORE OUTPUT.mid\n";
+    if (argc != 3 && argc != 4) {
+        std::cerr << "usage: score_to_midi SCORE OUTPUT.mid [TRACK]\n";
         return 2;
     }
     try {
         std::ifstream in(argv[1]);
         if (!in)
             throw std::runtime_error(std::string("cannot read ") + argv[1]);
-        dl::tools::write_file(argv[2], midi_file(parse_score(in)));
+        const Score score = parse_score(in);
+        dl::tools::write_file(argv[2], midi_file(argc == 4 ? solo(score, argv[3]) : score));
     } catch (const std::exception& error) {
         std::cerr << argv[1] << ": " << error.what() << "\n";
         return 1;
