@@ -183,13 +183,6 @@ double cpu_seconds(pid_t pid) {
     return double(used.tv_sec) + double(used.tv_nsec) / 1e9;
 }
 
-void reset_peak_rss(pid_t pid) {
-    const std::string file = "/proc/" + std::to_string(pid) + "/clear_refs";
-    std::ofstream out(file);
-    if (!(out << "5" << std::flush))
-        throw std::runtime_error("cannot write " + file);
-}
-
 std::uint64_t status_kib(pid_t pid, std::string_view name) {
     const std::string status = read_text("/proc/" + std::to_string(pid) + "/status");
     if (auto kib = kib_from_status(status, name))

@@ -49,9 +49,6 @@ class Child {
 // A "Name:   1234 kB" field of /proc/PID/status, in KiB.
 std::optional<std::uint64_t> kib_from_status(std::string_view status, std::string_view name);
 std::uint64_t status_kib(pid_t pid, std::string_view name);
-// Sets the process's peak resident size (VmHWM) back to what it holds now,
-// so that a later peak is that of what it does from here on.
-void reset_peak_rss(pid_t pid);
 
 // The CPU time the process has used so far, all its threads, user and
 // system, in seconds. It comes from the kernel's CPU clock of the process,

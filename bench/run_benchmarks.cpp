@@ -17,7 +17,9 @@
 #include "bench/processes.h"
 #include "bench/statistics.h"
 #include "bench/x_screen.h"
+#include "formats/midi_song.h"
 #include "platform/sdl/sdl_music.h"
+#include "platform/sdl/sdl_platform.h"
 
 #include <unistd.h>
 
@@ -48,6 +50,9 @@ struct Settings {
     fs::path scratch; // audio files and the programs' error output
     int runs = 11;
     int walks = 100;
+    // Named in the play figures: the scale the game picks on this screen.
+    std::string scale_label = "1x";
+    bool append = false;
     // Set for every program under measurement, such as an SDL hint.
     std::vector<std::string> environment;
 };
@@ -56,6 +61,12 @@ std::string fixed(double value, int decimals) {
     std::ostringstream text;
     text << std::fixed << std::setprecision(decimals) << value;
     return text.str();
+}
+
+// The whole spread of a figure's runs, as "min 4.1, max 6.0".
+std::string spread(const std::vector<double>& values, int decimals = 1) {
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    return "min " + fixed(*low, decimals) + ", max " + fixed(*high, decimals);
 }
 
 // How steady a ratio is: the middle half of the ratios of each pair, as
@@ -70,9 +81,9 @@ std::string pair_spread(const std::vector<double>& a, const std::vector<double>&
 
 class Report {
   public:
-    explicit Report(const fs::path& file) : file_(file) {
+    Report(const fs::path& file, bool append) : file_(file) {
         fs::create_directories(file.parent_path());
-        std::ofstream(file_, std::ios::trunc);
+        std::ofstream(file_, append ? std::ios::app : std::ios::trunc);
     }
     void figure(const std::string& name, const std::string& value, const std::string& reference) {
         const std::string line = name + ": " + value + " (reference " + reference + ")";
@@ -132,7 +143,8 @@ std::string timeline(const std::vector<StartUp>& runs) {
 class Benchmarks {
   public:
     explicit Benchmarks(Settings settings)
-        : s_(std::move(settings)), report_(s_.results), log_(s_.scratch / "programs.log") {}
+        : s_(std::move(settings)), report_(s_.results, s_.append),
+          log_(s_.scratch / "programs.log") {}
 
     void first_frame();
     void play();
@@ -143,6 +155,15 @@ class Benchmarks {
 
   private:
     fs::path program(const std::string& name) const { return s_.build / name; }
+    // The targets that depend on the size the game plays at.
+    std::string wait_target() const {
+        return s_.scale_label == "4x" ? "12" : s_.scale_label == "2x" ? "8" : "6";
+    }
+    int longest_wait_target_ms() const { return s_.scale_label == "1x" ? 10 : 16; }
+    // The C yardsticks, showing the menu's background from its file.
+    std::vector<std::string> yardstick(const std::string& name) const {
+        return {program("bench/" + name).string(), DL_BENCH_MENU_PICTURE};
+    }
     std::vector<std::string> audio_to(const fs::path& file) const {
         std::vector<std::string> environment = s_.environment;
         environment.push_back("SDL_AUDIODRIVER=disk");
@@ -160,6 +181,10 @@ class Benchmarks {
     Shown shown(pid_t pid, const std::string& title_part, int settle_ms = 300,
                 std::chrono::microseconds glance = XScreen::close_watch);
     std::int64_t click_at(int x, int y);
+    // A click at a point given in the window's pixels at 1x.
+    std::int64_t click_in(const WindowPlace& window, int scale, int x, int y) {
+        return click_at(window.x + scale * x, window.y + scale * y);
+    }
     std::int64_t key_on(const WindowPlace& window, const char* key_name);
     void wait_for_sound(const fs::path& audio);
     double cpu_share_while_playing(Child& player, const fs::path& audio);
@@ -195,14 +220,15 @@ void Benchmarks::first_frame() {
     const int rounds = std::max(s_.runs, 21);
     const std::vector<std::string> shipped{program("driftlantern").string()};
     const std::vector<std::string> at_menu{program("driftlantern-bench").string(), "menu"};
-    const std::vector<std::string> minimal{program("bench/bench_minimal_sdl").string()};
+    const std::vector<std::string> minimal = yardstick("bench_minimal_sdl");
+    const std::vector<std::string> floor = yardstick("bench_floor_xlib");
     // The game asks SDL for no GL framebuffer; the yardstick is given the same
     // hint through the environment, and is also run as SDL leaves it.
     std::vector<std::string> same_hints = audio_to("/dev/null");
     same_hints.push_back("SDL_FRAMEBUFFER_ACCELERATION=0");
     const std::vector<std::string> splash_variant{program("driftlantern-bench").string(), "play"};
-    std::vector<double> game_ms, menu_ms, minimal_ms, default_ms;
-    std::vector<StartUp> splash_steps, menu_steps, minimal_steps;
+    std::vector<double> game_ms, menu_ms, minimal_ms, default_ms, floor_ms;
+    std::vector<StartUp> splash_steps, menu_steps, minimal_steps, floor_steps;
     // The first round warms the page cache and the X server; it is not counted.
     for (int round = -1; round < rounds; ++round) {
         const StartUp game_run = to_finished_frame(shipped, audio_to("/dev/null"));
@@ -210,8 +236,11 @@ void Benchmarks::first_frame() {
         const StartUp menu_run = to_finished_frame(at_menu, audio_to("/dev/null"));
         const StartUp default_run = to_finished_frame(minimal, audio_to("/dev/null"));
         const StartUp splash_run = to_finished_frame(splash_variant, audio_to("/dev/null"));
+        const StartUp floor_run = to_finished_frame(floor, audio_to("/dev/null"));
         if (round < 0)
             continue;
+        floor_ms.push_back(floor_run.seen_ms);
+        floor_steps.push_back(floor_run);
         game_ms.push_back(game_run.seen_ms);
         minimal_ms.push_back(minimal_run.seen_ms);
         menu_ms.push_back(menu_run.seen_ms);
@@ -221,15 +250,24 @@ void Benchmarks::first_frame() {
         minimal_steps.push_back(minimal_run);
     }
     const double game = median(game_ms), minimal_same = median(minimal_ms),
-                 minimal_default = median(default_ms), menu_first = median(menu_ms);
+                 minimal_default = median(default_ms), menu_first = median(menu_ms),
+                 floor_first = median(floor_ms);
     const std::string how =
         " ms from just before the process is created to the first read-back from the X server "
         "of the window's finished picture; medians of " +
         std::to_string(rounds) + " interleaved runs";
     report_.figure("first visible frame ratio", fixed(game / minimal_same, 2),
-                   "minimal SDL2 program with the game's SDL hints (no GL framebuffer) " +
-                       fixed(minimal_same, 1) + " ms, the shipped game's splash " + fixed(game, 1) +
-                       how + pair_spread(game_ms, minimal_ms) + "; target at most 1.1");
+                   "minimal C SDL2 program with the game's SDL hints (no GL framebuffer) " +
+                       fixed(minimal_same, 1) + " ms (" + spread(minimal_ms) +
+                       "), the shipped game's splash " + fixed(game, 1) + " ms (" +
+                       spread(game_ms) + ")" + how + pair_spread(game_ms, minimal_ms) +
+                       "; target at most 0.75");
+    report_.figure("first visible frame against the floor", fixed(game / floor_first, 2),
+                   "Xlib and libjpeg-turbo alone (the menu's background as a 640 x 480 "
+                   "window's background pixmap, mapped) " +
+                       fixed(floor_first, 1) + " ms (" + spread(floor_ms) +
+                       "), the shipped game's splash " + fixed(game, 1) + " ms" +
+                       pair_spread(game_ms, floor_ms) + "; target at most 3");
     report_.figure("first visible frame ratio, SDL default", fixed(game / minimal_default, 2),
                    "the same splash against the minimal program as SDL leaves it (a GL "
                    "framebuffer behind its window) " +
@@ -239,10 +277,10 @@ void Benchmarks::first_frame() {
         "first visible menu frame ratio", fixed(menu_first / minimal_same, 2),
         "the game started straight at the main menu (driftlantern-bench menu, no "
         "splash) " +
-            fixed(menu_first, 1) + " ms against the minimal program with the same hints " +
-            fixed(minimal_same, 1) + " ms" + pair_spread(menu_ms, minimal_ms) +
-            "; the music's soundfont " + platform::find_general_midi_soundfont().value_or("none") +
-            "; target at most 1.1");
+            fixed(menu_first, 1) + " ms (" + spread(menu_ms) +
+            ") against the minimal program with the same hints " + fixed(minimal_same, 1) + " ms" +
+            pair_spread(menu_ms, minimal_ms) + "; the music's soundfont " +
+            platform::find_general_midi_soundfont().value_or("none") + "; target at most 0.8");
     const std::string steps =
         "medians of " + std::to_string(rounds) +
         " runs of driftlantern-bench, ms from just before the process is created: main (its own "
@@ -255,6 +293,8 @@ void Benchmarks::first_frame() {
                    "starting straight at the main menu; " + steps);
     report_.figure("start-up steps ms, minimal", timeline(minimal_steps),
                    "the minimal SDL2 program with the game's hints, the same moments");
+    report_.figure("start-up steps ms, floor", timeline(floor_steps),
+                   "Xlib and libjpeg-turbo alone: main, present (the map flushed), seen");
 }
 
 // --- The shipped program played by hand: key, click, memory, the idle room ---------
@@ -263,7 +303,8 @@ struct Benchmarks::PlayRun {
     double key_to_menu_ms;
     double click_to_room_ms;
     double menu_peak_mib;
-    double room_peak_mib;
+    double room_settled_mib;
+    double lifetime_peak_mib;
     double idle_cpu_s;
     double idle_wall_s;
 };
@@ -275,6 +316,11 @@ double mib(std::uint64_t kib) {
 const std::string menu_title = "Test of the Skerry3D", room_title = "DLN Demo";
 // cmdNewGame's middle in the menu's window: 136, 432 and 113 x 33 pixels.
 constexpr int new_game_x = 192, new_game_y = 448;
+// The game draws every window at a whole multiple of its size at 1x: the
+// scale it plays at, from one of its 640 x 480 windows.
+int scale_of(const WindowPlace& full_window) {
+    return std::max(1, full_window.width / 640);
+}
 } // namespace
 
 // A window of the game once its finished picture is on the screen.
@@ -340,19 +386,20 @@ Benchmarks::PlayRun Benchmarks::play_once(const std::string& soundfont) {
     sleep_ms(2000);
     run.menu_peak_mib = mib(status_kib(pid, "VmHWM"));
 
-    const std::int64_t button_up = click_at(menu.place.x + new_game_x, menu.place.y + new_game_y);
+    const std::int64_t button_up =
+        click_in(menu.place, scale_of(menu.place), new_game_x, new_game_y);
     run.click_to_room_ms = ns_to_ms(shown(pid, room_title).seen_ns - button_up);
 
-    // The room's own peak: from a moment after it shows, through a spell of
-    // standing still.
+    // The room settled: what it holds after a spell of standing still. The
+    // process's true peak is read before that spell, over its whole life.
     sleep_ms(1000);
-    reset_peak_rss(pid);
+    run.lifetime_peak_mib = mib(status_kib(pid, "VmHWM"));
     const double cpu_before = cpu_seconds(pid);
     const std::int64_t wall_before = monotonic_ns();
     sleep_ms(idle_ms);
     run.idle_cpu_s = cpu_seconds(pid) - cpu_before;
     run.idle_wall_s = double(monotonic_ns() - wall_before) / 1e9;
-    run.room_peak_mib = mib(status_kib(pid, "VmHWM"));
+    run.room_settled_mib = mib(status_kib(pid, "VmRSS"));
     if (game.terminate() != 0)
         throw std::runtime_error("the game did not end cleanly; see " + log_.string());
     fs::remove(audio);
@@ -372,7 +419,7 @@ void Benchmarks::play() {
     };
     std::vector<std::string> same_hints = s_.environment;
     same_hints.push_back("SDL_FRAMEBUFFER_ACCELERATION=0");
-    std::vector<double> minimal_peak;
+    std::vector<double> minimal_settled;
     double idle_cpu = 0, idle_wall = 0, worst_idle = 0;
     const std::string runs = "medians of " + std::to_string(s_.runs) + " runs";
     for (const Soundfont& soundfont : soundfonts) {
@@ -381,50 +428,57 @@ void Benchmarks::play() {
                       << soundfont.name << "\n";
             continue;
         }
-        std::vector<double> key_ms, click_ms, menu_peak, room_peak;
+        std::vector<double> key_ms, click_ms, menu_peak, room_settled, lifetime_peak;
         for (int run = 0; run < s_.runs; ++run) {
             const PlayRun played = play_once(soundfont.file.string());
             key_ms.push_back(played.key_to_menu_ms);
             click_ms.push_back(played.click_to_room_ms);
             menu_peak.push_back(played.menu_peak_mib);
-            room_peak.push_back(played.room_peak_mib);
+            room_settled.push_back(played.room_settled_mib);
+            lifetime_peak.push_back(played.lifetime_peak_mib);
             idle_cpu += played.idle_cpu_s;
             idle_wall += played.idle_wall_s;
             worst_idle = std::max(worst_idle, played.idle_cpu_s / played.idle_wall_s);
 
-            Child minimal({program("bench/bench_minimal_sdl").string()}, same_hints, log_);
+            Child minimal(yardstick("bench_minimal_sdl"), same_hints, log_);
             for (auto line = minimal.read_line(60'000);
-                 !(line && line->starts_with("first-present")); line = minimal.read_line(60'000))
+                 !(line && line->starts_with("moment present")); line = minimal.read_line(60'000))
                 if (!line)
                     throw std::runtime_error("the minimal program showed nothing; see " +
                                              log_.string());
             sleep_ms(1000);
-            minimal_peak.push_back(mib(status_kib(minimal.pid(), "VmHWM")));
+            minimal_settled.push_back(mib(status_kib(minimal.pid(), "VmRSS")));
             minimal.terminate();
         }
-        const auto range = [](const std::vector<double>& v) {
-            const auto [low, high] = std::minmax_element(v.begin(), v.end());
-            return "runs " + fixed(*low, 1) + ".." + fixed(*high, 1);
-        };
-        const std::string with = ", " + soundfont.name;
+        const std::string with = " at " + s_.scale_label + ", " + soundfont.name;
         report_.figure("key to visible menu ms" + with, fixed(median(key_ms), 1),
                        "the shipped program: from a space key sent through XTEST on the splash "
                        "to the first read-back of the main menu's finished picture; " +
-                           range(key_ms) + " ms; " + runs + "; target at most 20 ms");
+                           spread(key_ms) + " ms; " + runs + "; target at most " + wait_target() +
+                           " ms");
         report_.figure("click to visible room ms" + with, fixed(median(click_ms), 1),
                        "from the button coming up on \"Begin a New Game\" to the first read-back "
                        "of the room's finished picture; " +
-                           range(click_ms) + " ms; " + runs + "; target at most 20 ms");
+                           spread(click_ms) + " ms; " + runs + "; target at most " + wait_target() +
+                           " ms");
         report_.figure("menu peak rss MiB" + with, fixed(median(menu_peak), 1),
                        "VmHWM 2 s into the menu's music with " + soundfont.file.string() + "; " +
-                           range(menu_peak) + " MiB; " + runs + "; target at most " +
+                           spread(menu_peak) + " MiB; " + runs + "; target at most " +
                            fixed(soundfont.menu_target_mib, 0) + " MiB");
         report_.figure(
-            "room peak rss ratio" + with, fixed(median(room_peak) / median(minimal_peak), 2),
-            "the room's own peak, " + fixed(median(room_peak), 1) +
-                " MiB (VmHWM set back 1 s after the room shows, read 5 s later), over "
-                "the minimal SDL2 program's without GL framebuffer, " +
-                fixed(median(minimal_peak), 1) + " MiB; " + runs + "; target at most 1.5");
+            "room settled rss ratio" + with,
+            fixed(median(room_settled) / median(minimal_settled), 2),
+            "the room settled, " + fixed(median(room_settled), 1) + " MiB (" +
+                spread(room_settled) +
+                "; VmRSS after 6 s of standing still), over the minimal C SDL2 program's "
+                "without GL framebuffer 1 s after its first frame, " +
+                fixed(median(minimal_settled), 1) + " MiB (" + spread(minimal_settled) + "); " +
+                runs +
+                (s_.scale_label == "1x" ? "; target at most 1.5" : "; no target at this size"));
+        report_.figure("true peak rss MiB" + with, fixed(median(lifetime_peak), 1),
+                       "VmHWM over the whole run up to 1 s into the room (splash, menu with "
+                       "its music, room): " +
+                           spread(lifetime_peak) + " MiB; " + runs + "; no target");
     }
     if (idle_wall == 0)
         throw std::runtime_error("no soundfont to play the menu with");
@@ -439,7 +493,7 @@ void Benchmarks::play() {
 
 void Benchmarks::playthrough() {
     constexpr int runs = 5;
-    constexpr std::int64_t limit_ns = 16'000'000;
+    const std::int64_t limit_ns = std::int64_t(longest_wait_target_ms()) * 1'000'000;
     std::vector<double> longest_ms;
     // The stretches over the limit, by the event that began them.
     std::map<std::string, std::vector<double>> over_limit;
@@ -458,18 +512,19 @@ void Benchmarks::playthrough() {
         key_on(seen(pid, ""), "space");
         const WindowPlace menu = seen(pid, menu_title);
         sleep_ms(1000); // the music plays a while
-        click_at(menu.x + new_game_x, menu.y + new_game_y);
+        const int scale = scale_of(menu);
+        click_in(menu, scale, new_game_x, new_game_y);
         const WindowPlace room = seen(pid, room_title);
         // The play-through's clicks, in room pixels: the door, then the
         // doormat once the walk is over, then the Inventory label.
-        click_at(room.x + 187, room.y + 250);
+        click_in(room, scale, 187, 250);
         sleep_ms(2200);
-        click_at(room.x + 135, room.y + 375);
-        click_at(room.x + 590, room.y + 460);
+        click_in(room, scale, 135, 375);
+        click_in(room, scale, 590, 460);
         const WindowPlace inventory = seen(pid, "Inventory", 100);
         // The doormat in the tool window, whose client area starts 3, 18
         // pixels into it.
-        click_at(inventory.x + 3 + 40, inventory.y + 18 + 28);
+        click_in(inventory, scale, 3 + 40, 18 + 28);
         key_on(seen(pid, "Skerry3D System Message", 100), "Return");
 
         std::int64_t run_longest = 0;
@@ -501,18 +556,19 @@ void Benchmarks::playthrough() {
         over += (over.empty() ? "" : ", ") + event + " " + std::to_string(ms.size()) +
                 " times, median " + fixed(median(ms), 1) + " ms";
     report_.figure(
-        "longest event wait ms", fixed(*std::max_element(longest_ms.begin(), longest_ms.end()), 1),
+        "longest event wait ms at " + s_.scale_label,
+        fixed(*std::max_element(longest_ms.begin(), longest_ms.end()), 1),
         "the longest stretch the event loop spent away from its wait in " + std::to_string(runs) +
             " play-throughs of driftlantern-bench play (splash, menu, room, walk, doormat, "
             "inventory, key, closing message) driven through XTEST, which bounds how long any "
-            "event waited for its handler; median of the runs' longest " +
-            fixed(median(longest_ms), 1) +
-            " ms; stretches over 16 ms by the event that began them: " + over +
+            "event waited for its handler; the runs' longest: median " +
+            fixed(median(longest_ms), 1) + ", " + spread(longest_ms) + " ms; stretches over " +
+            std::to_string(longest_wait_target_ms()) + " ms by the event that began them: " + over +
             (unclean_ends ? "; " + std::to_string(unclean_ends) +
                                 " ended with a non-zero status after the closing message (see " +
                                 log_.string() + ")"
                           : "") +
-            "; target at most 16 ms");
+            "; target at most " + std::to_string(longest_wait_target_ms()) + " ms");
 }
 
 // --- The room's Load ----------------------------------------------------------------
@@ -653,13 +709,18 @@ void Benchmarks::menu_cpu() {
     if (!soundfont)
         throw std::runtime_error("no General MIDI soundfont for the menu music");
     const fs::path midi = s_.build / "mainmenu.mid";
+    // The command-line player gets the voices the game gives its synthesiser.
+    std::ifstream song_file(midi, std::ios::binary);
+    const std::vector<std::uint8_t> song_bytes{std::istreambuf_iterator<char>(song_file), {}};
+    const int voices = platform::synthesiser_voices(formats::read_midi_song(song_bytes));
     const fs::path game_audio = s_.scratch / "menu-game.raw",
                    reference_audio = s_.scratch / "menu-fluidsynth.raw";
     // FluidSynth's own player on the same SDL disk audio as the game, at the
     // game's mixer rate (44100 Hz) and buffer (2048 frames).
-    const std::vector<std::string> fluidsynth{"fluidsynth", "-q",   "-n",       "-i",
-                                              "-a",         "sdl2", "-r",       "44100",
-                                              "-z",         "2048", *soundfont, midi.string()};
+    const std::vector<std::string> fluidsynth{
+        "fluidsynth", "-q",         "-n", "-i",   "-a", "sdl2",
+        "-r",         "44100",      "-z", "2048", "-o", "synth.polyphony=" + std::to_string(voices),
+        *soundfont,   midi.string()};
     std::vector<double> game, reference;
     for (int run = 0; run < s_.runs; ++run) {
         {
@@ -680,14 +741,16 @@ void Benchmarks::menu_cpu() {
             "% CPU (CPU seconds per wall second by each process's CPU clock, in nanoseconds, "
             "5 s once playing) on mainmenu.mid with " +
             *soundfont +
-            ", both to SDL's disk audio driver at 44100 Hz in 2048-frame buffers; medians of " +
-            std::to_string(s_.runs) + " interleaved runs" + pair_spread(game, reference) +
-            "; target at most 1.0");
+            ", both to SDL's disk audio driver at 44100 Hz in 2048-frame buffers, both with " +
+            std::to_string(voices) + " voices; game " + spread(game, 4) + ", fluidsynth " +
+            spread(reference, 4) + "; medians of " + std::to_string(s_.runs) + " interleaved runs" +
+            pair_spread(game, reference) + "; target at most 1.0");
 }
 
 int usage() {
     std::cerr
         << "usage: bench_run BUILD_DIR RESULTS_FILE [--runs N] [--walks N] [--env NAME=VALUE]... "
+           "[--scale-label LABEL] [--append] "
            "[first-frame|play|playthrough|room-load|menu-cpu|ticks]...\n";
     return 2;
 }
@@ -699,6 +762,9 @@ int main(int argc, char** argv) {
     using namespace dl::bench;
     if (argc < 3)
         return usage();
+    // Whatever the game sets for itself, every program measured gets too, so
+    // a yardstick never forks a session bus the game would not.
+    dl::platform::keep_session_bus_from_being_launched();
     Settings settings{.build = argv[1],
                       .results = argv[2],
                       .scratch = fs::path(argv[1]) / "bench-run",
@@ -708,6 +774,10 @@ int main(int argc, char** argv) {
         const std::string arg = argv[at];
         if ((arg == "--runs" || arg == "--walks") && at + 1 < argc)
             (arg == "--runs" ? settings.runs : settings.walks) = std::stoi(argv[++at]);
+        else if (arg == "--scale-label" && at + 1 < argc)
+            settings.scale_label = argv[++at];
+        else if (arg == "--append")
+            settings.append = true;
         else if (arg == "--env" && at + 1 < argc &&
                  std::string_view(argv[at + 1]).find('=') != std::string_view::npos)
             settings.environment.emplace_back(argv[++at]);

@@ -363,8 +363,7 @@ struct SdlMusicPlayer::Engine {
         // Without the library no device is opened.
         auto synth = std::make_unique<Synthesiser>(synth_library);
         open_device();
-        // Voices for the tune's fullest chord with their release tails.
-        synth->start(rate, std::clamp(4 * tune.song.most_notes_at_once, 32, 256));
+        synth->start(rate, synthesiser_voices(tune.song));
         synth->load(tune.soundfont, tune.song);
         return synth;
     }
@@ -491,6 +490,10 @@ std::unique_ptr<MusicPlayback> SdlMusicPlayer::play_looping(MidiSong song) {
     engine_->latest = tune;
     engine_->worker = std::thread([engine = engine_.get(), tune] { engine->run(tune); });
     return std::make_unique<FadingPlayback>(std::move(tune));
+}
+
+int synthesiser_voices(const MidiSong& song) {
+    return std::clamp(4 * song.most_notes_at_once, 32, 256);
 }
 
 std::optional<std::string> find_general_midi_soundfont() {

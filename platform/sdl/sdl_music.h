@@ -44,4 +44,8 @@ class SdlMusicPlayer {
 // the other usual places.
 std::optional<std::string> find_general_midi_soundfont();
 
+// How many voices the synthesiser gets for `song`: its fullest chord with
+// the release tails of the notes before it.
+int synthesiser_voices(const MidiSong& song);
+
 } // namespace dl::platform
