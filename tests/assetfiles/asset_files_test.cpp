@@ -337,8 +337,8 @@ TEST(SpriteTransparency, FramesWithWhiteGroundHoldOpaqueGreyAsTheStandingFrameCa
 }
 
 TEST(SpriteTransparency, FeetStandOnTheBottomRowAndNothingTouchesTheTop) {
-    for (const char* file : {"stand_still.gif", "walk_together.gif", "walk_half.gif",
-                             "walk_full.gif", "walk_up.gif"}) {
+    for (const char* file :
+         {"stand_still.gif", "walk_together.gif", "walk_half.gif", "walk_full.gif"}) {
         SCOPED_TRACE(file);
         const Bytes bytes = read_asset(file);
         const GifLayout gif = read_gif_layout(bytes);
@@ -351,6 +351,22 @@ TEST(SpriteTransparency, FeetStandOnTheBottomRowAndNothingTouchesTheTop) {
         EXPECT_FALSE(row_is_empty(gif.height - 1));
         EXPECT_TRUE(row_is_empty(0));
     }
+}
+
+// At the door the figure stands on the doormat, which lies on the lawn at
+// room rows 360 to 386; the frame itself reaches down to row 397.
+TEST(SpriteTransparency, BackViewStandsOnTheDoormat) {
+    const Bytes bytes = read_asset("walk_up.gif");
+    const GifLayout gif = read_gif_layout(bytes);
+    const std::vector<std::uint8_t> indices = read_gif_indices(bytes);
+    constexpr int frame_top = 304, mat_top = 360, mat_bottom = 386;
+    int lowest = -1;
+    for (int y = 0; y < gif.height; ++y)
+        for (int x = 0; x < gif.width; ++x)
+            if (indices[std::size_t(y * gif.width + x)] != gif.transparent_index)
+                lowest = y;
+    EXPECT_GE(frame_top + lowest, mat_top + 12) << "on the mat, not behind it";
+    EXPECT_LE(frame_top + lowest, mat_bottom);
 }
 
 // A side-view frame as its colours, row by row; 0 where it is transparent.
