@@ -2,6 +2,7 @@
 // against the game's asset catalogue.
 #include "game/manifest.h"
 #include "tests/assetfiles/format_readers.h"
+#include "tests/assetfiles/luminance.h"
 
 #include <gtest/gtest.h>
 
@@ -502,15 +503,6 @@ TEST(RoomDoormat, NarrowTopEdgeLeavesTheCornersTransparent) {
     EXPECT_NE(at(gif.width / 2, gif.height - 2), gif.transparent_index);
 }
 
-double relative_luminance(std::uint32_t rgb) {
-    auto linear = [](std::uint32_t channel) {
-        const double c = channel / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(rgb >> 16 & 0xFF) + 0.7152 * linear(rgb >> 8 & 0xFF) +
-           0.0722 * linear(rgb & 0xFF);
-}
-
 // Squeezed to 117 x 27 as the room lays it on the lawn (nearest rows), the
 // mat's blue lettering stands out from the brown weave, and each of its three
 // lines keeps rows of its own.
@@ -541,7 +533,7 @@ TEST(RoomDoormat, LetteringStandsOutFromTheWeaveWhenSqueezed) {
         }
     ASSERT_GT(letters, 0);
     ASSERT_GT(weave, 0);
-    const double contrast = (letter_sum / letters + 0.05) / (weave_sum / weave + 0.05);
+    const double contrast = contrast_ratio(letter_sum / letters, weave_sum / weave);
     EXPECT_GE(contrast, 3.0) << letters << " lettering pixels";
     int bands = 0;
     for (int y = 0; y < squeezed_height; ++y)
