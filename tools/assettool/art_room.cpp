@@ -80,7 +80,7 @@ Light wall_light(double x, double y) {
     Light light;
     const double cornice_shadow = 1.0 - 0.6 * std::exp(-(y - facade_top) / 16.0);
     const double to_corner = 1.0 - 0.1 * std::abs(x - 320) / 320.0;
-    light.add((0.5 + 0.18 * smoothstep(150, 330, y)) * cornice_shadow * to_corner, 0.84, 0.84,
+    light.add((0.5 + 0.18 * smoothstep(150, 330, y)) * cornice_shadow * to_corner, 0.92, 0.84,
               0.97);
     for (double lamp : lamp_x) {
         const double d = std::hypot(x - lamp, (y - lamp_y) * 0.8);
