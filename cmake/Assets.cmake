@@ -20,3 +20,8 @@ foreach(line IN LISTS manifest_lines)
     endif()
     list(APPEND DL_ASSET_FILES "${CMAKE_MATCH_1}.${extension}")
 endforeach()
+
+# The sizes of the desktop's icon theme (hicolor) that the program's icon is
+# made in: one picture drawn for each (tools/icon_png), installed by
+# cmake/Install.cmake and shown side by side in docs/icon-sizes.png.
+set(DL_ICON_SIZES 16 24 32 48 64 128 256)

@@ -7,8 +7,8 @@ set(DL_APP_ID net.skerrymoor.Driftlantern)
 set(DL_ICON_FILE "${DL_ASSET_DIR}/mainmenu_icon.ico")
 set(DL_PACKAGING_DIR "${CMAKE_BINARY_DIR}/packaging")
 
-# The desktop shows the menu window's own icon, as PNGs of the hicolor theme.
-set(DL_ICON_SIZES 16 24 32 48 64 128 256)
+# The desktop shows the program's icon as PNGs of the hicolor theme, one made
+# for each of DL_ICON_SIZES (cmake/Assets.cmake).
 set(icon_theme_dir "${DL_PACKAGING_DIR}/icons/hicolor")
 set(icon_pngs)
 foreach(size IN LISTS DL_ICON_SIZES)

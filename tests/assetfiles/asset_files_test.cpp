@@ -2,12 +2,14 @@
 // against the game's asset catalogue.
 #include "game/manifest.h"
 #include "tests/assetfiles/format_readers.h"
+#include "tests/assetfiles/luminance.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <jpeglib.h>
+#include <map>
 #include <set>
 #include <type_traits>
 #include <variant>
@@ -336,8 +338,8 @@ TEST(SpriteTransparency, FramesWithWhiteGroundHoldOpaqueGreyAsTheStandingFrameCa
 }
 
 TEST(SpriteTransparency, FeetStandOnTheBottomRowAndNothingTouchesTheTop) {
-    for (const char* file : {"stand_still.gif", "walk_together.gif", "walk_half.gif",
-                             "walk_full.gif", "walk_up.gif"}) {
+    for (const char* file :
+         {"stand_still.gif", "walk_together.gif", "walk_half.gif", "walk_full.gif"}) {
         SCOPED_TRACE(file);
         const Bytes bytes = read_asset(file);
         const GifLayout gif = read_gif_layout(bytes);
@@ -352,57 +354,139 @@ TEST(SpriteTransparency, FeetStandOnTheBottomRowAndNothingTouchesTheTop) {
     }
 }
 
-// Where each sole meets the floor: the right end (the toe) of every run of
-// opaque pixels in a frame's bottom row, in room columns for a frame whose
-// left edge stands at `left`.
-std::vector<int> toes_on_the_floor(const char* file, int left) {
-    const Bytes bytes = read_asset(file);
+// At the door the figure stands on the doormat, which lies on the lawn at
+// room rows 360 to 386; the frame itself reaches down to row 397.
+TEST(SpriteTransparency, BackViewStandsOnTheDoormat) {
+    const Bytes bytes = read_asset("walk_up.gif");
     const GifLayout gif = read_gif_layout(bytes);
     const std::vector<std::uint8_t> indices = read_gif_indices(bytes);
-    const auto floor = indices.begin() + long(gif.height - 1) * gif.width;
-    std::vector<int> toes;
-    for (int x = 0; x < gif.width; ++x) {
-        const bool here = floor[x] != gif.transparent_index;
-        const bool next = x + 1 < gif.width && floor[x + 1] != gif.transparent_index;
-        if (here && !next)
-            toes.push_back(left + x);
-    }
-    return toes;
+    constexpr int frame_top = 304, mat_top = 360, mat_bottom = 386;
+    int lowest = -1;
+    for (int y = 0; y < gif.height; ++y)
+        for (int x = 0; x < gif.width; ++x)
+            if (indices[std::size_t(y * gif.width + x)] != gif.transparent_index)
+                lowest = y;
+    EXPECT_GE(frame_top + lowest, mat_top + 12) << "on the mat, not behind it";
+    EXPECT_LE(frame_top + lowest, mat_bottom);
 }
 
-// The walk reads as a walk, not a skate, when one foot stays where it was
-// from each frame to the next at the frames' places in the room: some toe of
-// the frame before and some toe of the frame after lie within a few pixels.
-TEST(WalkFrames, AFootStaysPlantedFromEachFrameToTheNext) {
-    struct Step {
-        const char* file;
-        int left;
+// A side-view frame as its colours, row by row; 0 where it is transparent.
+struct Frame {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> colours; // 0xRRGGBB, or none for transparent
+    std::vector<bool> opaque;
+
+    explicit Frame(const char* file) {
+        const Bytes bytes = read_asset(file);
+        const GifLayout gif = read_gif_layout(bytes);
+        const std::vector<std::uint8_t> indices = read_gif_indices(bytes);
+        width = gif.width;
+        height = gif.height;
+        for (std::uint8_t index : indices) {
+            opaque.push_back(index != gif.transparent_index);
+            colours.push_back(gif.palette[index]);
+        }
+    }
+    bool at(int x, int y) const { return opaque[std::size_t(y * width + x)]; }
+    std::uint32_t colour(int x, int y) const { return colours[std::size_t(y * width + x)]; }
+    // Leftmost and rightmost opaque columns of rows `top` to the bottom.
+    std::pair<int, int> reach(int top) const {
+        int left = width, right = -1;
+        for (int y = top; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (at(x, y)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return {left, right};
+    }
+    // The runs of opaque pixels in one row, as [first, last] columns.
+    std::vector<std::pair<int, int>> runs(int y) const {
+        std::vector<std::pair<int, int>> found;
+        for (int x = 0; x < width; ++x)
+            if (at(x, y) && (x == 0 || !at(x - 1, y)))
+                found.emplace_back(x, x);
+            else if (at(x, y))
+                found.back().second = x;
+        return found;
+    }
+};
+
+constexpr std::uint32_t outline = 0x140C0A;
+constexpr int below_the_hem = 70; // rows under the coat: the legs alone
+constexpr int feet_rows = 12;     // the feet and the lower boots
+
+// Three poses serve both legs in turn, so the eye makes them alternate only
+// when the two legs look alike: the same colours, the same one leading, with
+// no lit near leg and shaded far one. Under the coat, the back leg's half and
+// the front leg's half of the frame use the same colours, most of all the same.
+TEST(WalkFrames, BothLegsWearTheSameColoursInEverySidePose) {
+    for (const char* file : {"walk_together.gif", "walk_half.gif", "walk_full.gif"}) {
+        SCOPED_TRACE(file);
+        const Frame frame(file);
+        const auto [left, right] = frame.reach(frame.height - feet_rows);
+        const int middle = (left + right + 1) / 2;
+        std::map<std::uint32_t, int> back, front;
+        for (int y = below_the_hem; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+                if (frame.at(x, y) && frame.colour(x, y) != outline)
+                    ++(x < middle ? back : front)[frame.colour(x, y)];
+        auto colours_of = [](const std::map<std::uint32_t, int>& counts) {
+            std::set<std::uint32_t> set;
+            for (const auto& [colour, count] : counts)
+                set.insert(colour);
+            return set;
+        };
+        auto commonest = [](const std::map<std::uint32_t, int>& counts) {
+            return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                       return a.second < b.second;
+                   })->first;
+        };
+        ASSERT_FALSE(back.empty());
+        ASSERT_FALSE(front.empty());
+        EXPECT_EQ(colours_of(back), colours_of(front));
+        EXPECT_EQ(commonest(back), commonest(front));
+    }
+}
+
+// The legs-together frame is a passing pose: one foot on the floor, the other
+// lifted two or three pixels as it swings through.
+TEST(WalkFrames, PassingPoseLiftsTheSwingingFoot) {
+    const Frame frame("walk_together.gif");
+    const int floor = frame.height - 1;
+    const auto planted = frame.runs(floor);
+    ASSERT_EQ(planted.size(), 1u) << "one foot on the floor";
+    int lowest_elsewhere = 0;
+    for (int x = 0; x < frame.width; ++x) {
+        if (x >= planted[0].first - 1 && x <= planted[0].second + 1)
+            continue;
+        for (int y = floor; y >= frame.height - feet_rows; --y)
+            if (frame.at(x, y)) {
+                lowest_elsewhere = std::max(lowest_elsewhere, y);
+                break;
+            }
+    }
+    const int lift = floor - lowest_elsewhere;
+    EXPECT_GE(lift, 2);
+    EXPECT_LE(lift, 3);
+}
+
+// The strides stand on two feet; the full one reaches about 40 px from the
+// back heel to the front toe, with that back heel raised off the floor, and
+// the half stride less.
+TEST(WalkFrames, StridesStandOnTwoFeetTheFullOneAboutFortyPixelsLong) {
+    const Frame half("walk_half.gif"), full("walk_full.gif");
+    EXPECT_EQ(half.runs(half.height - 1).size(), 2u);
+    EXPECT_EQ(full.runs(full.height - 1).size(), 2u);
+    auto length = [](const Frame& frame) {
+        const auto [heel, toe] = frame.reach(frame.height - feet_rows);
+        return toe - heel + 1;
     };
-    constexpr Step walk[] = {
-        {"walk_together.gif", 24}, {"walk_half.gif", 40},     {"walk_full.gif", 48},
-        {"walk_half.gif", 72},     {"walk_together.gif", 88}, {"walk_half.gif", 111},
-        {"walk_full.gif", 119},    {"walk_half.gif", 143},    {"walk_together.gif", 159}};
-    constexpr int planted_within = 3;
-    for (std::size_t n = 0; n + 1 < std::size(walk); ++n) {
-        const std::vector<int> before = toes_on_the_floor(walk[n].file, walk[n].left);
-        const std::vector<int> after = toes_on_the_floor(walk[n + 1].file, walk[n + 1].left);
-        int least_slide = 1000;
-        for (int a : before)
-            for (int b : after)
-                least_slide = std::min(least_slide, std::abs(a - b));
-        EXPECT_LE(least_slide, planted_within) << walk[n].file << " at " << walk[n].left << " to "
-                                               << walk[n + 1].file << " at " << walk[n + 1].left;
-    }
-}
-
-// The strides show two feet on the ground, wide apart in the full stride.
-TEST(WalkFrames, StridesStandOnTwoFeet) {
-    const std::vector<int> half = toes_on_the_floor("walk_half.gif", 0);
-    const std::vector<int> full = toes_on_the_floor("walk_full.gif", 0);
-    ASSERT_EQ(half.size(), 2u);
-    ASSERT_EQ(full.size(), 2u);
-    EXPECT_GT(full[1] - full[0], half[1] - half[0]);
-    EXPECT_GE(full[1] - full[0], 45);
+    EXPECT_NEAR(length(full), 40, 3);
+    EXPECT_LT(length(half), length(full) - 6);
+    const int back_heel = full.reach(full.height - feet_rows).first;
+    const int on_the_floor = full.runs(full.height - 1).front().first;
+    EXPECT_GE(on_the_floor - back_heel, 3) << "the back foot rolls onto its toe";
 }
 
 TEST(RoomDoormat, NarrowTopEdgeLeavesTheCornersTransparent) {
@@ -417,15 +501,6 @@ TEST(RoomDoormat, NarrowTopEdgeLeavesTheCornersTransparent) {
     }
     EXPECT_NE(at(gif.width / 2, gif.height / 2), gif.transparent_index);
     EXPECT_NE(at(gif.width / 2, gif.height - 2), gif.transparent_index);
-}
-
-double relative_luminance(std::uint32_t rgb) {
-    auto linear = [](std::uint32_t channel) {
-        const double c = channel / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(rgb >> 16 & 0xFF) + 0.7152 * linear(rgb >> 8 & 0xFF) +
-           0.0722 * linear(rgb & 0xFF);
 }
 
 // Squeezed to 117 x 27 as the room lays it on the lawn (nearest rows), the
@@ -458,7 +533,7 @@ TEST(RoomDoormat, LetteringStandsOutFromTheWeaveWhenSqueezed) {
         }
     ASSERT_GT(letters, 0);
     ASSERT_GT(weave, 0);
-    const double contrast = (letter_sum / letters + 0.05) / (weave_sum / weave + 0.05);
+    const double contrast = contrast_ratio(letter_sum / letters, weave_sum / weave);
     EXPECT_GE(contrast, 3.0) << letters << " lettering pixels";
     int bands = 0;
     for (int y = 0; y < squeezed_height; ++y)

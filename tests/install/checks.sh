@@ -15,28 +15,35 @@ fail() {
 # The value of the first node the XPath names in an AppStream file.
 metainfo_value() { xmllint --xpath "string($2)" "$1"; }
 
-# check_icons PREFIX ICO: a PNG of the theme at every size, each the ICO's
-# picture: whole enlargements pixel for pixel, the other sizes by the area
-# each pixel covers (ImageMagick's -scale, within one level of rounding).
+# check_icons PREFIX ICO: a PNG of the theme at every size. The window icon's
+# own size is the ICO's picture pixel for pixel; every size is drawn for
+# itself, never another size enlarged or reduced: scaled to it by the area
+# each pixel covers (ImageMagick's -scale, as such copies are made), no other
+# size comes within a mean difference of 0.6 % of it. A scaled copy comes
+# within a level of rounding (0.4 %); the sizes as drawn differ by 1.2 % and
+# more, in the brushing of the metal if nowhere else.
 check_icons() {
-    local prefix=$1 ico=$2 size png got difference expected
-    expected=$(mktemp --suffix=.png)
+    local prefix=$1 ico=$2 size other got difference scaled
+    scaled=$(mktemp --suffix=.png)
+    icon_png() { echo "$prefix/share/icons/hicolor/${1}x$1/apps/$APP_ID.png"; }
     for size in "${ICON_SIZES[@]}"; do
-        png=$prefix/share/icons/hicolor/${size}x$size/apps/$APP_ID.png
-        got=$(identify -format '%m %wx%h' "$png") || fail "unreadable $png"
-        [ "$got" = "PNG ${size}x$size" ] || fail "$png is '$got'"
-        if ((size % 32 == 0)); then
-            convert "$ico" -sample "${size}x$size" "$expected"
-            difference=$(compare -metric AE "$expected" "$png" null: 2>&1) || true
-            [ "$difference" = 0 ] || fail "$png differs from the icon in $difference pixels"
-        else
-            convert "$ico" -scale "${size}x$size" "$expected"
-            difference=$(compare -metric PAE "$expected" "$png" null: 2>&1) || true
-            [[ $difference =~ ^[0-9]+\  ]] && ((${difference%% *} <= 257)) ||
-                fail "$png differs from the icon's reduction by $difference"
-        fi
+        got=$(identify -format '%m %wx%h' "$(icon_png "$size")") || fail "unreadable $(icon_png "$size")"
+        [ "$got" = "PNG ${size}x$size" ] || fail "$(icon_png "$size") is '$got'"
     done
-    rm -f "$expected"
+    difference=$(compare -metric AE "$ico" "$(icon_png 32)" null: 2>&1) || true
+    [ "$difference" = 0 ] || fail "$(icon_png 32) differs from the icon in $difference pixels"
+    for size in "${ICON_SIZES[@]}"; do
+        for other in "${ICON_SIZES[@]}"; do
+            ((other != size)) || continue
+            convert "$(icon_png "$other")" -scale "${size}x$size" "$scaled"
+            difference=$(compare -metric MAE "$scaled" "$(icon_png "$size")" null: 2>&1) || true
+            difference=${difference#*(}
+            difference=${difference%)}
+            awk -v d="$difference" 'BEGIN { exit !(d > 0.006) }' ||
+                fail "the ${size} px icon is the ${other} px one scaled (mean difference $difference)"
+        done
+    done
+    rm -f "$scaled"
 }
 
 # check_installed PREFIX BUILD: what PREFIX holds against what BUILD made.

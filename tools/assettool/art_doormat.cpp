@@ -24,19 +24,25 @@ Image paint_weave() {
     for (int y = 0; y < flat_height; ++y)
         for (int x = 0; x < flat_width; ++x) {
             // Basket weave: square tufts alternating their fibre direction, each
-            // tuft three strands of coir; coarse enough to show at 70 pixels wide.
-            constexpr int tuft_size = 18, strand = tuft_size / 3;
+            // tuft three strands of coir, with a dark groove between tufts;
+            // coarse and contrasted enough to read at 70 pixels wide and in the
+            // room, squeezed to half its height.
+            constexpr int tuft_size = 21, strand = tuft_size / 3;
             const int cell_x = x / tuft_size, cell_y = y / tuft_size;
             const bool across = (cell_x + cell_y) % 2 == 0;
             const int along_strand = across ? y % strand : x % strand;
             const double fibre = std::sin((along_strand + 0.5) / strand * M_PI);
             const double tuft = grain(cell_x, cell_y, 61);
             const int in_tuft = across ? x % tuft_size : y % tuft_size;
-            const double tuft_edge = std::min(in_tuft, tuft_size - 1 - in_tuft) < 2 ? 0.35 : 0.0;
-            Argb c =
-                mix(rgb(96, 56, 24), rgb(186, 128, 64), 0.3 + 0.55 * fibre * (0.7 + 0.3 * tuft));
-            c = mix(c, rgb(60, 32, 14), tuft_edge);
-            c = mix(c, rgb(70, 40, 18), grain(x, y, 62) * 0.3);
+            const int to_groove = std::min({x % tuft_size, tuft_size - 1 - x % tuft_size,
+                                            y % tuft_size, tuft_size - 1 - y % tuft_size});
+            // Strands running across catch the light more than those running along.
+            const double light = (across ? 0.75 : 0.55) * fibre * (0.75 + 0.25 * tuft);
+            Argb c = mix(rgb(84, 48, 20), rgb(204, 146, 76), 0.15 + light);
+            // The ends of each strand turn under into the groove.
+            c = mix(c, rgb(52, 28, 12), std::min(in_tuft, tuft_size - 1 - in_tuft) < 2 ? 0.3 : 0.0);
+            c = mix(c, rgb(40, 20, 8), to_groove == 0 ? 0.7 : 0.0);
+            c = mix(c, rgb(70, 40, 18), grain(x, y, 62) * 0.15);
             // A darker bound border.
             const int edge = std::min({x, y, flat_width - 1 - x, flat_height - 1 - y});
             if (edge < 16)
@@ -96,20 +102,35 @@ struct Lettering {
     int cell_width;             // pixels per glyph column
     std::array<int, 8> row_top; // where each glyph row starts, and the last one ends
     Argb lit, shaded, rim;      // the upper half of the letters, the lower, the rim round them
+    // Woven letters are dyed fibres of the mat itself: their blue follows the
+    // weave's light and shade, and a rim of darker dye, not an outline,
+    // bleeds into the coir round them.
+    bool woven = false;
 };
 
-// On the lying mat the outer rows and the middle bar are two pixels high so
-// that they survive the squash, the two rows between them one, which leaves a
-// row of weave between the lines.
-constexpr Lettering lying_lettering{
-    bold_capitals,  1, {0, 2, 4, 5, 7, 8, 10, 12}, rgb(110, 170, 255), rgb(80, 140, 250),
-    rgb(12, 16, 48)};
+// The lying mat's lettering is woven into the flat weave before the mat is
+// laid in perspective, so that it narrows and foreshortens with the mat. On
+// the weave's grid the outer rows and the middle bar are two rows of the
+// lying picture high so that they survive the room's squash, the two rows
+// between them one, which leaves weave between the lines.
+constexpr int lying_cell = 5;
+constexpr Lettering lying_lettering{bold_capitals,
+                                    lying_cell,
+                                    {0, 10, 19, 24, 33, 38, 48, 57},
+                                    rgb(150, 200, 255),
+                                    rgb(110, 168, 252),
+                                    rgb(40, 44, 84),
+                                    true};
 // The flat weave is painted at six times the inventory picture's size, so
 // letters on a six-pixel grid come out of the shrink with clean edges.
 constexpr int flat_scale = 6;
-constexpr Lettering flat_lettering{
-    plain_capitals,    flat_scale,        {0, 6, 12, 18, 24, 30, 36, 42},
-    rgb(90, 150, 255), rgb(60, 115, 235), rgb(14, 20, 60)};
+constexpr Lettering flat_lettering{plain_capitals,
+                                   flat_scale,
+                                   {0, 6, 12, 18, 24, 30, 36, 42},
+                                   rgb(130, 186, 255),
+                                   rgb(80, 136, 240),
+                                   rgb(30, 34, 72),
+                                   true};
 
 const Glyph& glyph_for(std::span<const Glyph> glyphs, char letter) {
     for (const Glyph& glyph : glyphs)
@@ -149,14 +170,24 @@ void letter_line(Image& mat, const Lettering& style, std::string_view text, doub
         return px >= 0 && py >= 0 && px < mat.width && py < mat.height &&
                ink[std::size_t(py * mat.width + px)];
     };
-    const int rim = style.cell_width;
+    const int rim = style.woven ? (style.cell_width + 1) / 2 : style.cell_width;
     for (int py = top - rim; py < top + style.row_top[7] + rim; ++py)
         for (int px = left - rim; px < left + line_width + rim; ++px) {
-            if (inked(px, py))
+            const bool edge = inked(px - rim, py) || inked(px + rim, py) || inked(px, py - rim) ||
+                              inked(px, py + rim);
+            if (style.woven) {
+                // How bright the coir is here, from its groove to its lit strand.
+                const Argb coir = mat.at(px, py);
+                const double light = std::clamp((green(coir) - 40) / 100.0, 0.0, 1.0);
+                if (inked(px, py))
+                    mat.at(px, py) = mix(style.shaded, style.lit, light);
+                else if (edge)
+                    mat.at(px, py) = mix(coir, style.rim, 0.6);
+            } else if (inked(px, py)) {
                 mat.at(px, py) = py < top + style.row_top[4] ? style.lit : style.shaded;
-            else if (inked(px - rim, py) || inked(px + rim, py) || inked(px, py - rim) ||
-                     inked(px, py + rim))
+            } else if (edge) {
                 mat.at(px, py) = style.rim;
+            }
         }
 }
 
@@ -177,7 +208,14 @@ Image paint_lying_doormat() {
     constexpr double top = 2, bottom = 50; // rows of the far and near edges
     constexpr double top_width = 82, bottom_width = 115;
     constexpr double centre = width / 2.0;
-    const Image flat = paint_weave();
+    Image flat = paint_weave();
+    // Line tops on the lying picture's rows 5, 20 and 35.
+    auto flat_row = [&](double lying_row) {
+        return int(std::lround((lying_row - top) / (bottom - top) * flat_height));
+    };
+    letter_line(flat, lying_lettering, "WELCOME", flat_width / 2.0, flat_row(5));
+    letter_line(flat, lying_lettering, "TO THE", flat_width / 2.0, flat_row(20));
+    letter_line(flat, lying_lettering, "GOVERNOR'S", flat_width / 2.0, flat_row(35));
     Image out(width, height);
     constexpr int samples = 4;
     for (int y = 0; y < height; ++y)
@@ -208,9 +246,6 @@ Image paint_lying_doormat() {
             const double shade = 0.25 * (1 - (y - top) / (bottom - top));
             out.at(x, y) = mix(rgb(r / inside, g / inside, b / inside), rgb(20, 10, 6), shade);
         }
-    letter_line(out, lying_lettering, "WELCOME", centre, 5);
-    letter_line(out, lying_lettering, "TO THE", centre, 20);
-    letter_line(out, lying_lettering, "GOVERNOR'S", centre, 35);
     return out;
 }
 

@@ -31,6 +31,67 @@ constexpr Box lower_windows[] = {
     {28, 240, 92, 338}, {344, 240, 408, 338}, {456, 240, 520, 338}, {566, 240, 630, 338}};
 constexpr int lamp_window = 3; // the upper window with a lamp burning in it
 
+// The two brass lanterns either side of the doorway, where their flames burn.
+constexpr double lamp_x[] = {door_left - 26, door_right + 26};
+constexpr double lamp_y = 250;
+
+// Light as what it multiplies a surface's own colour by, channel by channel.
+struct Light {
+    double r = 0, g = 0, b = 0;
+    Light& add(double weight, double lr, double lg, double lb) {
+        r += weight * lr;
+        g += weight * lg;
+        b += weight * lb;
+        return *this;
+    }
+};
+
+// Where several lights overlap they brighten the surface less and less, so
+// that a pale wall keeps its colour instead of burning out to white.
+Argb lit(Argb surface, const Light& light) {
+    auto channel = [](int value, double by) {
+        constexpr double knee = 0.8, headroom = 0.35;
+        if (by > knee)
+            by = knee + headroom * (1 - std::exp(-(by - knee) / headroom));
+        return std::uint8_t(std::clamp(value * by, 0.0, 255.0));
+    };
+    return rgb(channel(red(surface), light.r), channel(green(surface), light.g),
+               channel(blue(surface), light.b));
+}
+
+double distance_to(const Box& b, double x, double y) {
+    const double dx = std::max({b.left - x, 0.0, x - b.right});
+    const double dy = std::max({b.top - y, 0.0, y - b.bottom});
+    return std::hypot(dx, dy);
+}
+
+double smoothstep(double from, double to, double x) {
+    const double t = std::clamp((x - from) / (to - from), 0.0, 1.0);
+    return t * t * (3 - 2 * t);
+}
+
+// The night on the front wall: cool moonlight from above, fading into the
+// shadow under the cornice and toward the corners, warm pools around the door
+// lanterns and the cyan glow of the lit ground-floor rooms round their
+// windows. Along the speech line (rows 280-299) the lanterns and the windows
+// light the pale stucco from the left edge to the window right of the door, so
+// that the magenta speech stands out dark against it.
+Light wall_light(double x, double y) {
+    Light light;
+    const double cornice_shadow = 1.0 - 0.6 * std::exp(-(y - facade_top) / 16.0);
+    const double to_corner = 1.0 - 0.1 * std::abs(x - 320) / 320.0;
+    light.add((0.5 + 0.18 * smoothstep(150, 330, y)) * cornice_shadow * to_corner, 0.92, 0.84,
+              0.97);
+    for (double lamp : lamp_x) {
+        const double d = std::hypot(x - lamp, (y - lamp_y) * 0.8);
+        light.add(0.7 * std::exp(-std::pow(d / 52.0, 2)), 1.0, 0.72, 0.42);
+    }
+    for (const Box& window : lower_windows)
+        light.add(0.6 * std::exp(-std::pow(distance_to(window, x, y) / 44.0, 2)), 0.62, 0.88,
+                  1.0);
+    return light;
+}
+
 void fill_box(cairo_t* cr, const Box& b, Argb colour, double opacity = 1) {
     cairo_rectangle(cr, b.left, b.top, b.right - b.left, b.bottom - b.top);
     set_colour(cr, colour, opacity);
@@ -150,67 +211,67 @@ void paint_roof(Canvas& canvas) {
 }
 
 void paint_facade(Canvas& canvas) {
+    // The stucco's own colours first, string course, plinth and quoins included.
+    Canvas stucco(width, height);
+    cairo_t* cr = stucco.cr();
+    fill_box(cr, {0, facade_top, width, lawn_top}, rgb(252, 204, 218));
+    fill_box(cr, {0, 224, width, 230}, rgb(255, 240, 244));
+    fill_box(cr, {0, 230, width, 232}, rgb(170, 120, 140));
+    fill_box(cr, {0, 342, width, lawn_top}, rgb(214, 170, 186));
+    fill_box(cr, {0, 342, width, 344}, rgb(255, 236, 242));
+    for (int y = facade_top; y < 342; y += 16) {
+        const int reach = (y / 16) % 2 ? 14 : 22;
+        fill_box(cr, {0, y + 1, reach, y + 15}, rgb(255, 236, 242));
+        fill_box(cr, {width - reach, y + 1, width, y + 15}, rgb(255, 236, 242));
+    }
+    const Image own = stucco.to_image();
     Image pixels = canvas.to_image();
     for (int y = facade_top; y < lawn_top; ++y)
         for (int x = 0; x < width; ++x) {
-            const double stucco = fractal_noise(x / 9.0, y / 9.0, 4, 5);
-            Argb c = mix(rgb(232, 186, 198), rgb(196, 146, 164), stucco * 0.7);
-            // Shadow under the cornice, darker toward the corners.
-            c = mix(c, rgb(110, 70, 100),
-                    std::clamp(1.0 - (y - facade_top) / 40.0, 0.0, 1.0) * 0.45);
-            c = mix(c, rgb(90, 60, 96), std::abs(x - 320) / 320.0 * 0.25);
-            pixels.at(x, y) = mix(c, rgb(150, 110, 130), grain(x, y, 6) * 0.12);
+            const double roughness = fractal_noise(x / 9.0, y / 9.0, 4, 5);
+            Argb c = mix(own.at(x, y), rgb(214, 168, 188), roughness * 0.35);
+            c = mix(c, rgb(196, 160, 176), grain(x, y, 6) * 0.1);
+            pixels.at(x, y) = lit(c, wall_light(x + 0.5, y + 0.5));
         }
     canvas.from_image(pixels);
-    cairo_t* cr = canvas.cr();
-    // String course between the floors and the plinth.
-    fill_box(cr, {0, 224, width, 230}, rgb(244, 222, 228));
-    fill_box(cr, {0, 230, width, 232}, rgb(150, 104, 124));
-    fill_box(cr, {0, 342, width, lawn_top}, rgb(178, 134, 150));
-    fill_box(cr, {0, 342, width, 344}, rgb(236, 210, 218));
-    // Quoins at both corners.
-    for (int y = facade_top; y < 342; y += 16) {
-        const int reach = (y / 16) % 2 ? 14 : 22;
-        fill_box(cr, {0, y + 1, reach, y + 15}, rgb(240, 214, 222));
-        fill_box(cr, {width - reach, y + 1, width, y + 15}, rgb(240, 214, 222));
-    }
 }
 
 // A tall sash window glowing from the rooms behind it.
-void paint_window(Canvas& canvas, const Box& b, bool lamp) {
+// The ground-floor rooms are lit brightest: their pale glass carries the
+// speech line.
+void paint_window(Canvas& canvas, const Box& b, bool lamp, bool ground_floor) {
     cairo_t* cr = canvas.cr();
-    // Light spilling onto the wall.
-    cairo_pattern_t* spill =
-        cairo_pattern_create_radial((b.left + b.right) / 2.0, (b.top + b.bottom) / 2.0, 10,
-                                    (b.left + b.right) / 2.0, (b.top + b.bottom) / 2.0, 70);
-    cairo_pattern_add_color_stop_rgba(spill, 0, 0.5, 0.9, 1.0, 0.22);
-    cairo_pattern_add_color_stop_rgba(spill, 1, 0.5, 0.9, 1.0, 0);
-    cairo_rectangle(cr, b.left - 60, b.top - 50, b.right - b.left + 120, b.bottom - b.top + 100);
-    cairo_set_source(cr, spill);
-    cairo_fill(cr);
-    cairo_pattern_destroy(spill);
-
     fill_box(cr, {b.left - 6, b.top - 10, b.right + 6, b.top - 4}, rgb(246, 226, 232)); // lintel
     fill_box(cr, {(b.left + b.right) / 2 - 5, b.top - 13, (b.left + b.right) / 2 + 5, b.top - 2},
              rgb(250, 236, 240)); // keystone
     fill_box(cr, {b.left - 4, b.top - 4, b.right + 4, b.bottom + 2}, rgb(250, 236, 240));
     fill_box(cr, {b.left - 8, b.bottom + 2, b.right + 8, b.bottom + 7}, rgb(240, 220, 228)); // sill
     fill_box(cr, {b.left - 8, b.bottom + 7, b.right + 8, b.bottom + 9}, rgb(120, 80, 100));
-    fill_box(cr, {b.left, b.top, b.right, b.bottom}, rgb(30, 30, 60));
+    fill_box(cr, {b.left, b.top, b.right, b.bottom},
+             ground_floor ? rgb(190, 196, 214) : rgb(30, 30, 60));
 
     cairo_pattern_t* glass = cairo_pattern_create_linear(0, b.top, 0, b.bottom);
-    cairo_pattern_add_color_stop_rgb(glass, 0, 0.58, 0.98, 1.0);
-    cairo_pattern_add_color_stop_rgb(glass, 0.45, 0.2, 0.66, 0.96);
-    cairo_pattern_add_color_stop_rgb(glass, 1, 0.08, 0.2, 0.7);
+    if (ground_floor) {
+        cairo_pattern_add_color_stop_rgb(glass, 0, 0.66, 0.98, 1.0);
+        cairo_pattern_add_color_stop_rgb(glass, 0.7, 0.56, 0.92, 1.0);
+        cairo_pattern_add_color_stop_rgb(glass, 1, 0.16, 0.42, 0.9);
+    } else {
+        cairo_pattern_add_color_stop_rgb(glass, 0, 0.58, 0.98, 1.0);
+        cairo_pattern_add_color_stop_rgb(glass, 0.45, 0.2, 0.66, 0.96);
+        cairo_pattern_add_color_stop_rgb(glass, 1, 0.08, 0.2, 0.7);
+    }
     cairo_rectangle(cr, b.left + 2, b.top + 2, b.right - b.left - 4, b.bottom - b.top - 4);
     cairo_set_source(cr, glass);
     cairo_fill(cr);
     cairo_pattern_destroy(glass);
 
-    // Curtains drawn back at the sides.
+    // Curtains drawn back at the sides: heavy ones upstairs, sheer ones below.
     for (int side = 0; side < 2; ++side) {
         const int x = side == 0 ? b.left + 2 : b.right - 9;
-        fill_box(cr, {x, b.top + 2, x + 7, b.bottom - 2}, rgb(20, 70, 150), 0.7);
+        if (ground_floor)
+            fill_box(cr, {x, b.top + 2, x + 7, b.bottom - 2}, rgb(236, 250, 255), 0.45);
+        else
+            fill_box(cr, {x, b.top + 2, x + 7, b.bottom - 2}, rgb(20, 70, 150), 0.7);
     }
     if (lamp) {
         const double cx = b.left + 22, cy = b.top + 26;
@@ -245,38 +306,36 @@ void paint_window(Canvas& canvas, const Box& b, bool lamp) {
         fill_box(cr, {x, b.top, x + 1, b.bottom}, bar, 0.9);
 }
 
+// The hall behind the door is lit, and the door is painted cream: in the
+// lanterns' light both stay pale where the speech line crosses them, its
+// glazing and its wood alike, with no dark line for a glyph to fall on. The
+// left leaf shows by its tone against the white doorcase, and the right leaf
+// by the lantern light catching its leading edge.
 void paint_door(Canvas& canvas) {
     cairo_t* cr = canvas.cr();
     // Pilasters and the pediment of the doorway.
-    fill_box(cr, {door_left - 14, 214, door_left, door_bottom}, rgb(246, 228, 234));
-    fill_box(cr, {door_right, 214, door_right + 14, door_bottom}, rgb(246, 228, 234));
-    fill_box(cr, {door_right + 11, 214, door_right + 14, door_bottom}, rgb(170, 128, 146));
-    fill_box(cr, {door_left - 20, 206, door_right + 20, 214}, rgb(250, 236, 240));
+    fill_box(cr, {door_left - 14, 214, door_left, door_bottom}, rgb(250, 236, 240));
+    fill_box(cr, {door_right, 214, door_right + 14, door_bottom}, rgb(250, 236, 240));
+    fill_box(cr, {door_right + 11, 214, door_right + 14, door_bottom}, rgb(222, 200, 210));
+    fill_box(cr, {door_left - 20, 206, door_right + 20, 214}, rgb(252, 240, 244));
     fill_box(cr, {door_left - 20, 212, door_right + 20, 214}, rgb(150, 110, 130));
     // Transom light over the door.
     const Box transom{door_left, 216, door_right, door_top - 2};
-    fill_box(cr, transom, rgb(60, 36, 34));
-    cairo_pattern_t* glass = cairo_pattern_create_linear(0, transom.top, 0, transom.bottom);
-    cairo_pattern_add_color_stop_rgb(glass, 0, 0.5, 0.95, 1.0);
-    cairo_pattern_add_color_stop_rgb(glass, 1, 0.2, 0.55, 0.95);
-    for (int x = door_left + 3; x < door_right - 3; x += 23) {
+    fill_box(cr, transom, rgb(200, 186, 170));
+    cairo_pattern_t* hall_light = cairo_pattern_create_linear(0, door_top, 0, door_bottom);
+    cairo_pattern_add_color_stop_rgb(hall_light, 0, 0.86, 0.98, 1.0);
+    cairo_pattern_add_color_stop_rgb(hall_light, 0.7, 0.66, 0.93, 1.0);
+    cairo_pattern_add_color_stop_rgb(hall_light, 1, 0.4, 0.7, 0.96);
+    for (int x = door_left + 3; x < door_right - 3; x += 23)
         cairo_rectangle(cr, x, transom.top + 2, 20, transom.bottom - transom.top - 4);
-    }
-    cairo_set_source(cr, glass);
+    cairo_set_source(cr, hall_light);
     cairo_fill(cr);
-    cairo_pattern_destroy(glass);
-    fill_box(cr, {door_left, door_top - 2, door_right, door_top}, rgb(40, 22, 20));
+    fill_box(cr, {door_left, door_top - 2, door_right, door_top}, rgb(120, 100, 92));
 
-    // The two leaves: dark red-brown wood, each with six glazed panes.
+    // The two leaves, each with six glazed panes over a panel.
     auto leaf = [&](int left, int right, bool handle_on_right) {
-        const Box wood{left, door_top, right, door_bottom};
-        fill_box(cr, wood, rgb(92, 38, 30));
-        fill_box(cr, {left, door_top, left + 2, door_bottom}, rgb(140, 70, 54)); // lit edge
-        fill_box(cr, {right - 2, door_top, right, door_bottom}, rgb(48, 18, 14));
-        cairo_pattern_t* pane = cairo_pattern_create_linear(0, door_top, 0, door_bottom);
-        cairo_pattern_add_color_stop_rgb(pane, 0, 0.5, 0.92, 1.0);
-        cairo_pattern_add_color_stop_rgb(pane, 0.7, 0.14, 0.4, 0.88);
-        cairo_pattern_add_color_stop_rgb(pane, 1, 0.08, 0.16, 0.5);
+        fill_box(cr, {left, door_top, right, door_bottom}, rgb(226, 210, 190));
+        fill_box(cr, {right - 1, door_top, right, door_bottom}, rgb(214, 200, 186));
         const int inner_left = left + 8, inner_right = right - 8;
         const int pane_width = (inner_right - inner_left - 4) / 2;
         for (int row = 0; row < 3; ++row)
@@ -285,24 +344,23 @@ void paint_door(Canvas& canvas) {
                 const int y = door_top + 8 + row * 27;
                 cairo_rectangle(cr, x, y, pane_width, 23);
             }
-        cairo_set_source(cr, pane);
+        cairo_set_source(cr, hall_light);
         cairo_fill(cr);
-        cairo_pattern_destroy(pane);
-        // Shadowed rebates around the panes and the bottom panel.
+        // Rebates round the panes, and a gleam on each glass.
         for (int row = 0; row < 3; ++row)
             for (int col = 0; col < 2; ++col) {
                 const int x = inner_left + col * (pane_width + 4);
                 const int y = door_top + 8 + row * 27;
-                fill_box(cr, {x, y, x + pane_width, y + 1}, rgb(40, 16, 12));
-                fill_box(cr, {x, y, x + 1, y + 23}, rgb(40, 16, 12));
-                fill_box(cr, {x + 2, y + 3, x + 4, y + 12}, rgb(230, 255, 255), 0.5); // reflection
+                fill_box(cr, {x, y, x + pane_width, y + 1}, rgb(214, 204, 194));
+                fill_box(cr, {x, y, x + 1, y + 23}, rgb(214, 204, 194));
+                fill_box(cr, {x + 2, y + 3, x + 4, y + 12}, rgb(255, 255, 255), 0.6);
             }
         const Box panel{inner_left, door_top + 92, inner_right, door_bottom - 8};
-        fill_box(cr, panel, rgb(72, 28, 22));
-        fill_box(cr, {panel.left, panel.top, panel.right, panel.top + 1}, rgb(36, 12, 10));
-        fill_box(cr, {panel.left, panel.bottom - 1, panel.right, panel.bottom}, rgb(130, 66, 52));
+        fill_box(cr, panel, rgb(214, 198, 178));
+        fill_box(cr, {panel.left, panel.top, panel.right, panel.top + 1}, rgb(150, 132, 116));
+        fill_box(cr, {panel.left, panel.bottom - 1, panel.right, panel.bottom}, rgb(250, 242, 230));
         fill_box(cr, {panel.left + 4, panel.top + 4, panel.right - 4, panel.bottom - 4},
-                 rgb(100, 42, 32));
+                 rgb(228, 214, 196));
         if (handle_on_right) {
             // Brass handle and escutcheon near the meeting stile.
             const double hx = right - 7, hy = door_top + 88;
@@ -320,21 +378,34 @@ void paint_door(Canvas& canvas) {
     };
     leaf(door_left, door_split, true);
     leaf(door_split, door_right, false);
-    fill_box(cr, {door_split - 1, door_top, door_split + 1, door_bottom}, rgb(30, 10, 8));
+    cairo_pattern_destroy(hall_light);
+    // The lanterns' warmth on the lower door, fading up into the glazing.
+    cairo_pattern_t* warmth = cairo_pattern_create_linear(0, door_top + 60, 0, door_bottom);
+    cairo_pattern_add_color_stop_rgba(warmth, 0, 1.0, 0.7, 0.35, 0);
+    cairo_pattern_add_color_stop_rgba(warmth, 1, 1.0, 0.7, 0.35, 0.18);
+    cairo_rectangle(cr, door_left + 1, door_top + 60, door_right - door_left - 1,
+                    door_bottom - door_top - 60);
+    cairo_set_source(cr, warmth);
+    cairo_fill(cr);
+    cairo_pattern_destroy(warmth);
+    fill_box(cr, {door_split, door_top, door_split + 1, door_bottom}, rgb(255, 252, 246));
+    fill_box(cr, {door_split + 1, door_top, door_split + 2, door_bottom}, rgb(240, 230, 215));
     fill_box(cr, {door_left - 4, door_bottom - 3, door_right + 4, door_bottom},
-             rgb(150, 140, 150)); // sill
+             rgb(190, 180, 188)); // sill
 }
 
-// A brass wall lantern with a warm flame, its light pooling on the wall.
+// A brass wall lantern with a warm flame.
 void paint_lantern(Canvas& canvas, double cx, double top) {
     cairo_t* cr = canvas.cr();
-    cairo_pattern_t* pool = cairo_pattern_create_radial(cx, top + 12, 2, cx, top + 12, 34);
-    cairo_pattern_add_color_stop_rgba(pool, 0, 1, 0.85, 0.5, 0.5);
-    cairo_pattern_add_color_stop_rgba(pool, 1, 1, 0.8, 0.5, 0);
-    cairo_arc(cr, cx, top + 12, 34, 0, 2 * M_PI);
-    cairo_set_source(cr, pool);
+    // The pool of light on the wall is in the wall's own light; here only the
+    // glow round the glass.
+    cairo_pattern_t* halo = cairo_pattern_create_radial(cx, top + 10, 2, cx, top + 10, 16);
+    cairo_pattern_add_color_stop_rgba(halo, 0, 1, 0.92, 0.7, 0.6);
+    cairo_pattern_add_color_stop_rgba(halo, 1, 1, 0.85, 0.6, 0);
+    cairo_arc(cr, cx, top + 10, 16, 0, 2 * M_PI);
+    cairo_set_source(cr, halo);
     cairo_fill(cr);
-    cairo_pattern_destroy(pool);
+    cairo_pattern_destroy(halo);
     fill_box(cr, {int(cx) - 1, int(top) - 6, int(cx) + 1, int(top)}, rgb(60, 44, 20)); // bracket
     fill_box(cr, {int(cx) - 5, int(top) - 1, int(cx) + 5, int(top) + 2}, rgb(120, 90, 30)); // cap
     fill_box(cr, {int(cx) - 4, int(top) + 2, int(cx) + 4, int(top) + 18}, rgb(70, 50, 20));
@@ -366,16 +437,65 @@ void paint_shrub(Canvas& canvas, double cx, double base, double radius, std::uin
     }
 }
 
+// The night on the ground: moonlight, the lanterns' pools in front of the
+// door, the lit hall's light through the door's glass and the ground-floor
+// windows' light falling out across the lawn onto the paving, all fading
+// toward the viewer into a dark foreground. Under the "Inventory" label, at
+// the bottom right, the paving lies in the deepest dark, so that the magenta
+// label stands out light against it.
+Light ground_light(double x, double y) {
+    Light light;
+    light.add(0.42, 0.74, 0.80, 1.0);
+    for (double lamp : lamp_x) {
+        const double d = std::hypot((x - lamp) / 80.0, (y - 370) / 44.0);
+        light.add(0.85 * std::exp(-d * d), 1.0, 0.76, 0.48);
+    }
+    auto spill = [&](double centre, double half_width, double strength, double reach) {
+        const double out = y - lawn_top;
+        const double spread = half_width + 0.7 * out;
+        const double across = 1.0 - smoothstep(spread - 14, spread + 14, std::abs(x - centre));
+        return strength * across * std::exp(-out / reach);
+    };
+    light.add(spill((door_left + door_right) / 2.0, 66, 0.5, 46), 0.7, 0.92, 1.0);
+    for (const Box& window : lower_windows)
+        light.add(spill((window.left + window.right) / 2.0, 30, 0.75, 44), 0.55, 0.88, 1.0);
+    const double foreground = 1.0 - 0.68 * smoothstep(400, 472, y);
+    const double corner = 1.0 - 0.55 * smoothstep(418, 452, y) * smoothstep(470, 548, x);
+    const double by = foreground * corner;
+    light.r *= by;
+    light.g *= by;
+    light.b *= by;
+    return light;
+}
+
+// Where the lawn gives way to the paving in each column: an uneven edge with
+// tufts hanging over the first stones.
+int lawn_edge(int x) {
+    const double wander = fractal_noise(x / 11.0, 0.5, 3, 28) * 4.0 - 2.0;
+    const double tuft = std::pow(std::max(0.0, std::sin(x * 0.9 + 3 * value_noise(x / 5.0, 0, 29))),
+                                 6) *
+                        6.0 * value_noise(x / 3.0, 1.5, 30);
+    return flags_top + int(std::lround(wander + tuft));
+}
+
+// Night grass: blades in clumps, lighter where a tuft stands up, darker in the
+// hollows between, and in the shade of the plinth along the wall.
+Argb grass(int x, int y) {
+    const double clump = fractal_noise(x / 7.0, y / 4.0, 3, 9);
+    const double blade = grain(x, (y + int(grain(x, 0, 31) * 3)) / 3, 8);
+    Argb c = mix(rgb(34, 80, 42), rgb(78, 144, 70), clump);
+    if (blade > 0.78)
+        c = mix(c, rgb(120, 180, 96), 0.55);
+    else if (blade < 0.25)
+        c = mix(c, rgb(14, 40, 22), 0.6);
+    return mix(c, rgb(10, 26, 18), std::clamp(1.0 - (y - lawn_top) / 6.0, 0.0, 1.0) * 0.6);
+}
+
 void paint_ground(Canvas& canvas) {
     Image pixels = canvas.to_image();
-    for (int y = lawn_top; y < flags_top; ++y)
-        for (int x = 0; x < width; ++x) {
-            const double blade = grain(x, y / 2, 8);
-            Argb c = mix(rgb(36, 86, 44), rgb(70, 130, 60), fractal_noise(x / 12.0, y / 5.0, 3, 9));
-            c = mix(c, rgb(16, 44, 24), blade * 0.5);
-            c = mix(c, rgb(12, 28, 20), std::clamp(1.0 - (y - lawn_top) / 8.0, 0.0, 1.0) * 0.6);
-            pixels.at(x, y) = c;
-        }
+    std::vector<int> edges(width);
+    for (int x = 0; x < width; ++x)
+        edges[std::size_t(x)] = lawn_edge(x);
     // Flagstones on the ground plane, seen from a little above: the joints
     // that run away from the viewer meet at a vanishing point over the door,
     // and the rows deepen toward the viewer as their distance shrinks. A
@@ -385,11 +505,11 @@ void paint_ground(Canvas& canvas) {
     constexpr double near_scale = height - vanish_y;
     constexpr double row_depth = 0.36, stones_reach = 900;
     auto depth_of = [&](int y) { return 1000.0 / (y + 0.5 - vanish_y); };
-    const double far_depth = depth_of(flags_top);
+    const double far_depth = depth_of(flags_top - 4);
     Random random(23);
     std::vector<std::vector<double>> joints; // per row, the across places of its joints
     std::vector<std::vector<double>> tones;
-    for (int y = flags_top; y < height; ++y) {
+    for (int y = flags_top - 4; y < height; ++y) {
         const int row = int((far_depth - depth_of(y)) / row_depth);
         while (int(joints.size()) <= row) {
             std::vector<double> row_joints{-stones_reach - random.between(0, 90)};
@@ -406,33 +526,42 @@ void paint_ground(Canvas& canvas) {
         const double scale = (y + 0.5 - vanish_y) / near_scale; // screen pixels per unit across
         const bool row_joint = into_row * row_depth * 1000.0 / depth / depth < 1.0;
         for (int x = 0; x < width; ++x) {
+            if (y < edges[std::size_t(x)])
+                continue;
             const double across = (x + 0.5 - vanish_x) / scale;
             const std::vector<double>& row_joints = joints[std::size_t(row)];
             const auto next = std::upper_bound(row_joints.begin(), row_joints.end(), across);
             const std::size_t stone = std::size_t(next - row_joints.begin()) - 1;
             const double from_joint = (across - row_joints[stone]) * scale;
             const bool joint = row_joint || from_joint < 1.0;
-            Argb c = mix(rgb(118, 116, 128), rgb(156, 152, 164), tones[std::size_t(row)][stone]);
-            c = mix(c, rgb(84, 82, 96),
+            Argb c = mix(rgb(124, 122, 136), rgb(166, 162, 176), tones[std::size_t(row)][stone]);
+            c = mix(c, rgb(90, 88, 104),
                     fractal_noise(across / 9.0, depth * 9.0, 3, 24 + row) * 0.5);
-            // The far lip of each stone catches the lantern light.
-            c = mix(c, rgb(190, 188, 200), !row_joint && into_row < 0.12 ? 0.3 : 0.0);
+            // The far lip of each stone catches what light there is.
+            c = mix(c, rgb(206, 204, 216), !row_joint && into_row < 0.12 ? 0.3 : 0.0);
             c = mix(c, rgb(40, 38, 48), joint ? 0.85 : grain(x, y, 25) * 0.15);
-            pixels.at(x, y) = c;
+            // The lawn's shadow on the first stones below its edge.
+            c = mix(c, rgb(20, 24, 30),
+                    0.5 * std::clamp(1.0 - (y - edges[std::size_t(x)]) / 3.0, 0.0, 1.0));
+            pixels.at(x, y) = lit(c, ground_light(x + 0.5, y + 0.5));
         }
     }
-    // The edge of the lawn over the first row of stones.
-    for (int x = 0; x < width; ++x) {
-        const int tuft = int(grain(x, 0, 26) * 3);
-        for (int y = flags_top; y < flags_top + tuft; ++y)
-            pixels.at(x, y) = mix(rgb(36, 86, 44), rgb(20, 50, 30), grain(x, y, 27));
-    }
+    for (int x = 0; x < width; ++x)
+        for (int y = lawn_top; y < edges[std::size_t(x)]; ++y) {
+            Argb c = grass(x, y);
+            // The blade tips at the edge thin out over the stone beneath.
+            if (y == edges[std::size_t(x)] - 1)
+                c = mix(c, rgb(60, 62, 72), 0.4);
+            pixels.at(x, y) = lit(c, ground_light(x + 0.5, y + 0.5));
+        }
     canvas.from_image(pixels);
 }
 
+// The sky's corners and the roof's ends sink into the night; the wall and the
+// ground carry their own light.
 void darken_edges(Canvas& canvas) {
     Image pixels = canvas.to_image();
-    for (int y = 0; y < height; ++y)
+    for (int y = 0; y < facade_top; ++y)
         for (int x = 0; x < width; ++x) {
             const double dx = (x - width / 2.0) / (width / 2.0),
                          dy = (y - height / 2.0) / (height / 2.0);
@@ -450,9 +579,9 @@ Image paint_room_background() {
     paint_facade(canvas);
     paint_roof(canvas);
     for (std::size_t i = 0; i < std::size(upper_windows); ++i)
-        paint_window(canvas, upper_windows[i], i == lamp_window);
+        paint_window(canvas, upper_windows[i], i == lamp_window, false);
     for (const Box& window : lower_windows)
-        paint_window(canvas, window, false);
+        paint_window(canvas, window, false, true);
     paint_door(canvas);
     paint_lantern(canvas, door_left - 26, 238);
     paint_lantern(canvas, door_right + 26, 238);

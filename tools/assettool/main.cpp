@@ -227,10 +227,6 @@ void run(const fs::path& out_dir, const fs::path& preview_dir) {
     std::iota(every_index.begin(), every_index.end(), 0);
     const IndexedImage icon = quantise(paint_icon(), every_index);
     writer.palette_picture(files::mainmenu_icon, encode_icon(icon), icon);
-    // The desktop also shows the icon reduced; how it reads at 16 and 24 pixels.
-    for (int size : {16, 24})
-        write_previews(shrink(icon.to_image(), size, size), preview_dir,
-                       "mainmenu_icon_" + std::to_string(size));
 
     const IndexedImage sword = load_pixel_map(art_dir / "sword_cursor.txt");
     writer.palette_picture(files::mainmenu_cursor, encode_cursor(sword, {0, 0, 16, false}), sword);

@@ -1,29 +1,28 @@
-// Turns the game's icon file into the PNGs of the desktop's icon theme, one
-// per size, so that menu window and desktop carry the same picture.
+// Makes the PNGs of the desktop's icon theme, one per size, so that menu
+// window and desktop carry the same icon.
 //
 //     icon_png ICON.ico THEME_DIR NAME SIZE...
 //
-// writes THEME_DIR/<SIZE>x<SIZE>/apps/NAME.png for every SIZE.
+// writes THEME_DIR/<SIZE>x<SIZE>/apps/NAME.png for every SIZE, and
 //
-// Each size is resampled by area: the icon is first enlarged by the smallest
-// whole factor that makes its width a multiple of the size, each pixel
-// becoming a square block, and then every block of the size's share is
-// averaged. Whole enlargements (64, 128, 256 from 32) so stay crisp pixel art;
-// reductions and the 48 px size weigh each source pixel by the area it
-// covers.
+//     icon_png --sheet SHEET.png ICON.ico SIZE...
+//
+// draws every SIZE side by side at 1:1 on one page, to be looked at. The size of
+// the window's icon is that icon itself, as the game decodes it; every other
+// size is a picture made for that size (hand-pixelled at 16 and 24, painted
+// at 48 and up), never the window's icon enlarged or reduced, which blurs
+// the small sizes and turns the large ones into blocks.
 #include "formats/picture.h"
+#include "tools/assettool/art.h"
+#include "tools/assettool/preview.h"
 
-#include <cairo.h>
-
+#include <algorithm>
 #include <charconv>
-#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <memory>
-#include <numeric>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -47,49 +46,30 @@ int parse_size(const char* text) {
     return size;
 }
 
-// A square picture of `size` pixels; the decoder's pixels are premultiplied
-// (opaque or all zero), so averaging them channel by channel is exact.
-formats::Picture resample(const formats::Picture& icon, int size) {
-    if (icon.width != icon.height)
-        throw std::runtime_error("the icon is not square");
-    const int enlargement = size / std::gcd(icon.width, size);
-    const int block = icon.width * enlargement / size;
-    formats::Picture out{.width = size, .height = size, .argb = {}};
-    out.argb.reserve(std::size_t(size) * size);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            std::uint64_t sums[4] = {};
-            for (int by = 0; by < block; ++by)
-                for (int bx = 0; bx < block; ++bx) {
-                    const std::uint32_t pixel =
-                        icon.at((x * block + bx) / enlargement, (y * block + by) / enlargement);
-                    for (int channel = 0; channel < 4; ++channel)
-                        sums[channel] += pixel >> (8 * channel) & 0xFF;
-                }
-            const std::uint64_t count = std::uint64_t(block) * block;
-            std::uint32_t pixel = 0;
-            for (int channel = 0; channel < 4; ++channel)
-                pixel |= std::uint32_t((sums[channel] + count / 2) / count) << (8 * channel);
-            out.argb.push_back(pixel);
-        }
-    return out;
+// The decoder's pixels are opaque ARGB, as the painting's are.
+assettool::Image to_image(const formats::Picture& picture) {
+    assettool::Image image(picture.width, picture.height);
+    image.pixels.assign(picture.argb.begin(), picture.argb.end());
+    return image;
 }
 
-void write_png(const formats::Picture& picture, const std::filesystem::path& path) {
-    using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
-    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.width, picture.height),
-                    cairo_surface_destroy);
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-        throw std::runtime_error("cannot make a cairo surface");
-    cairo_surface_flush(surface.get());
-    unsigned char* data = cairo_image_surface_get_data(surface.get());
-    const int stride = cairo_image_surface_get_stride(surface.get());
-    for (int y = 0; y < picture.height; ++y)
-        std::memcpy(data + std::size_t(y) * stride, &picture.argb[std::size_t(y) * picture.width],
-                    std::size_t(picture.width) * sizeof(std::uint32_t));
-    cairo_surface_mark_dirty(surface.get());
-    if (cairo_surface_write_to_png(surface.get(), path.c_str()) != CAIRO_STATUS_SUCCESS)
-        throw std::runtime_error("cannot write " + path.string());
+// The sizes in a row on a mid grey, smallest first, bottoms aligned.
+void write_sheet(const std::filesystem::path& file, const assettool::Image& window_icon,
+                 const std::vector<int>& sizes) {
+    constexpr int gap = 16;
+    int width = gap, height = 0;
+    for (int size : sizes) {
+        width += size + gap;
+        height = std::max(height, size);
+    }
+    assettool::Image sheet(width, height + 2 * gap, assettool::rgb(96, 96, 104));
+    int left = gap;
+    for (int size : sizes) {
+        const assettool::Image icon = assettool::paint_theme_icon(size, window_icon);
+        assettool::composite(sheet, icon, left, gap + height - size, size, size);
+        left += size + gap;
+    }
+    assettool::write_png(sheet, file);
 }
 
 } // namespace
@@ -97,20 +77,31 @@ void write_png(const formats::Picture& picture, const std::filesystem::path& pat
 
 int main(int argc, char** argv) {
     using namespace dl;
+    const bool sheet = argc > 1 && std::strcmp(argv[1], "--sheet") == 0;
     if (argc < 5) {
-        std::cerr << "usage: icon_png ICON.ico THEME_DIR NAME SIZE...\n";
+        std::cerr << "usage: icon_png ICON.ico THEME_DIR NAME SIZE...\n"
+                     "       icon_png --sheet SHEET.png ICON.ico SIZE...\n";
         return 2;
     }
     try {
-        const auto bytes = icon_png::read_file(argv[1]);
-        const auto icon = formats::decode_picture(bytes, formats::AssetKind::icon, argv[1]);
+        const char* icon_file = sheet ? argv[3] : argv[1];
+        const auto bytes = icon_png::read_file(icon_file);
+        const assettool::Image window_icon = icon_png::to_image(
+            formats::decode_picture(bytes, formats::AssetKind::icon, icon_file));
+        if (sheet) {
+            std::vector<int> sizes;
+            for (int at = 4; at < argc; ++at)
+                sizes.push_back(icon_png::parse_size(argv[at]));
+            icon_png::write_sheet(argv[2], window_icon, sizes);
+            return 0;
+        }
         for (int at = 4; at < argc; ++at) {
             const int size = icon_png::parse_size(argv[at]);
             const std::string square = std::to_string(size) + "x" + std::to_string(size);
             const auto directory = std::filesystem::path(argv[2]) / square / "apps";
             std::filesystem::create_directories(directory);
-            icon_png::write_png(icon_png::resample(icon, size),
-                                directory / (std::string(argv[3]) + ".png"));
+            assettool::write_png(assettool::paint_theme_icon(size, window_icon),
+                                 directory / (std::string(argv[3]) + ".png"));
         }
         return 0;
     } catch (const std::exception& failure) {
