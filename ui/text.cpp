@@ -3,7 +3,6 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_OUTLINE_H
 #include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -236,20 +235,14 @@ const Font::Glyph& Font::glyph(std::uint32_t index) {
     // measured in.
     FT_Activate_Size(design_size_);
     if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) == 0)
-        glyph.advance = round_pixels(face_->glyph->advance.x);
-    // Drawn at its own size, with its strokes hinted to the pixel rows only,
-    // the glyph stands in the middle of the room that advance leaves it,
-    // which may be more or less than its own: what hinting adds or takes
-    // falls on both sides alike. It moves by whole pixels, so that stems
-    // which fall on whole columns stay solid.
+        glyph.design_advance = round_pixels(face_->glyph->advance.x);
+    // Drawn at its own size with its strokes hinted to the pixel rows only,
+    // it has an advance of its own, rounded to whole pixels.
     FT_Activate_Size(drawn_size_);
     const FT_GlyphSlot slot = face_->glyph;
     const bool loaded = FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) == 0;
-    if (loaded && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-        const FT_Pos own_advance = slot->linearHoriAdvance >> 10; // 16.16 to 1/64 pixels
-        const FT_Pos room = FT_Pos(glyph.advance) * scale_ * 64 - own_advance;
-        FT_Outline_Translate(&slot->outline, FT_Pos(round_pixels(room / 2)) * 64, 0);
-    }
+    if (loaded)
+        glyph.drawn_advance = round_pixels(slot->advance.x);
     if (loaded && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
         const FT_Bitmap& bitmap = slot->bitmap;
         glyph.left = slot->bitmap_left;
@@ -305,28 +298,39 @@ int Font::step_clear(const Glyph& g, int x, int top, std::map<int, int>& reach) 
 
 Font::Line Font::lay_out(std::string_view text) {
     Line line;
-    int left = 0, right = 0, top = 0, bottom = 0;
     const int baseline = ascent_ * scale_;
-    int pen = 0;     // design pixels
-    int stepped = 0; // drawn pixels that glyphs kept apart moved on
+    // First at the drawn size's own advances, each glyph moved on where it
+    // would touch the ink before it, when the font keeps its glyphs apart.
+    int pen = 0, measured = 0;
     std::map<int, int> reach;
     for (std::uint32_t point : code_points(text)) {
         const Glyph& g = glyph(FT_Get_Char_Index(face_, point));
-        int x = pen * scale_ + stepped;
-        if (keeps_glyphs_apart_) {
-            const int step = step_clear(g, x, baseline - g.top, reach);
-            x += step, stepped += step;
-        }
-        line.glyphs.push_back({&g, x});
-        if (g.rows > 0) {
-            left = std::min(left, x + g.left);
-            right = std::max(right, x + g.left + g.width);
-            top = std::min(top, baseline - g.top);
-            bottom = std::max(bottom, baseline - g.top + g.rows);
-        }
-        pen += g.advance;
+        if (keeps_glyphs_apart_)
+            pen += step_clear(g, pen, baseline - g.top, reach);
+        line.glyphs.push_back({&g, pen});
+        pen += g.drawn_advance;
+        measured += g.design_advance * scale_;
     }
-    line.width = pen * scale_ + stepped;
+    line.width = pen;
+    // A font that measures as the layout did spreads its glyphs evenly over
+    // the width their design-size advances give, so that the line fills the
+    // box fitted to it exactly, at every size.
+    if (!keeps_glyphs_apart_) {
+        if (pen > 0)
+            for (PlacedGlyph& placed : line.glyphs)
+                placed.x = int((std::int64_t(placed.x) * measured + pen / 2) / pen);
+        line.width = measured;
+    }
+    int left = 0, right = 0, top = 0, bottom = 0;
+    for (const PlacedGlyph& placed : line.glyphs) {
+        const Glyph& g = *placed.glyph;
+        if (g.rows == 0)
+            continue;
+        left = std::min(left, placed.x + g.left);
+        right = std::max(right, placed.x + g.left + g.width);
+        top = std::min(top, baseline - g.top);
+        bottom = std::max(bottom, baseline - g.top + g.rows);
+    }
     line.ink = {left, top, right - left, bottom - top};
     return line;
 }

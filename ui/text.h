@@ -4,9 +4,10 @@
 // is measured as the windows' stored rectangles were laid out, at the design
 // size: a line is as high as the face's ascent and descent, each rounded up
 // to whole pixels, and as wide as the whole-pixel hinted advances of its
-// glyphs, with no kerning. Drawn N times as large, a line measures exactly N
-// times that, and its glyphs, rendered at N times their size, stand at N
-// times their design-size places.
+// glyphs (the hinting for black-and-white text, which fits each width to
+// the pixel grid), with no kerning. Drawn N times as large, a line measures
+// exactly N times that. Its glyphs, rendered at the size drawn with their
+// own spacing, are spread evenly over the width the line measures.
 #pragma once
 
 #include "platform/platform.h"
@@ -54,9 +55,10 @@ struct TextCoverage {
 // One face at one pixel size, drawn `scale` times as large. The sizes of a
 // face share it, so a font file is opened, and its pages are read into
 // memory, once however many sizes the captions use. A font that keeps its
-// glyphs apart moves a glyph on by whole pixels where its ink would touch
-// the ink before it (a bold face's "ry" or "ta" at a title's small size);
-// its lines are then that much longer than their advances.
+// glyphs apart, for the title bars, nothing being fitted to them, is spaced
+// by the advances of the size it is drawn at, and moves a glyph on by whole
+// pixels where its ink would touch the ink before it (a bold face's "ry" or
+// "ta" at a title's small size); its lines measure what they then take.
 class Font {
   public:
     Font(FT_Face face, const std::string& file, int pixels, int scale,
@@ -73,7 +75,8 @@ class Font {
 
   private:
     struct Glyph {
-        int advance = 0; // whole pixels at the design size, hinted
+        int design_advance = 0; // whole pixels at the design size, fully hinted
+        int drawn_advance = 0;  // whole pixels as drawn
         // The box the glyph's pixels take as drawn, from the pen position on
         // the baseline.
         int left = 0, top = 0, width = 0, rows = 0;
