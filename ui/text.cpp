@@ -207,9 +207,11 @@ int font_pixels(float points) {
 
 Font::Font(FT_Face face, const std::string& file, int pixels, int scale, bool keeps_glyphs_apart)
     : face_(face), scale_(scale), keeps_glyphs_apart_(keeps_glyphs_apart) {
+    // Two sizes even at the design size: a size hinted for black and white
+    // and then for grey runs the face's set-up program again at each change.
     design_size_ = new_size(face_, file, pixels);
     try {
-        drawn_size_ = scale == 1 ? design_size_ : new_size(face_, file, pixels * scale);
+        drawn_size_ = new_size(face_, file, pixels * scale);
     } catch (...) {
         FT_Done_Size(design_size_);
         throw;
@@ -220,8 +222,7 @@ Font::Font(FT_Face face, const std::string& file, int pixels, int scale, bool ke
 }
 
 Font::~Font() {
-    if (drawn_size_ != design_size_)
-        FT_Done_Size(drawn_size_);
+    FT_Done_Size(drawn_size_);
     FT_Done_Size(design_size_);
 }
 
