@@ -143,14 +143,15 @@ void draw_picture(Surface& target, const Surface& picture, platform::PixelRect a
 
 void draw_text(Surface& target, const TextCoverage& coverage, platform::PixelPoint at, Rgb colour,
                platform::PixelRect clip) {
-    const platform::PixelRect box{at.x, at.y, coverage.width, coverage.height};
+    const platform::PixelRect box{at.x + coverage.ink.x, at.y + coverage.ink.y, coverage.ink.width,
+                                  coverage.ink.height};
     const platform::PixelRect r = intersect(intersect(box, clip), target.bounds());
     const std::uint32_t ink = opaque(colour) & 0xFFFFFF;
     for (int y = r.y; y < r.y + r.height; ++y) {
-        const std::uint8_t* alpha = &coverage.alpha[std::size_t(y - at.y) * coverage.width];
+        const std::uint8_t* alpha = &coverage.alpha[std::size_t(y - box.y) * box.width];
         std::uint32_t* destination = target.row(y);
         for (int x = r.x; x < r.x + r.width; ++x)
-            destination[x] = blend(ink | std::uint32_t(alpha[x - at.x]) << 24, destination[x]);
+            destination[x] = blend(ink | std::uint32_t(alpha[x - box.x]) << 24, destination[x]);
     }
 }
 

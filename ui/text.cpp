@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SIZES_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -99,12 +100,40 @@ std::string font_file(std::string_view face, bool bold) {
     return files.emplace(key, find_font_file(face, bold)).first->second;
 }
 
-// FreeType counts in 1/64 pixels.
-int floor_pixels(FT_Pos value) {
-    return int((value & -64) / 64);
+std::string freetype_failure(FT_Error error) {
+    return "FreeType error " + std::to_string(error);
 }
-int ceil_pixels(FT_Pos value) {
-    return floor_pixels(value + 63);
+
+// FreeType counts in 1/64 pixels.
+int round_pixels(FT_Pos value) {
+    return int((value + 32) >> 6);
+}
+
+// Font units at `pixels` to the em, rounded up to whole pixels.
+int ceil_pixels(long units, int pixels, int units_per_em) {
+    return int((units * pixels + units_per_em - 1) / units_per_em);
+}
+
+// The face's own ascent and descent in font units: the ones its OS/2 table
+// gives for the screen, which reach over every glyph of the face, or else
+// its horizontal header's.
+std::pair<long, long> ascent_and_descent(FT_Face face) {
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0)
+        return {os2->usWinAscent, os2->usWinDescent};
+    return {face->ascender, -face->descender};
+}
+
+FT_Size new_size(FT_Face face, const std::string& file, int pixels) {
+    FT_Size size = nullptr;
+    if (FT_Error error = FT_New_Size(face, &size))
+        throw FontMissing("cannot size the font file " + file + ": " + freetype_failure(error));
+    FT_Activate_Size(size);
+    if (FT_Error error = FT_Set_Char_Size(face, 0, FT_F26Dot6(pixels) * 64, 0, 0)) {
+        FT_Done_Size(size);
+        throw FontMissing("cannot size the font file " + file + ": " + freetype_failure(error));
+    }
+    return size;
 }
 
 // The characters of UTF-8 text; a malformed sequence reads as U+FFFD.
@@ -136,10 +165,6 @@ std::vector<std::uint32_t> code_points(std::string_view text) {
     return points;
 }
 
-std::string freetype_failure(FT_Error error) {
-    return "FreeType error " + std::to_string(error);
-}
-
 } // namespace
 
 struct Font::PlacedGlyph {
@@ -149,7 +174,8 @@ struct Font::PlacedGlyph {
 
 struct Font::Line {
     std::vector<PlacedGlyph> glyphs;
-    platform::PixelRect box; // relative to the first pen position on the line's top
+    int width = 0;           // drawn pixels
+    platform::PixelRect ink; // relative to the first pen position on the line's top
 };
 
 std::future<void> prepare_font_lookup() {
@@ -179,106 +205,155 @@ int font_pixels(float points) {
     return int(std::lround(points * 96.0f / 72.0f));
 }
 
-Font::Font(FT_Face face, const std::string& file, int pixels, bool emboldened) : face_(face) {
-    if (FT_Error error = FT_New_Size(face_, &size_))
-        throw FontMissing("cannot size the font file " + file + ": " + freetype_failure(error));
-    FT_Activate_Size(size_);
-    if (FT_Error error = FT_Set_Char_Size(face_, 0, FT_F26Dot6(pixels) * 64, 0, 0)) {
-        FT_Done_Size(size_);
-        throw FontMissing("cannot size the font file " + file + ": " + freetype_failure(error));
+Font::Font(FT_Face face, const std::string& file, int pixels, int scale, bool keeps_glyphs_apart)
+    : face_(face), scale_(scale), keeps_glyphs_apart_(keeps_glyphs_apart) {
+    // Two sizes even at the design size: a size hinted for black and white
+    // and then for grey runs the face's set-up program again at each change.
+    design_size_ = new_size(face_, file, pixels);
+    try {
+        drawn_size_ = new_size(face_, file, pixels * scale);
+    } catch (...) {
+        FT_Done_Size(design_size_);
+        throw;
     }
-    const FT_Size_Metrics& metrics = size_->metrics;
-    ascent_ = ceil_pixels(FT_MulFix(face_->ascender, metrics.y_scale));
-    height_ = ceil_pixels(FT_MulFix(face_->ascender - face_->descender, metrics.y_scale));
-    overhang_ = emboldened ? metrics.y_ppem / 10 : 0;
-    // Kerning pairs are scaled as a text shaper scales them: through the
-    // face's scale in 1/64 pixels per em, rounded once.
-    const std::int64_t units = face_->units_per_EM;
-    const std::int64_t per_em = (std::int64_t(metrics.x_scale) * units + (1 << 15)) >> 16;
-    kern_scale_ = (per_em << 16) / units;
+    const auto [ascent, descent] = ascent_and_descent(face_);
+    ascent_ = ceil_pixels(ascent, pixels, face_->units_per_EM);
+    height_ = ascent_ + ceil_pixels(descent, pixels, face_->units_per_EM);
 }
 
 Font::~Font() {
-    FT_Done_Size(size_);
+    FT_Done_Size(drawn_size_);
+    FT_Done_Size(design_size_);
 }
 
 const Font::Glyph& Font::glyph(std::uint32_t index) {
     if (auto it = glyphs_.find(index); it != glyphs_.end())
         return it->second;
     Glyph glyph;
-    if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) == 0 &&
-        FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL) == 0) {
-        const FT_GlyphSlot slot = face_->glyph;
+    // Its advance is the whole-pixel one that the face's full hinting (the
+    // hinting for black-and-white text, which also fits widths to the pixel
+    // grid) gives at the design size: what the stored rectangles were
+    // measured in.
+    FT_Activate_Size(design_size_);
+    if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) == 0)
+        glyph.design_advance = round_pixels(face_->glyph->advance.x);
+    // Drawn at its own size with its strokes hinted to the pixel rows only,
+    // it has an advance of its own, rounded to whole pixels.
+    FT_Activate_Size(drawn_size_);
+    const FT_GlyphSlot slot = face_->glyph;
+    const bool loaded = FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) == 0;
+    if (loaded)
+        glyph.drawn_advance = round_pixels(slot->advance.x);
+    if (loaded && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
         const FT_Bitmap& bitmap = slot->bitmap;
-        glyph.advance = slot->advance.x;
         glyph.left = slot->bitmap_left;
         glyph.top = slot->bitmap_top;
-        // An emboldened glyph's box is wider even where it has no pixels.
-        glyph.width = int(bitmap.width) + overhang_;
+        glyph.width = int(bitmap.width);
         glyph.rows = bitmap.width > 0 ? int(bitmap.rows) : 0;
         glyph.coverage.assign(std::size_t(glyph.width) * glyph.rows, 0);
         for (int y = 0; y < glyph.rows; ++y) {
             const unsigned char* source = bitmap.buffer + std::ptrdiff_t(y) * bitmap.pitch;
             std::uint8_t* row = &glyph.coverage[std::size_t(y) * glyph.width];
-            for (int x = 0; x < int(bitmap.width); ++x)
+            for (int x = 0; x < glyph.width; ++x)
                 row[x] = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
                              ? (source[x / 8] >> (7 - x % 8) & 1) * 255
                              : source[x];
-            // Emboldening adds each pixel's left neighbour to it, once per
-            // column of overhang, from the right so each step reads the last.
-            for (int pass = 0; pass < overhang_; ++pass)
-                for (int x = glyph.width - 1; x > 0; --x)
-                    row[x] = std::uint8_t(std::min(255, row[x] + row[x - 1]));
         }
     }
     return glyphs_.emplace(index, std::move(glyph)).first->second;
 }
 
-Font::Line Font::lay_out(std::string_view text) {
-    FT_Activate_Size(size_);
-    Line line;
-    int left = 0, right = 0, top = 0, bottom = height_;
-    FT_Pos pen = 0;
-    FT_UInt previous = 0;
-    for (std::uint32_t point : code_points(text)) {
-        const FT_UInt index = FT_Get_Char_Index(face_, point);
-        FT_Vector kerning{};
-        if (previous && index && FT_HAS_KERNING(face_) &&
-            FT_Get_Kerning(face_, previous, index, FT_KERNING_UNSCALED, &kerning) == 0)
-            pen += FT_Pos((kerning.x * kern_scale_ + (1 << 15)) >> 16);
-        const Glyph& g = glyph(index);
-        const int x = floor_pixels(pen);
-        line.glyphs.push_back({&g, x});
-        left = std::min(left, x + g.left);
-        right = std::max(right, x + g.left + g.width);
-        top = std::min(top, ascent_ - g.top);
-        bottom = std::max(bottom, ascent_ - g.top + g.rows);
-        pen += g.advance;
-        previous = index;
+// A pixel that a glyph covers at least half is ink the eye sees; two
+// glyphs whose such pixels meet, also at a corner, read as one.
+constexpr std::uint8_t half_covered = 0x80;
+
+// How far right a glyph's left edge at `x` must move for its ink to clear
+// what `reach` holds, the rightmost ink column of each row (by its row from
+// the line's top) of the glyphs before it, by one pixel: one clear column
+// between them in every row, also diagonally. Records the glyph's own reach
+// where it then stands.
+int Font::step_clear(const Glyph& g, int x, int top, std::map<int, int>& reach) {
+    int step = 0;
+    for (int y = 0; y < g.rows; ++y) {
+        const std::uint8_t* row = &g.coverage[std::size_t(y) * g.width];
+        const auto first =
+            std::find_if(row, row + g.width, [](auto a) { return a >= half_covered; });
+        if (first == row + g.width)
+            continue;
+        for (int neighbour = top + y - 1; neighbour <= top + y + 1; ++neighbour)
+            if (auto it = reach.find(neighbour); it != reach.end())
+                step = std::max(step, it->second + 2 - (x + g.left + int(first - row)));
     }
-    right = std::max(right, floor_pixels(pen));
-    line.box = {left, top, right - left, bottom - top};
+    for (int y = 0; y < g.rows; ++y) {
+        const std::uint8_t* row = &g.coverage[std::size_t(y) * g.width];
+        for (int column = g.width - 1; column >= 0; --column)
+            if (row[column] >= half_covered) {
+                int& rightmost =
+                    reach.try_emplace(top + y, x + step + g.left + column).first->second;
+                rightmost = std::max(rightmost, x + step + g.left + column);
+                break;
+            }
+    }
+    return step;
+}
+
+Font::Line Font::lay_out(std::string_view text) {
+    Line line;
+    const int baseline = ascent_ * scale_;
+    // First at the drawn size's own advances, each glyph moved on where it
+    // would touch the ink before it, when the font keeps its glyphs apart.
+    int pen = 0, measured = 0;
+    std::map<int, int> reach;
+    for (std::uint32_t point : code_points(text)) {
+        const Glyph& g = glyph(FT_Get_Char_Index(face_, point));
+        if (keeps_glyphs_apart_)
+            pen += step_clear(g, pen, baseline - g.top, reach);
+        line.glyphs.push_back({&g, pen});
+        pen += g.drawn_advance;
+        measured += g.design_advance * scale_;
+    }
+    line.width = pen;
+    // A font that measures as the layout did spreads its glyphs evenly over
+    // the width their design-size advances give, so that the line fills the
+    // box fitted to it exactly, at every size.
+    if (!keeps_glyphs_apart_) {
+        if (pen > 0)
+            for (PlacedGlyph& placed : line.glyphs)
+                placed.x = int((std::int64_t(placed.x) * measured + pen / 2) / pen);
+        line.width = measured;
+    }
+    int left = 0, right = 0, top = 0, bottom = 0;
+    for (const PlacedGlyph& placed : line.glyphs) {
+        const Glyph& g = *placed.glyph;
+        if (g.rows == 0)
+            continue;
+        left = std::min(left, placed.x + g.left);
+        right = std::max(right, placed.x + g.left + g.width);
+        top = std::min(top, baseline - g.top);
+        bottom = std::max(bottom, baseline - g.top + g.rows);
+    }
+    line.ink = {left, top, right - left, bottom - top};
     return line;
 }
 
 int Font::width(std::string_view text) {
-    return lay_out(text).box.width;
+    return lay_out(text).width;
 }
 
 TextCoverage Font::rasterise(std::string_view text) {
     const Line line = lay_out(text);
-    if (line.box.width <= 0)
-        return {};
-    TextCoverage result{line.box.width, line.box.height,
-                        std::vector<std::uint8_t>(std::size_t(line.box.width) * line.box.height)};
+    const platform::PixelRect ink = line.ink;
+    TextCoverage result{line.width, height(), ink,
+                        std::vector<std::uint8_t>(std::size_t(ink.width) * ink.height)};
     // Overlapping glyphs combine their coverage bit by bit (an OR), which
     // keeps the look text had when SDL_ttf drew it.
+    const int baseline = ascent_ * scale_;
     for (const PlacedGlyph& placed : line.glyphs) {
         const Glyph& g = *placed.glyph;
-        const int x0 = placed.x + g.left - line.box.x, y0 = ascent_ - g.top - line.box.y;
-        for (int y = std::max(0, -y0); y < g.rows && y0 + y < result.height; ++y)
-            for (int x = std::max(0, -x0); x < g.width && x0 + x < result.width; ++x)
-                result.alpha[std::size_t(y0 + y) * result.width + x0 + x] |=
+        const int x0 = placed.x + g.left - ink.x, y0 = baseline - g.top - ink.y;
+        for (int y = 0; y < g.rows; ++y)
+            for (int x = 0; x < g.width; ++x)
+                result.alpha[std::size_t(y0 + y) * ink.width + x0 + x] |=
                     g.coverage[std::size_t(y) * g.width + x];
     }
     return result;
@@ -302,12 +377,12 @@ void Fonts::check_installed() {
             open(face, face == default_font_face ? default_font_pixels : 13, bold);
 }
 
-Font& Fonts::open(std::string_view face, int pixels, bool bold, bool emboldened) {
-    auto key = std::tuple(std::string(face), pixels, bold, emboldened);
+Font& Fonts::open(std::string_view face, int pixels, bool bold, bool keeps_glyphs_apart) {
+    auto key = std::tuple(std::string(face), pixels, bold, keeps_glyphs_apart);
     if (auto it = open_fonts_.find(key); it != open_fonts_.end())
         return *it->second;
     const std::string file = font_file(face, bold);
-    auto font = std::make_unique<Font>(face_of(file), file, pixels * scale_, emboldened);
+    auto font = std::make_unique<Font>(face_of(file), file, pixels, scale_, keeps_glyphs_apart);
     return *open_fonts_.emplace(key, std::move(font)).first->second;
 }
 
@@ -332,8 +407,8 @@ Font& Fonts::default_font() {
     return open(default_font_face, default_font_pixels, false);
 }
 
-Font& Fonts::emboldened_default_font() {
-    return open(default_font_face, default_font_pixels, false, true);
+Font& Fonts::title_font() {
+    return open(default_font_face, default_font_pixels, true, true);
 }
 
 int text_width(Font& font, std::string_view text) {

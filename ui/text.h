@@ -1,6 +1,13 @@
 // Fonts and the layout of captions. Faces are found through fontconfig, so
 // "Arial" becomes its metric twin Liberation Sans; glyphs are hinted and
-// rendered by FreeType at 72 dots per inch, where a point is a pixel.
+// rendered by FreeType at 72 dots per inch, where a point is a pixel. Text
+// is measured as the windows' stored rectangles were laid out, at the design
+// size: a line is as high as the face's ascent and descent, each rounded up
+// to whole pixels, and as wide as the whole-pixel hinted advances of its
+// glyphs (the hinting for black-and-white text, which fits each width to
+// the pixel grid), with no kerning. Drawn N times as large, a line measures
+// exactly N times that. Its glyphs, rendered at the size drawn with their
+// own spacing, are spread evenly over the width the line measures.
 #pragma once
 
 #include "platform/platform.h"
@@ -19,7 +26,6 @@
 typedef struct FT_LibraryRec_* FT_Library;
 typedef struct FT_FaceRec_* FT_Face;
 typedef struct FT_SizeRec_* FT_Size;
-typedef signed long FT_Pos;
 
 namespace dl::ui {
 
@@ -36,48 +42,59 @@ inline constexpr int default_font_pixels = 11;
 // Points to pixels at 96 dots per inch: 9.75 pt is 13 px, 15.75 pt is 21 px.
 int font_pixels(float points);
 
-// How much of each pixel of a line's box the text covers, 0 to 255, row by row.
+// One line of text, rasterised. Its box is the line as it measures; its ink
+// may reach past that box (a glyph whose strokes overhang its advance).
 struct TextCoverage {
-    int width = 0;
-    int height = 0;
+    int width = 0;           // the line's advance, which labels fit and centre by
+    int height = 0;          // its font's line height
+    platform::PixelRect ink; // where `alpha` lies, from the box's top-left
+    // How much of each pixel of `ink` the text covers, 0 to 255, row by row.
     std::vector<std::uint8_t> alpha;
 };
 
-// One face at one pixel size. The sizes of a face share it, so a font file
-// is opened, and its pages are read into memory, once however many sizes the
-// captions use. An emboldened font is its face drawn thicker by smearing
-// each glyph one pixel in ten to the right, as for a face that has no bold of
-// its own; it keeps the face's spacing.
+// One face at one pixel size, drawn `scale` times as large. The sizes of a
+// face share it, so a font file is opened, and its pages are read into
+// memory, once however many sizes the captions use. A font that keeps its
+// glyphs apart, for the title bars, nothing being fitted to them, is spaced
+// by the advances of the size it is drawn at, and moves a glyph on by whole
+// pixels where its ink would touch the ink before it (a bold face's "ry" or
+// "ta" at a title's small size); its lines measure what they then take.
 class Font {
   public:
-    Font(FT_Face face, const std::string& file, int pixels, bool emboldened);
+    Font(FT_Face face, const std::string& file, int pixels, int scale,
+         bool keeps_glyphs_apart = false);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    // From the top of the tallest glyph to the bottom of the deepest.
-    int height() const { return height_; }
+    // The face's ascent and descent at the design size, each rounded up to
+    // whole pixels, times the scale.
+    int height() const { return height_ * scale_; }
     int width(std::string_view text);
     TextCoverage rasterise(std::string_view text);
 
   private:
     struct Glyph {
-        FT_Pos advance = 0; // 1/64 pixels
-        // The box the glyph's pixels take, from the pen position on the baseline.
+        int design_advance = 0; // whole pixels at the design size, fully hinted
+        int drawn_advance = 0;  // whole pixels as drawn
+        // The box the glyph's pixels take as drawn, from the pen position on
+        // the baseline.
         int left = 0, top = 0, width = 0, rows = 0;
         std::vector<std::uint8_t> coverage; // width x rows
     };
     struct PlacedGlyph;
     struct Line;
     const Glyph& glyph(std::uint32_t index);
+    static int step_clear(const Glyph& g, int x, int top, std::map<int, int>& reach);
     Line lay_out(std::string_view text);
 
     FT_Face face_;
-    FT_Size size_ = nullptr; // made the face's current one before each use
-    int ascent_ = 0;
-    int height_ = 0;
-    int overhang_ = 0;            // extra columns of an emboldened glyph
-    std::int64_t kern_scale_ = 0; // font units to 1/64 pixels, in 16.16
+    int scale_;
+    bool keeps_glyphs_apart_;
+    FT_Size design_size_ = nullptr; // measures; made the face's current one before each use
+    FT_Size drawn_size_ = nullptr;  // renders, at `scale` times the design size
+    int ascent_ = 0;                // design pixels
+    int height_ = 0;                // design pixels
     std::map<std::uint32_t, Glyph> glyphs_;
 };
 
@@ -99,14 +116,15 @@ class Fonts {
     // The font a caption is drawn in; an empty face means the default font.
     Font& font(const FontDescription& description);
     Font& default_font();
-    // The default font emboldened, for title bars.
-    Font& emboldened_default_font();
+    // The bold of the default font's face, its glyphs kept apart, for
+    // title bars.
+    Font& title_font();
 
     // Fails with FontMissing unless every face the game names can be had.
     void check_installed();
 
   private:
-    Font& open(std::string_view face, int pixels, bool bold, bool emboldened = false);
+    Font& open(std::string_view face, int pixels, bool bold, bool keeps_glyphs_apart = false);
     FT_Face face_of(const std::string& file);
     int scale_;
     FT_Library library_ = nullptr;

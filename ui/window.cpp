@@ -490,7 +490,7 @@ void Window::draw_frame(Surface& target) {
         return;
     platform::PixelRect bar = title_bar();
     fill(target, bar, title_navy, whole);
-    Font& font = app_.fonts().emboldened_default_font();
+    Font& font = app_.fonts().title_font();
     draw_text(target, rendered_title_.lines(font, caption_).front(),
               {bar.x + 3 * n, bar.y + (bar.height - line_height(font)) / 2}, white, bar);
     if (!description_.control_box)

@@ -31,6 +31,18 @@ class RoomHitTest : public ::testing::TestWithParam<int> {
 };
 INSTANTIATE_TEST_SUITE_P(AtScale, RoomHitTest, ::testing::Values(1, 2, 3));
 
+// The speech labels fit themselves to their captions in bold Arial at 12
+// points as the room's layout gives them, and to N times that at N times
+// the size.
+TEST_P(RoomHitTest, TheSpeechLabelsFitTheirCaptionsAtTheirDesignedSizes) {
+    const int n = game.scale;
+    game.find_key(); // both captions are set, and the labels fitted, at load already
+    EXPECT_EQ(game.control("frmDemo1", "lblKey").rect(),
+              (platform::PixelRect{8 * n, 280 * n, 357 * n, 19 * n}));
+    EXPECT_EQ(game.control("frmDemo1", "lblDoorIsLocked").rect(),
+              (platform::PixelRect{88 * n, 280 * n, 192 * n, 19 * n}));
+}
+
 TEST_P(RoomHitTest, AtLoadTheDoorTriggerAndTheMatTakeTheirClicks) {
     expect_receivers(game, "at load",
                      {
@@ -103,6 +115,9 @@ TEST_P(RoomHitTest, AfterTheKeyTheKeySpeechCoversTheBandAndTheOpenDoorAnswersNot
     expect_receivers(game, "just after the key",
                      {
                          {"door, speech band", place::door_band, "lblKey"},
+                         {"door, the speech band's first row", {187, 280}, "lblKey"},
+                         {"door, the speech band's last row", {187, 298}, "lblKey"},
+                         {"door, just below the speech band", {187, 299}, "lblDoorwayTrigger"},
                          {"door, upper part", place::door_upper, "lblDoorwayTrigger"},
                      });
     game.advance(150); // the door opens: the trigger is disabled, the opener hidden

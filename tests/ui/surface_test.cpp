@@ -81,7 +81,9 @@ TEST(Surface, APictureIsClippedWithoutShiftingWhatShows) {
     EXPECT_EQ(stretched.pixel(3, 0), clear);
 }
 
-// Widths and heights in pixels that the stored rectangles were fitted to.
+// Widths and heights in pixels that the stored rectangles were fitted to: a
+// line as high as the face's ascent and descent, each rounded up, and as
+// wide as its glyphs' whole-pixel hinted advances.
 TEST(Text, MeasuresAsTheWindowsWereLaidOut) {
     Fonts fonts;
     struct Case {
@@ -92,20 +94,61 @@ TEST(Text, MeasuresAsTheWindowsWereLaidOut) {
         int height;
     };
     const Case cases[] = {
+        {"the key speech in bold Arial at 12 pt", fonts.font({"Arial", 12, 700}),
+         "Hmm...A key!  Maybe this will work in the door...", 357, 19},
+        {"the locked speech in bold Arial at 12 pt", fonts.font({"Arial", 12, 700}),
+         "Locked...What a surprise!", 192, 19},
         {"the splash's prompt in the default font", fonts.default_font(),
-         "(Press any key to Continue)", 137, 13},
-        {"kerned pairs draw closer", fonts.default_font(), "AVATAR To Wa", 73, 13},
+         "(Press any key to Continue)", 134, 13},
         {"the default font's face at 13 pixels keeps a size of its own",
          fonts.font({"Arial", 9.75f, 400}), "(Press any key to Continue)", 162, 15},
-        {"the speech in bold Arial at 12 pt", fonts.font({"Arial", 12, 700}),
-         "Locked...What a surprise!", 193, 18},
-        {"an emboldened title keeps its spacing, its last glyph one pixel wider",
-         fonts.emboldened_default_font(), "Skerry3D System Message", 136, 13},
         {"nothing is nothing wide", fonts.default_font(), "", 0, 13},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(text_width(c.font, c.text), c.width) << c.what;
         EXPECT_EQ(line_height(c.font), c.height) << c.what;
+    }
+}
+
+// No pair is kerned: a line is as wide as its glyphs one by one, and a
+// title's glyphs, kept apart, only ever make it wider.
+TEST(Text, ALineIsAsWideAsItsGlyphsAdvances) {
+    Fonts fonts;
+    const auto glyph_by_glyph = [](Font& font, std::string_view text) {
+        int sum = 0;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            sum += text_width(font, text.substr(i, 1));
+        return sum;
+    };
+    for (std::string_view text : {"AVATAR To Wa", "Locked...What a surprise!"}) {
+        EXPECT_EQ(text_width(fonts.default_font(), text),
+                  glyph_by_glyph(fonts.default_font(), text))
+            << text;
+        Font& speech = fonts.font({"Arial", 12, 700});
+        EXPECT_EQ(text_width(speech, text), glyph_by_glyph(speech, text)) << text;
+        EXPECT_GE(text_width(fonts.title_font(), text), glyph_by_glyph(fonts.title_font(), text))
+            << text;
+    }
+}
+
+// Drawn N times as large, a line measures N times its design size exactly,
+// and its ink lies where the design size's does, N times further.
+TEST(Text, AtNTimesTheSizeMeasuresNTimesAsMuch) {
+    Fonts design;
+    Font& small = design.font({"Arial", 12, 700});
+    const std::string_view text = "Hmm...A key!  Maybe this will work in the door...";
+    const TextCoverage one = small.rasterise(text);
+    for (int n : {2, 3, 4}) {
+        Fonts larger(n);
+        Font& large = larger.font({"Arial", 12, 700});
+        EXPECT_EQ(text_width(large, text), n * 357) << n << "x";
+        EXPECT_EQ(line_height(large), n * 19) << n << "x";
+        const TextCoverage many = large.rasterise(text);
+        EXPECT_EQ(many.width, n * one.width) << n << "x";
+        EXPECT_NEAR(many.ink.x, n * one.ink.x, n) << n << "x";
+        EXPECT_NEAR(many.ink.width, n * one.ink.width, 2 * n) << n << "x";
+        EXPECT_NEAR(many.ink.y, n * one.ink.y, n) << n << "x";
+        EXPECT_NEAR(many.ink.height, n * one.ink.height, 2 * n) << n << "x";
     }
 }
 
