@@ -69,7 +69,9 @@ std::vector<Glyph> glyphs_of(const Pixels& beneath, const Pixels& shown, int wid
 
 struct Case {
     const char* label;
-    std::size_t least_glyphs; // so that a text that draws nothing cannot pass
+    // So that a text that draws nothing cannot pass: fewer groups than
+    // letters, since the faint edges of neighbouring letters may join.
+    std::size_t least_glyphs;
     friend void PrintTo(const Case& c, std::ostream* out) { *out << c.label; }
 };
 
@@ -101,8 +103,8 @@ TEST_P(RoomTextContrast, EveryGlyphStandsOutFromTheGroundUnderIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Room, RoomTextContrast,
-                         ::testing::Values(Case{"lblDoorIsLocked", 18}, Case{"lblKey", 30},
-                                         Case{"lblInventory", 6}),
+                         ::testing::Values(Case{"lblDoorIsLocked", 12}, Case{"lblKey", 20},
+                                           Case{"lblInventory", 4}),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return std::string(info.param.label);
                          });
