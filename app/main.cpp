@@ -3,6 +3,7 @@
 #include "app/failure_report.h"
 #include "app/standard_streams.h"
 #include "game/window_list.h"
+#include "platform/sdl/ending.h"
 #include "platform/sdl/sdl_platform.h"
 
 #include <iostream>
@@ -12,6 +13,7 @@ namespace {
 // The game itself, once the command line has asked for it.
 int play(const dl::app::PlayOptions& options) {
     using namespace dl;
+    platform::take_charge_of_ending();
     app::make_standard_streams_safe();
     try {
         platform::keep_session_bus_from_being_launched();
@@ -24,7 +26,11 @@ int play(const dl::app::PlayOptions& options) {
         ui::Application app(platform, game::window_list());
         app.adopt_decoded(first_pictures.get());
         app.fonts().check_installed();
-        return app.run(game::start_up);
+        const int status = app.run(game::start_up);
+        // The windows have gone; the music, the cursors and the display are
+        // closed on the way out, but never for longer than the grace.
+        platform::end_within_grace(status);
+        return status;
     } catch (...) {
         std::cerr << "driftlantern: " << app::what_failed(std::current_exception()) << "\n";
     }

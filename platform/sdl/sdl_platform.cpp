@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include "platform/no_music.h"
+#include "platform/sdl/ending.h"
 #include "platform/sdl/key_codes.h"
 #include "platform/sdl/sdl_music.h"
 #include "platform/sdl/xlib_errors.h"
@@ -391,6 +392,11 @@ std::uint64_t SdlPlatform::now_ms() {
 
 std::optional<PlatformEvent> SdlPlatform::wait_event(std::optional<std::uint64_t> deadline_ms) {
     while (pending_.empty()) {
+        // A signal that came before SDL could take its quit event.
+        if (end_signalled()) {
+            pending_.push_back({.type = PlatformEvent::Type::quit});
+            break;
+        }
         SDL_Event event;
         int got;
         if (!deadline_ms) {
