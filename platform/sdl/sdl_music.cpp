@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string_view>
@@ -97,28 +98,31 @@ RegularFile choose_soundfont() {
 }
 
 // FluidSynth's own messages never reach the terminal; its last complaint
-// becomes part of the game's one line when loading fails.
+// becomes part of the game's one line when loading fails. FluidSynth calls
+// this from C, so it keeps the complaint in place and never allocates: an
+// exception thrown through C code, or a failing allocation when memory runs
+// out, would end the game.
 std::mutex synth_complaint_lock;
-std::string synth_complaint;
+std::array<char, 256> synth_complaint{};
 
-void keep_synth_complaint(int level, const char* message, void*) {
+void keep_synth_complaint(int level, const char* message, void*) noexcept {
     if (level > FLUID_ERR)
         return;
     const std::lock_guard hold(synth_complaint_lock);
-    synth_complaint = message ? message : "";
+    std::snprintf(synth_complaint.data(), synth_complaint.size(), "%s", message ? message : "");
 }
 
 std::string last_synth_complaint() {
     const std::lock_guard hold(synth_complaint_lock);
-    return synth_complaint.empty() ? "FluidSynth gave no reason" : synth_complaint;
+    return synth_complaint[0] ? synth_complaint.data() : "FluidSynth gave no reason";
 }
 
 // FluidSynth's instrument-file library reports through GLib's log.
-void ignore_glib_message(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+void ignore_glib_message(const gchar*, GLogLevelFlags, const gchar*, gpointer) noexcept {}
 
 // Without a sound card ALSA prints its own lines for every device SDL tries;
 // the game's one line says it all.
-void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) noexcept {}
 
 // What the music calls of libfluidsynth, and of the OpenMP runtime and GLib
 // that come with it, typed by their own headers.
@@ -254,7 +258,7 @@ class Synthesiser {
                 " has none of the tune's instruments: " + last_synth_complaint());
     }
 
-    void send(const MidiMessage& m) {
+    void send(const MidiMessage& m) noexcept {
         const int channel = m.status & 0x0F;
         switch (m.status & 0xF0) {
         case 0x80:
@@ -281,10 +285,10 @@ class Synthesiser {
         }
     }
 
-    void let_every_note_go() { fluid_.fluid_synth_all_notes_off(synth_, -1); }
+    void let_every_note_go() noexcept { fluid_.fluid_synth_all_notes_off(synth_, -1); }
 
     // Renders `frames` frames into interleaved stereo `samples`.
-    void write(std::int16_t* samples, int frames) {
+    void write(std::int16_t* samples, int frames) noexcept {
         fluid_.fluid_synth_write_s16(synth_, frames, samples, 0, 2, samples, 1, 2);
     }
 
@@ -406,7 +410,8 @@ struct SdlMusicPlayer::Engine {
             std::this_thread::sleep_for(10ms);
     }
 
-    static void fill(void* userdata, Uint8* stream, int length) {
+    // SDL's audio thread calls this from C: nothing in it throws.
+    static void fill(void* userdata, Uint8* stream, int length) noexcept {
         auto& engine = *static_cast<Engine*>(userdata);
         auto* samples = reinterpret_cast<std::int16_t*>(stream);
         const int frames = length / int(2 * sizeof(std::int16_t));
@@ -415,7 +420,7 @@ struct SdlMusicPlayer::Engine {
             engine.render(*tune, samples, frames);
     }
 
-    void render(Tune& tune, std::int16_t* samples, int frames) const {
+    void render(Tune& tune, std::int16_t* samples, int frames) const noexcept {
         if (tune.stop_requested && tune.fade_frames_left < 0)
             tune.fade_frames_left = int(fade_seconds * rate);
         for (int done = 0; done < frames;) {
@@ -431,7 +436,7 @@ struct SdlMusicPlayer::Engine {
 
     // Sends the messages due before the end of the next `step` frames; at the
     // song's end every note is let go and the song begins again.
-    void send_due_messages(Tune& tune, int step) const {
+    void send_due_messages(Tune& tune, int step) const noexcept {
         tune.frames_into_song += std::uint64_t(step);
         const std::uint64_t until_us = tune.frames_into_song * 1'000'000 / std::uint64_t(rate);
         const auto& messages = tune.song.messages;
@@ -445,7 +450,7 @@ struct SdlMusicPlayer::Engine {
         }
     }
 
-    void fade(Tune& tune, std::int16_t* samples, int frames) const {
+    void fade(Tune& tune, std::int16_t* samples, int frames) const noexcept {
         if (tune.fade_frames_left < 0)
             return;
         const double whole = fade_seconds * rate;

@@ -529,10 +529,13 @@ std::unique_ptr<MusicPlayback> SdlPlatform::play_music_looping(const MidiSong& s
 }
 
 std::filesystem::path SdlPlatform::program_directory() {
-    char* base = SDL_GetBasePath();
-    std::filesystem::path directory = base ? base : ".";
-    SDL_free(base);
-    return directory;
+    std::error_code unreadable;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", unreadable);
+    if (!unreadable && program.is_absolute())
+        return program.parent_path();
+    // Without /proc (a container or a chroot that has none), the place the
+    // game was installed to; never the current directory, which is anyone's.
+    return DL_INSTALLED_PROGRAM_DIR;
 }
 
 } // namespace dl::platform
