@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -494,7 +495,11 @@ std::unique_ptr<MusicPlayback> SdlMusicPlayer::play_looping(MidiSong song) {
         engine_->worker.join();
     }
     engine_->latest = tune;
-    engine_->worker = std::thread([engine = engine_.get(), tune] { engine->run(tune); });
+    try {
+        engine_->worker = std::thread([engine = engine_.get(), tune] { engine->run(tune); });
+    } catch (const std::system_error& refused) { // no thread to be had: one process allowed
+        throw MusicUnavailable(std::string("no thread to play it on: ") + refused.what());
+    }
     return std::make_unique<FadingPlayback>(std::move(tune));
 }
 

@@ -8,8 +8,14 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,6 +38,27 @@ PixelRect display_bounds(int display) {
     if (SDL_GetDisplayBounds(display, &bounds) != 0)
         throw PlatformError(std::string("cannot read the screen size: ") + SDL_GetError());
     return {bounds.x, bounds.y, bounds.w, bounds.h};
+}
+// The display takes two connections (SDL wakes its event wait through the
+// second). Short of descriptors for them, SDL would go on to other drivers
+// and end saying that there is no display at all.
+void need_descriptors_for_the_display() {
+    constexpr int connections = 2;
+    std::array<int, connections> probes{};
+    int opened = 0;
+    int refusal = 0;
+    for (; opened < connections; ++opened) {
+        probes[opened] = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (probes[opened] < 0) {
+            refusal = errno;
+            break;
+        }
+    }
+    for (int n = 0; n < opened; ++n)
+        close(probes[n]);
+    if (refusal)
+        throw PlatformError(std::string("cannot open a window: ") + std::strerror(refusal) +
+                            " (too few file descriptors are allowed for the display)");
 }
 } // namespace
 
@@ -58,6 +85,7 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : options_(options) {
     // What sound mixers show for the game's music.
     SDL_SetHint(SDL_HINT_APP_NAME, "Skerrymoor: Driftlantern");
     tolerate_errors_about_vanished_windows();
+    need_descriptors_for_the_display();
     // Only video (with its events): joysticks and sensors would make the
     // event wait poll instead of sleep.
     if (SDL_Init(SDL_INIT_VIDEO) != 0)

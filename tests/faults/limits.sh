@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The machine holds the game back: too little address space (prlimit --as at
-# 64, 96, 128 and 192 MiB), or no /proc to find the program's folder by. Each
+# 64, 96, 128 and 192 MiB), four file descriptors, one process allowed, or
+# no /proc to find the program's folder by. Each
 # time the game says so in one line, or goes on as it should, and never takes
 # what it wants from the current directory.
 GAME_BUILT=$1 BASE=$2
@@ -22,6 +23,36 @@ else
             fail "not the real cause with $mib MiB: $(said)"
         echo "$mib MiB: $(said)"
     done
+fi
+
+# The sanitizers' runtime needs descriptors and threads of its own.
+if [[ "$(ldd "$GAME_BUILT")" != *libasan* ]]; then
+    SHOTS=$BASE/four-descriptors
+    # Only the standard streams open, as from a terminal; then four at most.
+    GAME=bash start_game -c 'for fd in /proc/$$/fd/*; do
+            [ "${fd##*/}" -gt 2 ] && eval "exec ${fd##*/}>&-"
+        done
+        ulimit -n 4 && exec "$0"' "$GAME_BUILT"
+    expect_exit_status 1
+    [ "$(said)" = "driftlantern: cannot open a window: Too many open files (too few file descriptors are allowed for the display)" ] ||
+        fail "not the real cause with four descriptors: $(said)"
+    echo "four descriptors: $(said)"
+
+    # A user of their own, since root may start processes beyond any limit.
+    SHOTS=$BASE/one-process
+    if [ "$(id -u)" -eq 0 ] && setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$GAME_BUILT"; then
+        GAME=setpriv start_game --reuid=65534 --regid=65534 --clear-groups \
+            prlimit --nproc=1 "$GAME_BUILT"
+        open_menu >/dev/null
+        wait_for "the game to say why there is no music" test -s "$SHOTS/stderr.txt"
+        [ "$(said)" = "driftlantern: no menu music: no thread to play it on: Resource temporarily unavailable" ] ||
+            fail "not the real cause with one process allowed: $(said)"
+        kill -TERM "$game_pid"
+        expect_exit_status 0
+        echo "one process allowed: $(said)"
+    else
+        echo "SKIP one process allowed: no other user can run $GAME_BUILT here"
+    fi
 fi
 
 # Without /proc the game finds its folder where it was installed, never in
