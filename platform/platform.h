@@ -95,6 +95,7 @@ struct PlatformEvent {
         quit,          // SIGINT, SIGTERM or the session ending
         expose,        // the window must be presented again
         moved,         // the window now lies at `point` on the desktop
+        screen_changed, // the screen's size changed (for no window in particular)
     };
     Type type{};
     WindowHandle window = 0;

@@ -4,6 +4,7 @@
 #include "platform/sdl/ending.h"
 #include "platform/sdl/key_codes.h"
 #include "platform/sdl/sdl_music.h"
+#include "platform/sdl/x11_event_stream.h"
 #include "platform/sdl/xlib_errors.h"
 
 #include <SDL.h>
@@ -153,7 +154,12 @@ SdlPlatform::~SdlPlatform() {
 }
 
 PixelRect SdlPlatform::screen_rect() {
-    return display_bounds(0); // SDL lists the primary display first
+    PixelRect screen = display_bounds(0); // SDL lists the primary display first
+    if (changed_screen_size_) {
+        screen.width = std::clamp(changed_screen_size_->width - screen.x, 1, screen.width);
+        screen.height = std::clamp(changed_screen_size_->height - screen.y, 1, screen.height);
+    }
+    return screen;
 }
 
 PixelRect SdlPlatform::desktop_rect() {
@@ -190,6 +196,8 @@ WindowHandle SdlPlatform::create_window(const NativeWindowRequest& request) {
     Native& native = windows_[handle];
     native.frame = request.frame;
     x11::set_names(window, request.title);
+    if (on_x11_)
+        x11::tap_event_stream(window);
     if (request.modal_box) {
         native.owner = request.owner;
         SDL_Window* focused = SDL_GetKeyboardFocus();
@@ -525,6 +533,12 @@ void SdlPlatform::translate_kind(const SDL_Event& e) {
         default:
             return;
         }
+    case SDL_SYSWMEVENT:
+        if (auto size = x11::resized_screen(*e.syswm.msg); size && size != changed_screen_size_) {
+            changed_screen_size_ = size;
+            pending_.push_back({.type = Type::screen_changed});
+        }
+        return;
     case SDL_TEXTINPUT:
         for (std::size_t at = 0; e.text.text[at];)
             pending_.push_back({.type = Type::key_ascii,
