@@ -20,26 +20,6 @@ program_copy() {
     GAME=$SHOTS/driftlantern
 }
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
-said() { grep -v '^CRITICAL: ' "$SHOTS/stderr.txt" || true; }
-said_something() { [ -n "$(said)" ]; }
-now_ms() { date +%s%3N; }
-
-# Waits for the game to end, from `from_ms`; the game is killed after 5 s.
-# Fails unless it ended within half a second with status 0, saying nothing
-# but `expected_line` (when given).
-expect_end_within_half_a_second() {
-    local what=$1 from_ms=$2 expected_line=${3:-} status=0 took guard
-    (sleep 5 && kill -KILL "$game_pid" 2>/dev/null) &
-    guard=$!
-    wait "$game_pid" || status=$?
-    took=$(($(now_ms) - from_ms))
-    kill "$guard" 2>/dev/null || true
-    wait "$guard" 2>/dev/null || true
-    echo "$(basename "$SHOTS"): $what: ended in $took ms, status $status"
-    [ "$status" -eq 0 ] || fail "$what: exit status $status"
-    [ "$took" -lt 500 ] || fail "$what: the game took $took ms to end"
-    [ "$(said)" = "$expected_line" ] || fail "$what: stderr: $(said)"
-}
 
 # Seconds of CPU the game has used, from its clock ticks.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$game_pid/stat"; }

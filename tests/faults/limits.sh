@@ -8,7 +8,6 @@ GAME_BUILT=$1 BASE=$2
 SHOTS=$BASE
 source "$(dirname "$0")/lib.sh"
 start_window_manager openbox
-said() { grep -v '^CRITICAL: ' "$SHOTS/stderr.txt" || true; }
 
 # The sanitizers' runtime alone reserves terabytes of address space.
 if [[ "$(ldd "$GAME_BUILT")" == *libasan* ]]; then

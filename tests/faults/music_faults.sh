@@ -26,11 +26,6 @@ program_copy() {
 }
 # The real sound path, into a file; SDL says twice that it writes one.
 export SDL_AUDIODRIVER=disk
-said() { grep -v '^CRITICAL: ' "$SHOTS/stderr.txt" || true; }
-said_something() { [ -n "$(said)" ]; }
-
-# Milliseconds since the epoch.
-now_ms() { date +%s%3N; }
 
 # Fails unless `test` holds within a second.
 within_a_second() {
