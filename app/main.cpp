@@ -5,6 +5,7 @@
 #include "game/window_list.h"
 #include "platform/sdl/ending.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/session_bus.h"
 
 #include <sys/resource.h>
 
@@ -38,6 +39,7 @@ int play(const dl::app::PlayOptions& options) {
         refuse_too_small_an_address_space();
         platform::take_charge_of_ending();
         platform::keep_session_bus_from_being_launched();
+        platform::pass_over_a_silent_session_bus();
         // Fontconfig reads its caches, and the first window's pictures are
         // decoded, while SDL opens the display.
         auto font_lookup = ui::prepare_font_lookup();

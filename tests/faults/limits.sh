@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The machine holds the game back: too little address space (prlimit --as at
-# 64, 96, 128 and 192 MiB), four file descriptors, one process allowed, or
-# no /proc to find the program's folder by. Each
+# 64, 96, 128 and 192 MiB), four file descriptors, one process allowed, a
+# session bus that takes the connection and never answers, or no /proc to
+# find the program's folder by. Each
 # time the game says so in one line, or goes on as it should, and never takes
 # what it wants from the current directory.
 GAME_BUILT=$1 BASE=$2
@@ -53,6 +54,28 @@ if [[ "$(ldd "$GAME_BUILT")" != *libasan* ]]; then
         echo "SKIP one process allowed: no other user can run $GAME_BUILT here"
     fi
 fi
+
+# A session bus that never answers: the first window still shows at once
+# (libdbus alone would wait for the bus for minutes).
+GAME=$GAME_BUILT SHOTS=$BASE/silent-bus
+mkdir -p "$SHOTS"
+rm -f "$SHOTS/bus"
+perl -MIO::Socket::UNIX -e '
+    my $bus = IO::Socket::UNIX->new(Type => SOCK_STREAM(), Local => $ARGV[0], Listen => 5) or die;
+    my @callers;
+    while (my $caller = $bus->accept) { push @callers, $caller }
+' "$SHOTS/bus" &
+silent_bus=$!
+wait_for "the silent bus to listen" test -S "$SHOTS/bus"
+from=$(now_ms)
+DBUS_SESSION_BUS_ADDRESS=unix:path=$SHOTS/bus start_game
+first_game_window >/dev/null
+took=$(($(now_ms) - from))
+kill "$silent_bus"
+echo "a silent session bus: the first window showed after $took ms"
+[ "$took" -lt 5000 ] || fail "the first window waited $took ms for a silent session bus"
+kill -TERM "$game_pid"
+expect_exit_status 0
 
 # Without /proc the game finds its folder where it was installed, never in
 # the current directory: a file named mainmenu.mid there is not read.
