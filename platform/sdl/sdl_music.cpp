@@ -38,6 +38,7 @@ constexpr int device_frames = 2048;
 // Messages are sent to the synthesiser at most this many frames late.
 constexpr int render_step_frames = 64;
 constexpr double fade_seconds = 0.12;
+constexpr int most_voices = 64;
 // How long a stopped tune may take to fade before its synthesiser goes anyway.
 constexpr auto longest_fade_wait = 500ms;
 
@@ -368,8 +369,11 @@ struct SdlMusicPlayer::Engine {
         // Without the library no device is opened.
         auto synth = std::make_unique<Synthesiser>(synth_library);
         open_device();
-        // Voices for the tune's fullest chord with their release tails.
-        synth->start(rate, std::clamp(4 * tune.song.most_notes_at_once, 32, 256));
+        // Voices for the tune's fullest chord with their release tails, up
+        // to what keeps the menu's music within a few per cent of a core
+        // (each sounding voice costs about as much again); a fuller chord
+        // steals its oldest voices.
+        synth->start(rate, std::clamp(4 * tune.song.most_notes_at_once, 32, most_voices));
         synth->load(tune.soundfont, tune.song);
         return synth;
     }

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Told to end, the game ends within half a second, with status 0 and nothing
 # said, whatever it is busy with: a song far too dense to play in real time
-# (refused in one line; the menu stays idle), a large SF3 soundfont still
-# loading (SIGTERM, SIGINT, the close box, Exit), an X server that has
-# stopped (at start-up and at the menu).
+# (refused in one line; the menu stays idle) or the densest it plays, a
+# large SF3 soundfont still loading (SIGTERM, SIGINT, the close box, Exit),
+# an X server that has stopped (at start-up and at the menu).
 GAME_BUILT=$1 BASE=$2
 SHOTS=$BASE
 source "$(dirname "$0")/lib.sh"
@@ -34,21 +34,18 @@ click_now() {
     xdotool click 1
 }
 
-# About 1.4 million note-ons of one key at time 0, in a song of a tenth of a
-# second: 4 MB, under the reader's size limit.
-notes=1398000
-dense_song() {
-    local track_size=$((4 + 3 * (notes - 1) + 4 + 4))
+# COUNT note-ons of one key at time 0 in a song of a tenth of a second; about
+# 1.4 million make 4 MB, under the reader's size limit.
+chord_song() {
     perl -e '
-        my ($notes, $size) = @ARGV;
-        print "MThd", pack("NnnnN", 6, 0, 1, 480, 0x4D54726B) ;
-        print pack("N", $size), "\0\x90\x3c\x64", "\0\x3c\x64" x ($notes - 1);
-        print "\x60\x80\x3c\0", "\0\xff\x2f\0";
-    ' "$notes" "$track_size"
+        my $notes = shift;
+        my $track = "\0\x90\x3c\x64" . ("\0\x3c\x64" x ($notes - 1)) . "\x60\x80\x3c\0\0\xff\x2f\0";
+        print "MThd", pack("NnnnN", 6, 0, 1, 480, 0x4D54726B), pack("N", length $track), $track;
+    ' "$1"
 }
 refused="driftlantern: no menu music: mainmenu.mid asks for"
 for ending in SIGTERM Exit; do
-    program_copy "dense-$ending" < <(dense_song)
+    program_copy "dense-$ending" < <(chord_song 1398000)
     start_game
     menu=$(open_menu)
     wait_for "the game to refuse the dense song" said_something
@@ -70,6 +67,22 @@ for ending in SIGTERM Exit; do
     expect_end_within_half_a_second "$ending at the menu" "$from" "$line"
     rm -f "$GAME"
 done
+
+# The densest song the reader lets through, 299 notes at once ten times a
+# second, sounds without starving the callback and keeps the menu light.
+program_copy densest-played < <(chord_song 299)
+SDL_DISKAUDIOFILE=$SHOTS/audio.raw start_game
+open_menu >/dev/null
+wait_for "the densest song to sound" test -s "$SHOTS/audio.raw"
+before=$(cpu_ticks)
+sleep 2
+used=$(($(cpu_ticks) - before))
+echo "densest song played: the menu used $used ticks of CPU in 2 s"
+[ "$used" -le 50 ] || fail "the densest song took $used of 200 ticks of CPU in 2 s"
+from=$(now_ms)
+kill -TERM "$game_pid"
+expect_end_within_half_a_second "SIGTERM at the menu" "$from"
+rm -f "$GAME" "$SHOTS/audio.raw"
 
 # A large SF3 soundfont takes seconds to load, and the game ends meanwhile.
 sf3=/usr/share/sounds/sf3/MuseScore_General.sf3
