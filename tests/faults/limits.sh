@@ -78,8 +78,11 @@ kill -TERM "$game_pid"
 expect_exit_status 0
 
 # Without /proc the game finds its folder where it was installed, never in
-# the current directory: a file named mainmenu.mid there is not read.
-if unshare --mount true 2>/dev/null; then
+# the current directory: a file named mainmenu.mid there is not read. (The
+# sanitizers' runtime reads the stack's bounds from /proc.)
+if [[ "$(ldd "$GAME_BUILT")" == *libasan* ]]; then
+    echo "SKIP no /proc: the sanitizers' runtime needs it"
+elif unshare --mount true 2>/dev/null; then
     SHOTS=$BASE/no-proc
     mkdir -p "$SHOTS/elsewhere"
     head -c 4096 /dev/urandom >"$SHOTS/elsewhere/mainmenu.mid"
