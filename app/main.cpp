@@ -4,6 +4,7 @@
 #include "app/standard_streams.h"
 #include "game/window_list.h"
 #include "platform/sdl/ending.h"
+#include "platform/sdl/sdl_music.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/session_bus.h"
 
@@ -40,6 +41,7 @@ int play(const dl::app::PlayOptions& options) {
         platform::take_charge_of_ending();
         platform::keep_session_bus_from_being_launched();
         platform::pass_over_a_silent_session_bus();
+        platform::keep_audio_drivers_quiet();
         // Fontconfig reads its caches, and the first window's pictures are
         // decoded, while SDL opens the display.
         auto font_lookup = ui::prepare_font_lookup();

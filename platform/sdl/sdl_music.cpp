@@ -507,6 +507,10 @@ std::unique_ptr<MusicPlayback> SdlMusicPlayer::play_looping(MidiSong song) {
     return std::make_unique<FadingPlayback>(std::move(tune));
 }
 
+void keep_audio_drivers_quiet() {
+    setenv("PIPEWIRE_DEBUG", "0", 0);
+}
+
 std::optional<std::string> find_general_midi_soundfont() {
     try {
         return choose_soundfont().path();

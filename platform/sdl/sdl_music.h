@@ -39,6 +39,12 @@ class SdlMusicPlayer {
     std::unique_ptr<Engine> engine_;
 };
 
+// Keeps the sound libraries SDL may open from printing lines of their own
+// (PipeWire's client prints two when it finds no configuration): the game's
+// one line says what went wrong. A player's own choice of their logging is
+// kept. Call it before any thread starts.
+void keep_audio_drivers_quiet();
+
 // The General MIDI soundfont that playback would use: the first soundfont
 // listed in SDL_SOUNDFONTS when that is set, else the small TimGM6mb before
 // the other usual places.

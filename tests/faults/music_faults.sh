@@ -91,6 +91,12 @@ if ! compgen -G "/dev/snd/pcmC*" >/dev/null; then
     SDL_AUDIODRIVER=alsa play_expecting "no sound device: "
 fi
 
+# PipeWire's client library, where it is installed, keeps its own lines.
+if ldconfig -p | grep -q 'libpipewire-0.3.so.0 '; then
+    program_copy pipewire-without-a-server <"$good_music"
+    SDL_AUDIODRIVER=pipewire play_expecting "no sound device: "
+fi
+
 # One track holding only its end: a valid file with nothing to play.
 program_copy only-the-end < <(printf 'MThd\0\0\0\6\0\0\0\1\1\340MTrk\0\0\0\4\0\377\057\0')
 play_expecting "mainmenu.mid holds no notes to play"
