@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <csignal>
 #include <ctime>
 #include <pthread.h>
@@ -25,12 +26,11 @@ extern "C" void go_now(int) {
     _exit(exit_status);
 }
 
-// Timer calls are safe in a signal handler and never wait on anything; an
-// earlier start of the grace is not pushed back.
+// Starts the grace unless it runs already: a second ask to end does not
+// push the end back. Without a timer the game ends now.
 void start_grace() {
-    if (!have_grace_timer) {
+    if (!have_grace_timer)
         _exit(exit_status);
-    }
     itimerspec left{};
     timer_gettime(grace_timer, &left);
     if (left.it_value.tv_sec != 0 || left.it_value.tv_nsec != 0)
@@ -67,7 +67,7 @@ void take_charge_of_ending() {
     // signals into a quit event once SDL has started and never when a call
     // into the X server hangs.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    struct sigaction on_grace_out{};
+    struct sigaction on_grace_out {};
     on_grace_out.sa_handler = go_now;
     sigaction(SIGALRM, &on_grace_out, nullptr);
     sigevent at_grace_out{};
@@ -84,7 +84,7 @@ void take_charge_of_ending() {
         pthread_detach(waiter);
         return;
     }
-    struct sigaction on_end{};
+    struct sigaction on_end {};
     on_end.sa_handler = end_at_once;
     sigaction(SIGTERM, &on_end, nullptr);
     sigaction(SIGINT, &on_end, nullptr);

@@ -4,8 +4,6 @@
 // short grace runs out. Nothing is lost: the game keeps no data.
 #pragma once
 
-#include <atomic>
-
 namespace dl::platform {
 
 // From here on SIGTERM and SIGINT end the game. Call it first thing, before

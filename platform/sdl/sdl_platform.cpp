@@ -40,6 +40,7 @@ PixelRect display_bounds(int display) {
         throw PlatformError(std::string("cannot read the screen size: ") + SDL_GetError());
     return {bounds.x, bounds.y, bounds.w, bounds.h};
 }
+
 // The display takes two connections (SDL wakes its event wait through the
 // second). Short of descriptors for them, SDL would go on to other drivers
 // and end saying that there is no display at all.
@@ -572,7 +573,8 @@ std::unique_ptr<MusicPlayback> SdlPlatform::play_music_looping(const MidiSong& s
 
 std::filesystem::path SdlPlatform::program_directory() {
     std::error_code unreadable;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", unreadable);
+    const std::filesystem::path program =
+        std::filesystem::read_symlink("/proc/self/exe", unreadable);
     if (!unreadable && program.is_absolute())
         return program.parent_path();
     // Without /proc (a container or a chroot that has none), the place the

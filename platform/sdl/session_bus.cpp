@@ -38,8 +38,8 @@ std::optional<std::string> address_value(std::string_view address, std::string_v
             const std::string_view escaped = pair.substr(wanted.size());
             for (std::size_t n = 0; n < escaped.size(); ++n) {
                 if (escaped[n] == '%' && n + 2 < escaped.size()) {
-                    value += char(std::strtol(std::string(escaped.substr(n + 1, 2)).c_str(),
-                                              nullptr, 16));
+                    value += char(
+                        std::strtol(std::string(escaped.substr(n + 1, 2)).c_str(), nullptr, 16));
                     n += 2;
                 } else {
                     value += escaped[n];
