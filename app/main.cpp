@@ -3,18 +3,45 @@
 #include "app/failure_report.h"
 #include "app/standard_streams.h"
 #include "game/window_list.h"
+#include "platform/sdl/ending.h"
+#include "platform/sdl/sdl_music.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/session_bus.h"
+
+#include <sys/resource.h>
 
 #include <iostream>
+#include <stdexcept>
+#include <string>
 
 namespace {
+
+// Below this much address space a library the game starts (fontconfig,
+// GLib, the synthesiser) runs out of memory inside itself, where it crashes
+// or fills the terminal instead of failing; the game looks first.
+constexpr rlim_t least_address_space = rlim_t{256} << 20;
+
+void refuse_too_small_an_address_space() {
+    rlimit address_space{};
+    if (getrlimit(RLIMIT_AS, &address_space) != 0 || address_space.rlim_cur == RLIM_INFINITY ||
+        address_space.rlim_cur >= least_address_space)
+        return;
+    throw std::runtime_error("out of memory: the address space is limited to " +
+                             std::to_string(address_space.rlim_cur >> 20) +
+                             " MiB (ulimit -v), and the game needs " +
+                             std::to_string(least_address_space >> 20) + " MiB");
+}
 
 // The game itself, once the command line has asked for it.
 int play(const dl::app::PlayOptions& options) {
     using namespace dl;
     app::make_standard_streams_safe();
     try {
+        refuse_too_small_an_address_space();
+        platform::take_charge_of_ending();
         platform::keep_session_bus_from_being_launched();
+        platform::pass_over_a_silent_session_bus();
+        platform::keep_audio_drivers_quiet();
         // Fontconfig reads its caches, and the first window's pictures are
         // decoded, while SDL opens the display.
         auto font_lookup = ui::prepare_font_lookup();
@@ -24,7 +51,11 @@ int play(const dl::app::PlayOptions& options) {
         ui::Application app(platform, game::window_list());
         app.adopt_decoded(first_pictures.get());
         app.fonts().check_installed();
-        return app.run(game::start_up);
+        const int status = app.run(game::start_up);
+        // The windows have gone; the music, the cursors and the display are
+        // closed on the way out, but never for longer than the grace.
+        platform::end_within_grace(status);
+        return status;
     } catch (...) {
         std::cerr << "driftlantern: " << app::what_failed(std::current_exception()) << "\n";
     }

@@ -14,6 +14,12 @@ constexpr std::uint64_t shortest_song_us = 100'000;
 // Ticks past this in one track are no tune the game plays.
 constexpr std::uint64_t longest_track_ticks = std::uint64_t{1} << 32;
 constexpr std::uint8_t drum_channel = 9;
+// The synthesiser takes its messages in the audio callback, which must fill
+// each buffer in a fraction of its time: a song may ask at most this many
+// within any moment of its loop, which keeps the callback's work per buffer
+// (and the menu's CPU) small whatever the file holds.
+constexpr std::uint64_t moment_us = 100'000;
+constexpr std::size_t most_messages_in_a_moment = 300;
 
 [[noreturn]] void not_standard(const std::string& why) {
     throw NotAMidiSong("is not a standard MIDI file: " + why);
@@ -216,6 +222,24 @@ void survey(platform::MidiSong& song) {
     song.instruments.assign(instruments.begin(), instruments.end());
 }
 
+// The most messages that sound within one moment of the song played over and
+// over: a moment may reach from the loop's end into its start again.
+std::size_t busiest_moment(const platform::MidiSong& song) {
+    const auto& messages = song.messages;
+    const std::size_t count = messages.size();
+    const auto time_of = [&](std::size_t n) {
+        return messages[n % count].at_us + (n >= count ? song.length_us : 0);
+    };
+    std::size_t busiest = 0;
+    for (std::size_t first = 0, past = 0; first < count; ++first) {
+        past = std::max(past, first);
+        while (past < first + count && time_of(past) < messages[first].at_us + moment_us)
+            ++past;
+        busiest = std::max(busiest, past - first);
+    }
+    return busiest;
+}
+
 } // namespace
 
 platform::MidiSong read_midi_song(std::span<const std::uint8_t> bytes) {
@@ -278,6 +302,11 @@ platform::MidiSong read_midi_song(std::span<const std::uint8_t> bytes) {
         throw NotAMidiSong("holds no notes to play");
     if (song.length_us < shortest_song_us)
         throw NotAMidiSong("lasts under a tenth of a second, too short to play over and over");
+    if (const std::size_t busiest = busiest_moment(song); busiest > most_messages_in_a_moment)
+        throw NotAMidiSong("asks for " + std::to_string(busiest) +
+                           " messages within a tenth of a second, more than can be played in "
+                           "real time (" +
+                           std::to_string(most_messages_in_a_moment) + ")");
     return song;
 }
 

@@ -15,10 +15,10 @@ CC=clang CXX=clang++ cmake -S "$repo" -B "$build" -G Ninja -DDRIFTLANTERN_FUZZ=O
 manifest="$build/fuzz/fuzzers.txt"
 mapfile -t fuzzers < <(cut -d' ' -f1 "$manifest")
 cmake --build "$build" --target "${fuzzers[@]}"
-# The seeds are the files the build generates: the pictures and the stored
-# music object. (The rest of the tree is not built here: it would link the
+# The seeds are the files the build generates: the pictures, the stored
+# music object and the menu's tune. (The rest of the tree is not built here: it would link the
 # fuzzers' instrumented libraries without the fuzzing runtime.)
-if ! cmake --build "$build" --target dl_asset_files menu_object_data >"$build/fuzz/seed-build.log" 2>&1; then
+if ! cmake --build "$build" --target dl_asset_files menu_object_data midi_seed_song >"$build/fuzz/seed-build.log" 2>&1; then
     echo "warning: parts of the tree did not build (see $build/fuzz/seed-build.log);" \
         "fuzzing from the seeds that exist" >&2
 fi

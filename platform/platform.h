@@ -89,12 +89,13 @@ struct PlatformEvent {
         mouse_up,
         mouse_move,
         mouse_leave,
-        key_ascii,     // a key that gives a character: `key_ascii` holds its code
-        key_tab,       // Tab, with `shift` when Shift is held
-        close_request, // the window manager (or Alt+F4) asks a window to close
-        quit,          // SIGINT, SIGTERM or the session ending
-        expose,        // the window must be presented again
-        moved,         // the window now lies at `point` on the desktop
+        key_ascii,      // a key that gives a character: `key_ascii` holds its code
+        key_tab,        // Tab, with `shift` when Shift is held
+        close_request,  // the window manager (or Alt+F4) asks a window to close
+        quit,           // SIGINT, SIGTERM or the session ending
+        expose,         // the window must be presented again
+        moved,          // the window now lies at `point` on the desktop
+        screen_changed, // the screen's size changed (for no window in particular)
     };
     Type type{};
     WindowHandle window = 0;

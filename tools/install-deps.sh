@@ -18,7 +18,8 @@ test_packages=(
     libgtest-dev xvfb xauth xdotool imagemagick x11-utils
     desktop-file-utils appstream appstream-compose dpkg-dev file lintian libxml2-utils
     fluidsynth sox openbox clang libclang-rt-14-dev valgrind wmctrl
-    xfwm4 metacity icewm fluxbox dbus-daemon procps
+    xfwm4 metacity icewm fluxbox dbus-daemon procps musescore-general-soundfont-small
+    x11-xserver-utils
 )
 # What the benchmarks take beyond the tests: the X extensions they read the
 # screen and play through, and the second Debian soundfont they measure.

@@ -122,6 +122,11 @@ void Application::fire_due_timers(std::uint64_t now) {
 void Application::handle(const platform::PlatformEvent& event) {
     if (event.type == platform::PlatformEvent::Type::quit)
         end();
+    if (event.type == platform::PlatformEvent::Type::screen_changed) {
+        for (Window* shown : loaded_windows())
+            shown->move_onto_screen();
+        return;
+    }
     Window* window = window_for(event.window);
     if (!window)
         return;

@@ -189,7 +189,9 @@ std::future<void> prepare_font_lookup() {
         return nothing_to_wait_for.get_future();
     }
     // A failure here is found again, and reported, by the lookup itself.
-    return std::async(std::launch::async, [] {
+    // When no thread can be had (one process allowed), the lookup runs at
+    // the wait instead.
+    return std::async(std::launch::async | std::launch::deferred, [] {
         FcInit();
         for (std::string_view face : faces_the_game_names)
             for (bool bold : {false, true}) {

@@ -238,12 +238,26 @@ void Window::place_on_screen() {
     FrameInsets frame = insets();
     left_ = float(description_.client_left) - float(frame.left) * tpp;
     top_ = float(description_.client_top) - float(frame.top) * tpp;
-    // A window at a stored place that would lie partly off the screen is moved
-    // just far enough to lie wholly on it, so that it can always be reached.
-    if (width_ <= screen_width)
-        left_ = std::clamp(left_, 0.0f, screen_width - width_);
-    if (height_ <= screen_height)
-        top_ = std::clamp(top_, 0.0f, screen_height - height_);
+    keep_wholly_on_screen();
+}
+
+// A window that would lie partly off the screen is moved just far enough to
+// lie wholly on it, so that it can always be reached; one larger than the
+// screen just far enough to cover it.
+void Window::keep_wholly_on_screen() {
+    const auto onto = [](float place, float size, float screen_size) {
+        const float room = screen_size - size;
+        return std::clamp(place, std::min(0.0f, room), std::max(0.0f, room));
+    };
+    left_ = onto(left_, width_, app_.screen_width());
+    top_ = onto(top_, height_, app_.screen_height());
+}
+
+void Window::move_onto_screen() {
+    // A maximised window fills whatever screen there is.
+    if (window_state_ != WindowState::Maximized)
+        keep_wholly_on_screen();
+    apply_geometry();
 }
 
 Control* Window::find_control(std::string_view control_name) {

@@ -159,6 +159,9 @@ class Window {
     void window_system_moved_it(platform::PixelPoint outer_corner);
     WindowState window_state() const { return window_state_; }
     void set_window_state(WindowState state);
+    // The screen changed its size: a window now lying partly off it is moved
+    // just far enough to lie wholly on it again.
+    void move_onto_screen();
 
     // Where the window lies on the screen, in pixels.
     platform::PixelRect outer_rect() const;
@@ -206,6 +209,7 @@ class Window {
 
   private:
     void place_on_screen();
+    void keep_wholly_on_screen();
     void open_native_window();
     void apply_geometry();
     void set_corner(platform::PixelPoint outer_corner);

@@ -14,9 +14,11 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -36,6 +38,7 @@ constexpr int device_frames = 2048;
 // Messages are sent to the synthesiser at most this many frames late.
 constexpr int render_step_frames = 64;
 constexpr double fade_seconds = 0.12;
+constexpr int most_voices = 64;
 // How long a stopped tune may take to fade before its synthesiser goes anyway.
 constexpr auto longest_fade_wait = 500ms;
 
@@ -97,28 +100,31 @@ RegularFile choose_soundfont() {
 }
 
 // FluidSynth's own messages never reach the terminal; its last complaint
-// becomes part of the game's one line when loading fails.
+// becomes part of the game's one line when loading fails. FluidSynth calls
+// this from C, so it keeps the complaint in place and never allocates: an
+// exception thrown through C code, or a failing allocation when memory runs
+// out, would end the game.
 std::mutex synth_complaint_lock;
-std::string synth_complaint;
+std::array<char, 256> synth_complaint{};
 
-void keep_synth_complaint(int level, const char* message, void*) {
+void keep_synth_complaint(int level, const char* message, void*) noexcept {
     if (level > FLUID_ERR)
         return;
     const std::lock_guard hold(synth_complaint_lock);
-    synth_complaint = message ? message : "";
+    std::snprintf(synth_complaint.data(), synth_complaint.size(), "%s", message ? message : "");
 }
 
 std::string last_synth_complaint() {
     const std::lock_guard hold(synth_complaint_lock);
-    return synth_complaint.empty() ? "FluidSynth gave no reason" : synth_complaint;
+    return synth_complaint[0] ? synth_complaint.data() : "FluidSynth gave no reason";
 }
 
 // FluidSynth's instrument-file library reports through GLib's log.
-void ignore_glib_message(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+void ignore_glib_message(const gchar*, GLogLevelFlags, const gchar*, gpointer) noexcept {}
 
 // Without a sound card ALSA prints its own lines for every device SDL tries;
 // the game's one line says it all.
-void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) noexcept {}
 
 // What the music calls of libfluidsynth, and of the OpenMP runtime and GLib
 // that come with it, typed by their own headers.
@@ -254,7 +260,7 @@ class Synthesiser {
                 " has none of the tune's instruments: " + last_synth_complaint());
     }
 
-    void send(const MidiMessage& m) {
+    void send(const MidiMessage& m) noexcept {
         const int channel = m.status & 0x0F;
         switch (m.status & 0xF0) {
         case 0x80:
@@ -281,10 +287,10 @@ class Synthesiser {
         }
     }
 
-    void let_every_note_go() { fluid_.fluid_synth_all_notes_off(synth_, -1); }
+    void let_every_note_go() noexcept { fluid_.fluid_synth_all_notes_off(synth_, -1); }
 
     // Renders `frames` frames into interleaved stereo `samples`.
-    void write(std::int16_t* samples, int frames) {
+    void write(std::int16_t* samples, int frames) noexcept {
         fluid_.fluid_synth_write_s16(synth_, frames, samples, 0, 2, samples, 1, 2);
     }
 
@@ -405,7 +411,8 @@ struct SdlMusicPlayer::Engine {
             std::this_thread::sleep_for(10ms);
     }
 
-    static void fill(void* userdata, Uint8* stream, int length) {
+    // SDL's audio thread calls this from C: nothing in it throws.
+    static void fill(void* userdata, Uint8* stream, int length) noexcept {
         auto& engine = *static_cast<Engine*>(userdata);
         auto* samples = reinterpret_cast<std::int16_t*>(stream);
         const int frames = length / int(2 * sizeof(std::int16_t));
@@ -414,7 +421,7 @@ struct SdlMusicPlayer::Engine {
             engine.render(*tune, samples, frames);
     }
 
-    void render(Tune& tune, std::int16_t* samples, int frames) const {
+    void render(Tune& tune, std::int16_t* samples, int frames) const noexcept {
         if (tune.stop_requested && tune.fade_frames_left < 0)
             tune.fade_frames_left = int(fade_seconds * rate);
         for (int done = 0; done < frames;) {
@@ -430,7 +437,7 @@ struct SdlMusicPlayer::Engine {
 
     // Sends the messages due before the end of the next `step` frames; at the
     // song's end every note is let go and the song begins again.
-    void send_due_messages(Tune& tune, int step) const {
+    void send_due_messages(Tune& tune, int step) const noexcept {
         tune.frames_into_song += std::uint64_t(step);
         const std::uint64_t until_us = tune.frames_into_song * 1'000'000 / std::uint64_t(rate);
         const auto& messages = tune.song.messages;
@@ -444,7 +451,7 @@ struct SdlMusicPlayer::Engine {
         }
     }
 
-    void fade(Tune& tune, std::int16_t* samples, int frames) const {
+    void fade(Tune& tune, std::int16_t* samples, int frames) const noexcept {
         if (tune.fade_frames_left < 0)
             return;
         const double whole = fade_seconds * rate;
@@ -488,12 +495,23 @@ std::unique_ptr<MusicPlayback> SdlMusicPlayer::play_looping(MidiSong song) {
         engine_->worker.join();
     }
     engine_->latest = tune;
-    engine_->worker = std::thread([engine = engine_.get(), tune] { engine->run(tune); });
+    try {
+        engine_->worker = std::thread([engine = engine_.get(), tune] { engine->run(tune); });
+    } catch (const std::system_error& refused) { // no thread to be had: one process allowed
+        throw MusicUnavailable(std::string("no thread to play it on: ") + refused.what());
+    }
     return std::make_unique<FadingPlayback>(std::move(tune));
 }
 
 int synthesiser_voices(const MidiSong& song) {
-    return std::clamp(4 * song.most_notes_at_once, 32, 256);
+    // The tune's fullest chord with its release tails, up to what keeps the
+    // menu's music within a few per cent of a core (each sounding voice
+    // costs about as much again); a fuller chord steals its oldest voices.
+    return std::clamp(4 * song.most_notes_at_once, 32, most_voices);
+}
+
+void keep_audio_drivers_quiet() {
+    setenv("PIPEWIRE_DEBUG", "0", 0);
 }
 
 std::optional<std::string> find_general_midi_soundfont() {

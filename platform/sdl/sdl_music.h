@@ -39,13 +39,19 @@ class SdlMusicPlayer {
     std::unique_ptr<Engine> engine_;
 };
 
+// Keeps the sound libraries SDL may open from printing lines of their own
+// (PipeWire's client prints two when it finds no configuration): the game's
+// one line says what went wrong. A player's own choice of their logging is
+// kept. Call it before any thread starts.
+void keep_audio_drivers_quiet();
+
 // The General MIDI soundfont that playback would use: the first soundfont
 // listed in SDL_SOUNDFONTS when that is set, else the small TimGM6mb before
 // the other usual places.
 std::optional<std::string> find_general_midi_soundfont();
 
 // How many voices the synthesiser gets for `song`: its fullest chord with
-// the release tails of the notes before it.
+// the release tails of the notes before it, up to a cap.
 int synthesiser_voices(const MidiSong& song);
 
 } // namespace dl::platform

@@ -1,14 +1,22 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include "platform/no_music.h"
+#include "platform/sdl/ending.h"
 #include "platform/sdl/key_codes.h"
 #include "platform/sdl/sdl_music.h"
+#include "platform/sdl/x11_event_stream.h"
 #include "platform/sdl/xlib_errors.h"
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -31,6 +39,28 @@ PixelRect display_bounds(int display) {
     if (SDL_GetDisplayBounds(display, &bounds) != 0)
         throw PlatformError(std::string("cannot read the screen size: ") + SDL_GetError());
     return {bounds.x, bounds.y, bounds.w, bounds.h};
+}
+
+// The display takes two connections (SDL wakes its event wait through the
+// second). Short of descriptors for them, SDL would go on to other drivers
+// and end saying that there is no display at all.
+void need_descriptors_for_the_display() {
+    constexpr int connections = 2;
+    std::array<int, connections> probes{};
+    int opened = 0;
+    int refusal = 0;
+    for (; opened < connections; ++opened) {
+        probes[opened] = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (probes[opened] < 0) {
+            refusal = errno;
+            break;
+        }
+    }
+    for (int n = 0; n < opened; ++n)
+        close(probes[n]);
+    if (refusal)
+        throw PlatformError(std::string("cannot open a window: ") + std::strerror(refusal) +
+                            " (too few file descriptors are allowed for the display)");
 }
 } // namespace
 
@@ -57,6 +87,7 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : options_(options) {
     // What sound mixers show for the game's music.
     SDL_SetHint(SDL_HINT_APP_NAME, "Skerrymoor: Driftlantern");
     tolerate_errors_about_vanished_windows();
+    need_descriptors_for_the_display();
     // Only video (with its events): joysticks and sensors would make the
     // event wait poll instead of sleep.
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
@@ -124,7 +155,12 @@ SdlPlatform::~SdlPlatform() {
 }
 
 PixelRect SdlPlatform::screen_rect() {
-    return display_bounds(0); // SDL lists the primary display first
+    PixelRect screen = display_bounds(0); // SDL lists the primary display first
+    if (changed_screen_size_) {
+        screen.width = std::clamp(changed_screen_size_->width - screen.x, 1, screen.width);
+        screen.height = std::clamp(changed_screen_size_->height - screen.y, 1, screen.height);
+    }
+    return screen;
 }
 
 PixelRect SdlPlatform::desktop_rect() {
@@ -161,6 +197,8 @@ WindowHandle SdlPlatform::create_window(const NativeWindowRequest& request) {
     Native& native = windows_[handle];
     native.frame = request.frame;
     x11::set_names(window, request.title);
+    if (on_x11_)
+        x11::tap_event_stream(window);
     if (request.modal_box) {
         native.owner = request.owner;
         SDL_Window* focused = SDL_GetKeyboardFocus();
@@ -391,6 +429,11 @@ std::uint64_t SdlPlatform::now_ms() {
 
 std::optional<PlatformEvent> SdlPlatform::wait_event(std::optional<std::uint64_t> deadline_ms) {
     while (pending_.empty()) {
+        // A signal that came before SDL could take its quit event.
+        if (end_signalled()) {
+            pending_.push_back({.type = PlatformEvent::Type::quit});
+            break;
+        }
         SDL_Event event;
         int got;
         if (!deadline_ms) {
@@ -491,6 +534,12 @@ void SdlPlatform::translate_kind(const SDL_Event& e) {
         default:
             return;
         }
+    case SDL_SYSWMEVENT:
+        if (auto size = x11::resized_screen(*e.syswm.msg); size && size != changed_screen_size_) {
+            changed_screen_size_ = size;
+            pending_.push_back({.type = Type::screen_changed});
+        }
+        return;
     case SDL_TEXTINPUT:
         for (std::size_t at = 0; e.text.text[at];)
             pending_.push_back({.type = Type::key_ascii,
@@ -523,10 +572,14 @@ std::unique_ptr<MusicPlayback> SdlPlatform::play_music_looping(const MidiSong& s
 }
 
 std::filesystem::path SdlPlatform::program_directory() {
-    char* base = SDL_GetBasePath();
-    std::filesystem::path directory = base ? base : ".";
-    SDL_free(base);
-    return directory;
+    std::error_code unreadable;
+    const std::filesystem::path program =
+        std::filesystem::read_symlink("/proc/self/exe", unreadable);
+    if (!unreadable && program.is_absolute())
+        return program.parent_path();
+    // Without /proc (a container or a chroot that has none), the place the
+    // game was installed to; never the current directory, which is anyone's.
+    return DL_INSTALLED_PROGRAM_DIR;
 }
 
 } // namespace dl::platform

@@ -89,6 +89,9 @@ class SdlPlatform : public Platform {
     bool painted_by_the_server(WindowHandle window);
 
     bool on_x11_ = false;
+    // The screen's size since the X server last changed it (SDL keeps the
+    // one it found at start-up).
+    std::optional<PixelSize> changed_screen_size_;
     int pixel_scale_ = 1;
     // How many times larger than its picture a cursor is shown: the game's
     // scale, or less where the desktop cannot show so large a cursor.

@@ -25,7 +25,8 @@ bool about_a_vanished_window(const XErrorEvent& error) {
     }
 }
 
-int handle_protocol_error(Display* display, XErrorEvent* error) {
+// Called by Xlib, from C.
+int handle_protocol_error(Display* display, XErrorEvent* error) noexcept {
     if (about_a_vanished_window(*error))
         return 0;
     return xlib_default_handler ? xlib_default_handler(display, error) : 0;

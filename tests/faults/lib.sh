@@ -63,3 +63,28 @@ expect_running() { kill -0 "$game_pid" 2>/dev/null || fail "the game ended: $1";
 expect_shown() {
     xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || fail "'$1' is not shown: $2"
 }
+
+# What the game said on stderr, without the disk audio driver's own lines.
+said() { grep -v '^CRITICAL: ' "$SHOTS/stderr.txt" || true; }
+said_something() { [ -n "$(said)" ]; }
+
+# Milliseconds since the epoch.
+now_ms() { date +%s%3N; }
+
+# Waits for the game to end, from FROM_MS; the game is killed after 5 s.
+# Fails unless it ended within half a second with status 0, having said
+# nothing but EXPECTED_LINE (when given).
+#   expect_end_within_half_a_second WHAT FROM_MS [EXPECTED_LINE]
+expect_end_within_half_a_second() {
+    local what=$1 from_ms=$2 expected_line=${3:-} status=0 took guard
+    (sleep 5 && kill -KILL "$game_pid" 2>/dev/null) &
+    guard=$!
+    wait "$game_pid" || status=$?
+    took=$(($(now_ms) - from_ms))
+    kill "$guard" 2>/dev/null || true
+    wait "$guard" 2>/dev/null || true
+    echo "$(basename "$SHOTS"): $what: ended in $took ms, status $status"
+    [ "$status" -eq 0 ] || fail "$what: exit status $status"
+    [ "$took" -lt 500 ] || fail "$what: the game took $took ms to end"
+    [ "$(said)" = "$expected_line" ] || fail "$what: stderr: $(said)"
+}

@@ -26,11 +26,6 @@ program_copy() {
 }
 # The real sound path, into a file; SDL says twice that it writes one.
 export SDL_AUDIODRIVER=disk
-said() { grep -v '^CRITICAL: ' "$SHOTS/stderr.txt" || true; }
-said_something() { [ -n "$(said)" ]; }
-
-# Milliseconds since the epoch.
-now_ms() { date +%s%3N; }
 
 # Fails unless `test` holds within a second.
 within_a_second() {
@@ -94,6 +89,12 @@ SDL_AUDIODRIVER=no-such-driver play_expecting "no sound device: "
 if ! compgen -G "/dev/snd/pcmC*" >/dev/null; then
     program_copy no-sound-card <"$good_music"
     SDL_AUDIODRIVER=alsa play_expecting "no sound device: "
+fi
+
+# PipeWire's client library, where it is installed, keeps its own lines.
+if ldconfig -p | grep -q 'libpipewire-0.3.so.0 '; then
+    program_copy pipewire-without-a-server <"$good_music"
+    SDL_AUDIODRIVER=pipewire play_expecting "no sound device: "
 fi
 
 # One track holding only its end: a valid file with nothing to play.

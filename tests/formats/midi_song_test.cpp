@@ -89,5 +89,45 @@ TEST(MidiSong, RefusesWhatCannotBePlacedInTime) {
     EXPECT_THROW(read_midi_song(trailing), NotAMidiSong);
 }
 
+// `count` note-ons at one moment, in running status, after the delta before it.
+Bytes chord_of(int count) {
+    Bytes notes{0x90, 60, 100};
+    for (int n = 1; n < count; ++n)
+        notes = notes + Bytes{0, 60, 100};
+    return notes;
+}
+
+TEST(MidiSong, RefusesASongTooDenseToPlayInRealTime) {
+    const Bytes one_second{0x87, 0x40, 0x80, 60, 0}; // 960 ticks, then a note-off
+    const Bytes just_before_the_end{0x87, 0x3F};     // 959 ticks: 1 ms before the loop ends
+    const struct {
+        const char* name;
+        Bytes track;
+        bool played;
+    } cases[] = {
+        {"the most a moment may hold", Bytes{0} + chord_of(299) + one_second, true},
+        {"one message more", Bytes{0} + chord_of(300) + one_second, false},
+        {"a moment reaching across the loop's end",
+         Bytes{0} + chord_of(150) + just_before_the_end + chord_of(150) + Bytes{1, 0x80, 60, 0},
+         false},
+        {"the same notes half a second apart",
+         Bytes{0} + chord_of(150) + Bytes{0x83, 0x60} + chord_of(150) +
+             Bytes{0x83, 0x60, 0x80, 60, 0},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            read_midi_song(song_file(0, {c.track}));
+            EXPECT_TRUE(c.played);
+        } catch (const NotAMidiSong& refused) {
+            EXPECT_FALSE(c.played) << refused.what();
+            EXPECT_NE(std::string(refused.what()).find("more than can be played in real time"),
+                      std::string::npos)
+                << refused.what();
+        }
+    }
+}
+
 } // namespace
 } // namespace dl::formats

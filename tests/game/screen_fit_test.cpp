@@ -127,5 +127,32 @@ TEST(ScreenFit, MaximisedWindowCoversTheWholeScreen) {
     EXPECT_EQ(game.window("frmFull").outer_rect(), (platform::PixelRect{0, 0, 640, 480}));
 }
 
+TEST(ScreenFit, AWindowLeftOffAShrunkenScreenMovesJustOntoIt) {
+    // The menu centred on a large screen, which then shrinks under it (as
+    // xrandr --fb does): it moves just far enough to lie on the new one; on
+    // a screen that still holds it, it stays.
+    struct Case {
+        platform::PixelSize now;
+        platform::PixelRect expected;
+    };
+    const Case cases[] = {
+        {{800, 600}, {160, 120, 640, 480}},
+        {{1600, 1200}, {736, 552, 640, 480}},
+        {{640, 480}, {0, 0, 640, 480}},
+    };
+    for (const Case& c : cases) {
+        testing::Harness game(full_list, {2112, 1584});
+        game.act([&] { game.app->show("frmFull"); });
+        ui::Window& window = game.window("frmFull");
+        ASSERT_EQ(window.outer_rect(), (platform::PixelRect{736, 552, 640, 480}));
+        game.platform.screen = {0, 0, c.now.width, c.now.height};
+        game.platform.push({.type = platform::PlatformEvent::Type::screen_changed});
+        game.advance(0);
+        SCOPED_TRACE(std::to_string(c.now.width) + " x " + std::to_string(c.now.height));
+        EXPECT_EQ(window.outer_rect(), c.expected);
+        EXPECT_EQ(game.platform.windows().at(window.handle()).rect, c.expected);
+    }
+}
+
 } // namespace
 } // namespace dl::game

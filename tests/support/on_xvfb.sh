@@ -19,6 +19,8 @@ done
 number=$(tr -dc 0-9 <"$displayfd")
 [ -n "$number" ] || { echo "on_xvfb: Xvfb gave no display number" >&2; exit 1; }
 export DISPLAY=":$number"
+# For the tests that stop the server under the game.
+export XVFB_PID=$server
 unset XAUTHORITY WAYLAND_DISPLAY
 status=0
 "$@" || status=$?

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The machine holds the game back: too little address space (prlimit --as at
+# 64, 96, 128 and 192 MiB), four file descriptors, one process allowed, a
+# session bus that takes the connection and never answers, or no /proc to
+# find the program's folder by. Each
+# time the game says so in one line, or goes on as it should, and never takes
+# what it wants from the current directory.
+GAME_BUILT=$1 BASE=$2
+SHOTS=$BASE
+source "$(dirname "$0")/lib.sh"
+start_window_manager openbox
+
+# The sanitizers' runtime alone reserves terabytes of address space.
+if [[ "$(ldd "$GAME_BUILT")" == *libasan* ]]; then
+    echo "SKIP the address space limits: the sanitizers' runtime needs terabytes of it"
+else
+    for mib in 64 96 128 192; do
+        SHOTS=$BASE/address-space-$mib
+        GAME=prlimit start_game --as=$((mib << 20)) "$GAME_BUILT"
+        expect_exit_status 1
+        [ "$(said | wc -l)" -eq 1 ] || fail "not one line with $mib MiB: $(said)"
+        [[ "$(said)" == "driftlantern: out of memory: the address space is limited to $mib MiB"* ]] ||
+            fail "not the real cause with $mib MiB: $(said)"
+        echo "$mib MiB: $(said)"
+    done
+fi
+
+# The sanitizers' runtime needs descriptors and threads of its own.
+if [[ "$(ldd "$GAME_BUILT")" != *libasan* ]]; then
+    SHOTS=$BASE/four-descriptors
+    # Only the standard streams open, as from a terminal; then four at most.
+    GAME=bash start_game -c 'for fd in /proc/$$/fd/*; do
+            [ "${fd##*/}" -gt 2 ] && eval "exec ${fd##*/}>&-"
+        done
+        ulimit -n 4 && exec "$0"' "$GAME_BUILT"
+    expect_exit_status 1
+    [ "$(said)" = "driftlantern: cannot open a window: Too many open files (too few file descriptors are allowed for the display)" ] ||
+        fail "not the real cause with four descriptors: $(said)"
+    echo "four descriptors: $(said)"
+
+    # A user of their own, since root may start processes beyond any limit.
+    SHOTS=$BASE/one-process
+    if [ "$(id -u)" -eq 0 ] && setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$GAME_BUILT"; then
+        GAME=setpriv start_game --reuid=65534 --regid=65534 --clear-groups \
+            prlimit --nproc=1 "$GAME_BUILT"
+        open_menu >/dev/null
+        wait_for "the game to say why there is no music" test -s "$SHOTS/stderr.txt"
+        [ "$(said)" = "driftlantern: no menu music: no thread to play it on: Resource temporarily unavailable" ] ||
+            fail "not the real cause with one process allowed: $(said)"
+        kill -TERM "$game_pid"
+        expect_exit_status 0
+        echo "one process allowed: $(said)"
+    else
+        echo "SKIP one process allowed: no other user can run $GAME_BUILT here"
+    fi
+fi
+
+# A session bus that never answers: the first window still shows at once
+# (libdbus alone would wait for the bus for minutes).
+GAME=$GAME_BUILT SHOTS=$BASE/silent-bus
+mkdir -p "$SHOTS"
+rm -f "$SHOTS/bus"
+perl -MIO::Socket::UNIX -e '
+    my $bus = IO::Socket::UNIX->new(Type => SOCK_STREAM(), Local => $ARGV[0], Listen => 5) or die;
+    my @callers;
+    while (my $caller = $bus->accept) { push @callers, $caller }
+' "$SHOTS/bus" &
+silent_bus=$!
+wait_for "the silent bus to listen" test -S "$SHOTS/bus"
+from=$(now_ms)
+DBUS_SESSION_BUS_ADDRESS=unix:path=$SHOTS/bus start_game
+first_game_window >/dev/null
+took=$(($(now_ms) - from))
+kill "$silent_bus"
+echo "a silent session bus: the first window showed after $took ms"
+[ "$took" -lt 5000 ] || fail "the first window waited $took ms for a silent session bus"
+kill -TERM "$game_pid"
+expect_exit_status 0
+
+# Without /proc the game finds its folder where it was installed, never in
+# the current directory: a file named mainmenu.mid there is not read. (The
+# sanitizers' runtime reads the stack's bounds from /proc.)
+if [[ "$(ldd "$GAME_BUILT")" == *libasan* ]]; then
+    echo "SKIP no /proc: the sanitizers' runtime needs it"
+elif unshare --mount true 2>/dev/null; then
+    SHOTS=$BASE/no-proc
+    mkdir -p "$SHOTS/elsewhere"
+    head -c 4096 /dev/urandom >"$SHOTS/elsewhere/mainmenu.mid"
+    cd "$SHOTS/elsewhere"
+    GAME=unshare start_game --mount sh -c 'mount -t tmpfs none /proc && exec "$0"' "$GAME_BUILT"
+    open_menu >/dev/null
+    wait_for "the game to say where it looked for its music" test -s "$SHOTS/stderr.txt"
+    [[ "$(said)" == "driftlantern: no menu music: mainmenu.mid is in neither /"* ]] ||
+        fail "the music was looked for elsewhere: $(said)"
+    kill -TERM "$game_pid"
+    expect_exit_status 0
+    echo "no /proc: $(said)"
+    cd - >/dev/null
+else
+    echo "SKIP no /proc: no mount namespace can be had here"
+fi
+echo PASS
