@@ -7,7 +7,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/stages.sh"
 
 build_packages=(
-    cmake g++ make pkg-config
+    cmake g++ make pkgconf
     libsdl2-dev libfreetype-dev libfluidsynth-dev libasound2-dev libglib2.0-dev
     libjpeg62-turbo-dev libgif-dev libcairo2-dev libfontconfig-dev libx11-dev
     fonts-liberation2 fonts-dejavu-core fonts-linuxlibertine fonts-urw-base35
@@ -17,11 +17,12 @@ build_packages=(
 package_packages=(
     dpkg-dev debhelper file
 )
-# libclang-rt-dev is the sanitizer and fuzzer runtime of the release's clang.
+# libclang-rt-dev and libomp-dev are the sanitizer and fuzzer runtime and the
+# OpenMP headers of the release's clang; the fuzzers build with ninja.
 test_packages=(
     libgtest-dev xvfb xauth xdotool imagemagick x11-utils
     desktop-file-utils appstream appstream-compose dpkg-dev debhelper file lintian libxml2-utils
-    fluidsynth sox openbox clang libclang-rt-dev valgrind wmctrl
+    fluidsynth sox openbox clang libclang-rt-dev libomp-dev ninja-build valgrind wmctrl
     xfwm4 metacity icewm fluxbox dbus-daemon procps
 )
 # What the benchmarks take beyond the tests: the X extensions they read the

@@ -99,6 +99,7 @@ diff -u - "$WORK/files.txt" <<'FILES' || fail "the package's files differ from t
 ./usr/share/icons/hicolor/32x32/apps/net.skerrymoor.Driftlantern.png
 ./usr/share/icons/hicolor/48x48/apps/net.skerrymoor.Driftlantern.png
 ./usr/share/icons/hicolor/64x64/apps/net.skerrymoor.Driftlantern.png
+./usr/share/lintian/overrides/driftlantern
 ./usr/share/man/man6/driftlantern.6.gz
 ./usr/share/metainfo/net.skerrymoor.Driftlantern.metainfo.xml
 FILES
