@@ -6,7 +6,7 @@
 #    has only the build dependencies;
 #  - `./play.sh` (here with `--version`, as there is no display), `./test.sh`;
 #  - the package as tools/build-deb.sh makes it: installed, started from its
-#    desktop entry's command, and purged.
+#    desktop entry's command, played to its end by the autopkgtest, purged.
 # Run it by hand as root; it downloads the systems and takes a while.
 #   tools/check-fresh-debian.sh [RELEASE...]    12 (bookworm), 13 (trixie); default both
 # WORK_DIR (default /var/tmp/driftlantern-fresh) keeps each minimal system
@@ -104,6 +104,9 @@ apt-get install -y -q ./build-deb/driftlantern_0.01-1_*.deb >/tmp/install.log 2>
     { cat /tmp/install.log; exit 1; }
 command=$(sed -n "s/^Exec=//p" /usr/share/applications/net.skerrymoor.Driftlantern.desktop)
 PATH=$PATH:/usr/games "$command" --version
+AUTOPKGTEST_TMP=$(mktemp -d) debian/tests/play-through >/tmp/autopkgtest.log 2>&1 ||
+    { cat /tmp/autopkgtest.log; exit 1; }
+echo "the autopkgtest played the installed game to its end"
 apt-get purge -y -q driftlantern >/tmp/purge.log 2>&1 || { cat /tmp/purge.log; exit 1; }
 left=$(ls -d /usr/games/driftlantern /usr/share/games/driftlantern /usr/share/doc/driftlantern \
     2>/dev/null || true)
