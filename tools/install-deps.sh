@@ -15,13 +15,13 @@ build_packages=(
 )
 # What making the Debian package takes beyond the build.
 package_packages=(
-    dpkg-dev debhelper file
+    build-essential dpkg-dev debhelper file
 )
 # libclang-rt-dev and libomp-dev are the sanitizer and fuzzer runtime and the
 # OpenMP headers of the release's clang; the fuzzers build with ninja.
 test_packages=(
     libgtest-dev xvfb xauth xdotool imagemagick x11-utils
-    desktop-file-utils appstream appstream-compose dpkg-dev debhelper file lintian libxml2-utils
+    desktop-file-utils appstream appstream-compose build-essential dpkg-dev debhelper file lintian libxml2-utils
     fluidsynth sox openbox clang libclang-rt-dev libomp-dev ninja-build valgrind wmctrl
     xfwm4 metacity icewm fluxbox dbus-daemon procps
 )
