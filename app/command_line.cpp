@@ -17,6 +17,12 @@ constexpr std::string_view help_text =
     "      --help       show this help and exit\n"
     "      --version    show the version and exit\n";
 
+// The second line names the licences, as free programs' versions do.
+constexpr std::string_view version_text =
+    "Skerrymoor: Driftlantern " DRIFTLANTERN_VERSION " (Beta Release)\n"
+    "Free to share and change: the code under the MIT licence, the pictures, music\n"
+    "and texts under CC BY 4.0 (Creative Commons Attribution 4.0 International).\n";
+
 CommandLine answered(std::ostream& stream, std::string_view text, int status) {
     stream << text << std::flush;
     return {.options = {}, .exit_status = status};
@@ -59,8 +65,7 @@ CommandLine read_command_line(std::span<const char* const> arguments, std::ostre
         if (argument == "--help")
             return answered(out, help_text, 0);
         if (argument == "--version")
-            return answered(
-                out, "Skerrymoor: Driftlantern " DRIFTLANTERN_VERSION " (Beta Release)\n", 0);
+            return answered(out, version_text, 0);
         if (argument == "--no-sound")
             command.options.sound = false;
         else if (argument.starts_with('-'))

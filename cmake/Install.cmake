@@ -1,7 +1,7 @@
 # Installing the game for the desktop: the program, its icon in every size
 # the icon theme asks for, a desktop entry, an AppStream description carrying
-# the version record, the manual page, and a Debian package of them all. The
-# menu music is installed beside its own build rule (tools/music).
+# the version record, the manual page and the licences. The menu music is
+# installed beside its own build rule (tools/music). debian/ packages it all.
 
 set(DL_APP_ID net.skerrymoor.Driftlantern)
 set(DL_ICON_FILE "${DL_ASSET_DIR}/mainmenu_icon.ico")
@@ -48,31 +48,35 @@ install(FILES "${DL_PACKAGING_DIR}/${DL_APP_ID}.metainfo.xml"
 install(DIRECTORY "${icon_theme_dir}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons")
 install(FILES "${DL_ICON_FILE}" DESTINATION "${DL_INSTALL_DATA_DIR}" RENAME driftlantern.ico)
 install(FILES "${DL_PACKAGING_DIR}/driftlantern.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
-install(FILES packaging/copyright "${DL_PACKAGING_DIR}/changelog.gz"
+install(FILES debian/copyright "${DL_PACKAGING_DIR}/changelog.gz"
         DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
-# The Debian package; tools/build-deb.sh makes it in a tree of its own.
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME driftlantern)
-set(CPACK_PACKAGE_VERSION "${DRIFTLANTERN_VERSION}")
-set(CPACK_PACKAGE_VENDOR Skerrymoor)
-set(CPACK_PACKAGE_CONTACT "Skerrymoor <driftlantern@skerrymoor.net>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "point-and-click adventure demo")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Skerrymoor: Driftlantern is a small point-and-click adventure running on the
-Skerry3D Game Engine: one night in front of the Governor's mansion, a locked
-door, a doormat and an inventory. This is the beta release 0.01.")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://skerrymoor.net/driftlantern/")
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_STRIP_FILES ON)
-# The libraries the program links come from dpkg-shlibdeps with their
-# versions; the rest it needs at run time are opened or read, not linked: the
-# synthesiser (at the version its shlibs file asks for), the soundfont and the
-# font that stands in for Arial.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libfluidsynth3 (>= 2.3.1), timgm6mb-soundfont | fluid-soundfont-gm, fonts-liberation2")
-include(CPack)
+# What an install makes is readable by every player and writable by its owner
+# alone, whatever the umask of whoever builds or installs it: a world-writable
+# data folder would let any local user change the music for everyone, and a
+# folder of 0700 would hide the game from its players. CMake sets each file's
+# mode but makes the folders under the umask, so the folders on the way to
+# every installed file are set here, after the last file is in place (up to
+# the staging folder, or else below the prefix, never above it).
+install(CODE [[
+    if(DEFINED ENV{DESTDIR} AND NOT "$ENV{DESTDIR}" STREQUAL "")
+        set(dl_top "$ENV{DESTDIR}")
+    else()
+        set(dl_top "${CMAKE_INSTALL_PREFIX}")
+    endif()
+    cmake_path(NORMAL_PATH dl_top)
+    string(REGEX REPLACE "/+$" "" dl_top "${dl_top}")
+    set(dl_folders)
+    foreach(dl_file IN LISTS CMAKE_INSTALL_MANIFEST_FILES) # named without DESTDIR
+        set(dl_folder "$ENV{DESTDIR}${dl_file}")
+        cmake_path(GET dl_folder PARENT_PATH dl_folder)
+        while(dl_folder MATCHES "^${dl_top}/.")
+            list(APPEND dl_folders "${dl_folder}")
+            cmake_path(GET dl_folder PARENT_PATH dl_folder)
+        endwhile()
+    endforeach()
+    list(REMOVE_DUPLICATES dl_folders)
+    if(dl_folders)
+        execute_process(COMMAND chmod u+rwx,go+rx,go-w ${dl_folders} COMMAND_ERROR_IS_FATAL ANY)
+    endif()
+]])

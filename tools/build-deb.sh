@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Builds the Debian package in a tree of its own, configured for /usr with
-# Debian's hardening flags and without the tests, so that only what the
-# package installs (and the tools that make it) is built.
-#   tools/build-deb.sh [BUILD_DIR]    makes BUILD_DIR/driftlantern_0.01_<arch>.deb
-#                                     (BUILD_DIR defaults to build-deb/)
+# Builds the Debian source and binary packages from debian/ with
+# dpkg-buildpackage, in a copy of the tree of its own. The same tree gives
+# the same packages byte for byte, from any folder, at any time, under any
+# umask: the time stamps are the last commit's (SOURCE_DATE_EPOCH, when not
+# set already) and every copied file is readable by all and writable by its
+# owner alone.
+#   tools/build-deb.sh [BUILD_DIR]    makes BUILD_DIR/driftlantern_0.01-1_<arch>.deb,
+#                                     its .dsc and .changes (BUILD_DIR defaults to build-deb/)
+# DEB_BUILD_OPTIONS and DEB_BUILD_PROFILES go to dpkg-buildpackage as ever
+# (nocheck leaves out the build-time tests).
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$source_dir/build-deb}")
@@ -11,16 +16,31 @@ source "$source_dir/tools/install-deps.sh"
 logs=$build/logs
 install_missing "$logs/packages.log" build package
 
-# The distribution's flags: checked string functions, stack protection,
-# read-only relocations bound at start-up. CMake reads no CPPFLAGS.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-eval "$(dpkg-buildflags --export=sh)"
-export CFLAGS="$CFLAGS $CPPFLAGS" CXXFLAGS="$CXXFLAGS $CPPFLAGS"
+name=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Source)
+version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
+upstream_version=${version%-*}
+if [ -z "${SOURCE_DATE_EPOCH:-}" ] && git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
+    SOURCE_DATE_EPOCH=$(git -C "$source_dir" log -1 --format=%ct)
+    export SOURCE_DATE_EPOCH
+fi
+case " ${DEB_BUILD_OPTIONS:-} " in
+*" parallel="*) ;;
+*) export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=$(nproc)" ;;
+esac
 
-stage "$logs/configure.log" "Configuring the package's tree" \
-    cmake -S "$source_dir" -B "$build" -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_BUILD_TYPE=None \
-    -DDRIFTLANTERN_TESTS=OFF
-stage "$logs/build.log" "Building what the package installs" cmake --build "$build" -j"$(nproc)"
-rm -f "$build"/driftlantern_*.deb
-stage "$logs/cpack.log" "Making the package" cpack -G DEB --config "$build/CPackConfig.cmake" -B "$build"
-ls "$build"/driftlantern_*.deb
+# The tree as committed or being edited, without builds or the repository.
+tree=$build/$name-$upstream_version
+rm -rf "$build/$name"[-_]*
+mkdir -p "$tree"
+tar -C "$source_dir" --exclude='./build*' --exclude=./.git --exclude=./.cache \
+    --exclude=./compile_commands.json -cf - . | tar -C "$tree" --no-same-permissions -xf -
+chmod -R u+rwX,go=rX,go-w "$tree"
+# The upstream release the Debian revision applies to: everything but debian/.
+tar -C "$build" --sort=name --format=gnu --owner=0 --group=0 --numeric-owner \
+    --mtime="@${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -l "$tree/debian/changelog" -S Timestamp)}" \
+    --exclude="$name-$upstream_version/debian" -cf - "$name-$upstream_version" |
+    xz -T1 -6 >"$build/${name}_$upstream_version.orig.tar.xz"
+
+stage "$logs/dpkg-buildpackage.log" "Building the Debian packages" \
+    bash -c 'cd "$1" && dpkg-buildpackage -us -uc' dpkg-buildpackage "$tree"
+ls "$build/${name}_${version}"_*.deb

@@ -1,73 +1,124 @@
 #!/usr/bin/env bash
-# Plays the README's commands on a fresh minimal Debian 12, as a new player's
-# machine would have it, in a chroot made by debootstrap: `./play.sh` (here
-# with `--version`, as there is no display), `./test.sh`, and the package:
-# built, installed, started from its desktop entry's command, and purged.
-# Run it by hand as root; it downloads a system and takes a while.
-#   tools/check-fresh-debian.sh [WORK_DIR]    (default /var/tmp/driftlantern-fresh)
-# The minimal system is made once and kept as WORK_DIR/base.tar; every run
-# unpacks it anew and copies in the committed tree (git archive HEAD).
+# Plays the README's commands on fresh minimal Debian systems, as a new
+# player's machine would have them, in chroots made by debootstrap:
+#  - the source package built by dpkg-buildpackage, with its build-time
+#    tests, by a user who is not root, with no network, on a system that
+#    has only the build dependencies;
+#  - `./play.sh` (here with `--version`, as there is no display), `./test.sh`;
+#  - the package as tools/build-deb.sh makes it: installed, started from its
+#    desktop entry's command, played to its end by the autopkgtest, purged.
+# Run it by hand as root; it downloads the systems and takes a while.
+#   tools/check-fresh-debian.sh [RELEASE...]    12 (bookworm), 13 (trixie); default both
+# WORK_DIR (default /var/tmp/driftlantern-fresh) keeps each minimal system
+# once, as WORK_DIR/<release>/base.tar; every run unpacks it anew and copies
+# in the committed tree (git archive HEAD). The builds use at most CORES
+# cores (default 6) of a machine others share.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-work=${1:-/var/tmp/driftlantern-fresh}
-root=$work/root
+work=${WORK_DIR:-/var/tmp/driftlantern-fresh}
+cores=${CORES:-6}
 [ "$(id -u)" -eq 0 ] || { echo "run as root (debootstrap and chroot need it)" >&2; exit 1; }
+[ $# -gt 0 ] || set -- 12 13
 
-mkdir -p "$work"
-if [ ! -f "$work/base.tar" ]; then
-    echo "== Making a minimal Debian 12 (log: $work/debootstrap.log)"
-    rm -rf "$work/base"
-    debootstrap --variant=minbase bookworm "$work/base" >"$work/debootstrap.log" 2>&1
-    tar -C "$work/base" -cf "$work/base.tar.part" .
-    mv "$work/base.tar.part" "$work/base.tar"
-    rm -rf "$work/base"
-fi
-
+root=
 unmount_all() {
     local point
+    [ -n "$root" ] || return 0
     for point in dev/pts dev/shm dev proc sys tmp; do
-        mountpoint -q "$root/$point" && umount -l "$root/$point"
+        if mountpoint -q "$root/$point"; then umount -l "$root/$point"; fi
     done
     return 0
 }
 trap unmount_all EXIT
 trap 'exit 130' INT TERM
-unmount_all
-# Never into what may still be mounted from the host.
-rm -rf --one-file-system "$root"
-mkdir -p "$root"
-tar -C "$root" -xf "$work/base.tar"
-cp /etc/resolv.conf "$root/etc/resolv.conf"
-mount -t proc proc "$root/proc"
-mount -t sysfs sys "$root/sys"
-mount --bind /dev "$root/dev"
-mount -t devpts devpts "$root/dev/pts"
-mount -t tmpfs shm "$root/dev/shm"
-mount -t tmpfs tmp "$root/tmp"
 
-mkdir -p "$root/root/driftlantern"
-git -C "$source_dir" archive HEAD | tar -C "$root/root/driftlantern" -xf -
+# fresh_system CODENAME NAME: a new chroot WORK_DIR/CODENAME/NAME from the
+# minimal system, with the committed tree in /home/player/driftlantern.
+fresh_system() {
+    local codename=$1 base=$work/$1/base.tar
+    if [ ! -f "$base" ]; then
+        echo "== Making a minimal Debian $codename (log: $work/$codename/debootstrap.log)"
+        rm -rf "$work/$codename/base"
+        mkdir -p "$work/$codename"
+        debootstrap --variant=minbase "$codename" "$work/$codename/base" \
+            >"$work/$codename/debootstrap.log" 2>&1
+        tar -C "$work/$codename/base" -cf "$base.part" .
+        mv "$base.part" "$base"
+        rm -rf "$work/$codename/base"
+    fi
+    unmount_all
+    root=$work/$codename/$2
+    # Never into what may still be mounted from the host.
+    rm -rf --one-file-system "$root"
+    mkdir -p "$root"
+    tar -C "$root" -xf "$base"
+    cp /etc/resolv.conf "$root/etc/resolv.conf"
+    mount -t proc proc "$root/proc"
+    mount -t sysfs sys "$root/sys"
+    mount --bind /dev "$root/dev"
+    mount -t devpts devpts "$root/dev/pts"
+    mount -t tmpfs shm "$root/dev/shm"
+    mount -t tmpfs tmp "$root/tmp"
+    chroot "$root" useradd --create-home player
+    mkdir -p "$root/home/player/driftlantern"
+    git -C "$source_dir" archive HEAD | tar -C "$root/home/player/driftlantern" -xf -
+    chroot "$root" chown -R player: /home/player/driftlantern
+}
 
-in_chroot() { chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"; }
+# as_root / as_player COMMAND: a shell command in the chroot, in the tree,
+# on CORES cores, in a plain environment.
+in_chroot() {
+    local user=$1
+    shift
+    taskset -c "0-$((cores - 1))" chroot "$root" setpriv --reuid="$user" --regid="$user" \
+        --init-groups /usr/bin/env -i HOME="$(eval echo ~"$user")" TERM="${TERM:-dumb}" \
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        bash -c "cd /home/player/driftlantern && $*"
+}
+as_root() { in_chroot root "$@"; }
+as_player() { in_chroot player "$@"; }
 
-echo "== ./play.sh --version"
-in_chroot bash -c 'cd /root/driftlantern && ./play.sh --version'
-echo "== ./test.sh"
-in_chroot bash -c 'cd /root/driftlantern && ./test.sh'
-echo "== The package: built, installed, started, purged"
-in_chroot bash -c '
+check_release() {
+    local codename=$1 number=$2
+    echo "== Debian $number ($codename): dpkg-buildpackage as a user, with no network"
+    fresh_system "$codename" source-package
+    as_root 'apt-get update -q >/tmp/apt.log 2>&1 &&
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+            build-essential dpkg-dev >>/tmp/apt.log 2>&1 &&
+        DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -q --no-install-recommends . \
+            >>/tmp/apt.log 2>&1 || { cat /tmp/apt.log; exit 1; }'
+    # A network namespace of its own has nothing but an unconnected loopback.
+    unshare --net -- bash -c "$(declare -f in_chroot as_player); root='$root' cores=$cores
+        as_player 'tools/build-deb.sh ../packages && ls ../packages/*.deb ../packages/*.dsc'"
+
+    echo "== Debian $number ($codename): ./play.sh --version as root"
+    fresh_system "$codename" readme
+    as_root './play.sh --version'
+    echo "== Debian $number ($codename): ./test.sh as root"
+    as_root './test.sh'
+    echo "== Debian $number ($codename): the package built, installed, started, purged"
+    as_root '
 set -euo pipefail
-cd /root/driftlantern
 tools/build-deb.sh
-apt-get install -y -q ./build-deb/driftlantern_0.01_*.deb >/tmp/install.log 2>&1 ||
+apt-get install -y -q ./build-deb/driftlantern_0.01-1_*.deb >/tmp/install.log 2>&1 ||
     { cat /tmp/install.log; exit 1; }
 command=$(sed -n "s/^Exec=//p" /usr/share/applications/net.skerrymoor.Driftlantern.desktop)
 PATH=$PATH:/usr/games "$command" --version
+AUTOPKGTEST_TMP=$(mktemp -d) debian/tests/play-through >/tmp/autopkgtest.log 2>&1 ||
+    { cat /tmp/autopkgtest.log; exit 1; }
+echo "the autopkgtest played the installed game to its end"
 apt-get purge -y -q driftlantern >/tmp/purge.log 2>&1 || { cat /tmp/purge.log; exit 1; }
 left=$(ls -d /usr/games/driftlantern /usr/share/games/driftlantern /usr/share/doc/driftlantern \
     2>/dev/null || true)
 [ -z "$left" ] || { echo "left after the purge: $left"; exit 1; }
-echo "installed, started and purged cleanly"
-'
-echo "== Every command passed on a fresh Debian 12"
+echo "installed, started and purged cleanly"'
+    echo "== Every command passed on a fresh Debian $number ($codename)"
+}
+
+for release in "$@"; do
+    case "$release" in
+    12 | bookworm) check_release bookworm 12 ;;
+    13 | trixie) check_release trixie 13 ;;
+    *) echo "unknown release '$release': 12 (bookworm) or 13 (trixie)" >&2; exit 2 ;;
+    esac
+done

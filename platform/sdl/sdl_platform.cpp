@@ -62,6 +62,29 @@ void need_descriptors_for_the_display() {
         throw PlatformError(std::string("cannot open a window: ") + std::strerror(refusal) +
                             " (too few file descriptors are allowed for the display)");
 }
+
+// Why no window could be opened, in the player's terms: SDL itself only
+// says that no driver would start.
+std::string unreachable_display() {
+    const char* x_display = std::getenv("DISPLAY");
+    if (x_display && *x_display)
+        return std::string("cannot reach the X display ") + x_display;
+    const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
+    if (wayland_display && *wayland_display)
+        return std::string("cannot reach the Wayland display ") + wayland_display;
+    return "no display (is DISPLAY or WAYLAND_DISPLAY set?)";
+}
+
+// libwayland finds the compositor's socket in XDG_RUNTIME_DIR unless
+// WAYLAND_DISPLAY is a whole path. Without either it cannot connect, and
+// says so on standard error in an unprefixed line of its own, whenever SDL
+// tries Wayland after X (a display that is not running, or none at all).
+bool wayland_reachable() {
+    const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+    const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
+    return (runtime_dir && runtime_dir[0] == '/') ||
+           (wayland_display && wayland_display[0] == '/');
+}
 } // namespace
 
 void keep_session_bus_from_being_launched() {
@@ -88,18 +111,20 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : options_(options) {
     SDL_SetHint(SDL_HINT_APP_NAME, "Skerrymoor: Driftlantern");
     tolerate_errors_about_vanished_windows();
     need_descriptors_for_the_display();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (!asked && !wayland_reachable())
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     // Only video (with its events): joysticks and sensors would make the
     // event wait poll instead of sleep.
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
-        throw PlatformError(std::string("cannot open a window: ") + SDL_GetError());
+        throw PlatformError("cannot open a window: " +
+                            (asked ? std::string(SDL_GetError()) : unreachable_display()));
     // SDL falls back to an invisible off-screen driver when no display can
     // be had; a game nobody can see must say so instead of running on.
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
         SDL_Quit();
-        throw PlatformError(
-            "cannot open a window: no display (is DISPLAY or WAYLAND_DISPLAY set?)");
+        throw PlatformError("cannot open a window: " + unreachable_display());
     }
     on_x11_ = driver == "x11";
     if (on_x11_) {

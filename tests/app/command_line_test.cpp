@@ -77,6 +77,13 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
     }
 }
 
+TEST(CommandLine, VersionNamesTheLicencesOnItsSecondLine) {
+    const std::string version = read({"--version"}).out;
+    const std::string second_line = version.substr(version.find('\n') + 1);
+    EXPECT_NE(second_line.find("MIT"), std::string::npos) << version;
+    EXPECT_NE(second_line.find("CC BY 4.0"), std::string::npos) << version;
+}
+
 TEST(CommandLine, HelpNamesEveryOption) {
     const std::string help = read({"--help"}).out;
     for (const char* option : {"--no-sound", "--scale", "--help", "--version"})

@@ -6,10 +6,23 @@ mkdir -p "$WORK"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" # as in lib.sh
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-env -u DISPLAY -u WAYLAND_DISPLAY "$GAME" >"$WORK/out" 2>"$WORK/err"
-status=$?
-[ "$status" -eq 1 ] || fail "no display: exit status $status"
-grep -q '^driftlantern: cannot open a window: ' "$WORK/err" || fail "no display: $(cat "$WORK/err")"
+# Without a display the game's own line is all a player reads, also where
+# a library would add one of its own (libwayland, missing its runtime folder).
+dead=90
+while [ -e "/tmp/.X11-unix/X$dead" ]; do dead=$((dead + 1)); done
+while IFS='|' read -r case environment line; do
+    env -u DISPLAY -u WAYLAND_DISPLAY $environment "$GAME" >"$WORK/out" 2>"$WORK/err"
+    status=$?
+    [ "$status" -eq 1 ] || fail "$case: exit status $status"
+    [ "$(cat "$WORK/err")" = "driftlantern: cannot open a window: $line" ] ||
+        fail "$case: said '$(cat "$WORK/err")'"
+done <<TABLE
+no display|XDG_RUNTIME_DIR=$WORK|no display (is DISPLAY or WAYLAND_DISPLAY set?)
+no display nor runtime folder|-u XDG_RUNTIME_DIR|no display (is DISPLAY or WAYLAND_DISPLAY set?)
+a display not running|DISPLAY=:$dead XDG_RUNTIME_DIR=$WORK|cannot reach the X display :$dead
+a display not running, no runtime folder|-u XDG_RUNTIME_DIR DISPLAY=:$dead|cannot reach the X display :$dead
+a Wayland display not running|WAYLAND_DISPLAY=wayland-$dead XDG_RUNTIME_DIR=$WORK|cannot reach the Wayland display wayland-$dead
+TABLE
 
 # A font configuration that knows no fonts at all.
 cat >"$WORK/fonts.conf" <<'CONF'

@@ -46,6 +46,19 @@ check_icons() {
     rm -f "$scaled"
 }
 
+# check_modes LISTING: a file of "MODE PATH" lines (as ls -l writes modes) of
+# an installed tree: every folder 0755, every file 0644, the program 0755,
+# whatever the umask it was built and installed under.
+check_modes() {
+    local wrong
+    wrong=$(awk '{ path = $2; sub(/^\.?\//, "", path); sub(/\/$/, "", path) }
+        path == "" { next }
+        $1 ~ /^d/ { if ($1 != "drwxr-xr-x") print; next }
+        path ~ /(^|\/)games\/driftlantern$/ { if ($1 != "-rwxr-xr-x") print; next }
+        $1 != "-rw-r--r--" { print }' "$1")
+    [ -z "$wrong" ] || fail "installed with the wrong modes: $wrong"
+}
+
 # check_installed PREFIX BUILD: what PREFIX holds against what BUILD made.
 check_installed() {
     local prefix=$1 build=$2
@@ -90,6 +103,8 @@ check_installed() {
 /component/launchable[@type='desktop-id']|$APP_ID.desktop
 /component/icon[@type='stock']|$APP_ID
 /component/name|Skerrymoor: Driftlantern
+/component/project_license|MIT AND CC-BY-4.0
+/component/metadata_license|CC0-1.0
 /component/releases/release[1]/@version|0.01
 normalize-space(/component/releases/release[1]/description)|Beta Release
 /component/custom/value[@key='InternalName']|Driftlantern

@@ -6,11 +6,19 @@ source "$(dirname "$0")/checks.sh"
 BUILD=$1
 
 root=$(mktemp -d)
-trap 'rm -rf "$root" "$root.compose" "$root.compose.log"' EXIT
-output=$(DESTDIR=$root cmake --install "$BUILD" --prefix /usr 2>&1) || {
-    echo "$output" >&2
-    fail "cmake --install failed"
-}
+trap 'rm -rf "$root" "$root.modes" "$root.compose" "$root.compose.log"' EXIT
+# Whoever installs it, under whatever umask, players can read what it
+# installs and only its owner can change it.
+for umask in 0000 0077; do
+    rm -rf "$root"
+    output=$(umask $umask && DESTDIR=$root cmake --install "$BUILD" --prefix /usr 2>&1) || {
+        echo "$output" >&2
+        fail "cmake --install failed"
+    }
+    find "$root" -mindepth 1 -printf '%M %P\n' >"$root.modes"
+    check_modes "$root.modes"
+done
+rm -f "$root.modes"
 check_installed "$root/usr" "$BUILD"
 appstreamcli validate-tree --no-net "$root" || fail "appstreamcli rejects the installed tree"
 check_software_centre "$root" "$root.compose"
