@@ -10,16 +10,7 @@ source "$(dirname "$0")/lib.sh"
 start_window_manager openbox
 [ -n "${XVFB_PID:-}" ] || fail "no X server to stop (XVFB_PID is not set)"
 
-# A copy of the program in its own directory with the music file on stdin.
-program_copy() {
-    SHOTS=$BASE/$1
-    rm -rf "$SHOTS"
-    mkdir -p "$SHOTS"
-    cp "$GAME_BUILT" "$SHOTS/driftlantern"
-    cat >"$SHOTS/mainmenu.mid"
-    GAME=$SHOTS/driftlantern
-}
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
+export SDL_AUDIODRIVER=disk
 
 # Seconds of CPU the game has used, from its clock ticks.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$game_pid/stat"; }
@@ -71,7 +62,7 @@ done
 # The densest song the reader lets through, 299 notes at once ten times a
 # second, sounds without starving the callback and keeps the menu light.
 program_copy densest-played < <(chord_song 299)
-SDL_DISKAUDIOFILE=$SHOTS/audio.raw start_game
+start_game
 open_menu >/dev/null
 wait_for "the densest song to sound" test -s "$SHOTS/audio.raw"
 before=$(cpu_ticks)

@@ -10,6 +10,19 @@ source "$(dirname "${BASH_SOURCE[0]}")/../wm/lib.sh"
 # would: openbox sends the window WM_DELETE_WINDOW.
 request_close() { wmctrl -i -c "$1"; }
 
+# A copy of the program (GAME_BUILT) in a folder of its own under BASE,
+# named by the case, with the music file the case gives it on standard
+# input; its sound goes to audio.raw there. Sets SHOTS and GAME.
+program_copy() {
+    SHOTS=$BASE/$1
+    rm -rf "$SHOTS"
+    mkdir -p "$SHOTS"
+    cp "$GAME_BUILT" "$SHOTS/driftlantern"
+    cat >"$SHOTS/mainmenu.mid"
+    GAME=$SHOTS/driftlantern
+    export SDL_DISKAUDIOFILE=$SHOTS/audio.raw
+}
+
 # The splash, the first window and the only one at start-up. Prints its id.
 splash_window() { first_game_window; }
 

@@ -13,17 +13,6 @@ start_window_manager openbox
 good_music=$(dirname "$GAME_BUILT")/mainmenu.mid
 [ -s "$good_music" ] || fail "no menu music beside $GAME_BUILT"
 
-# A copy of the program in its own directory, with the music file the case
-# gives it on standard input.
-program_copy() {
-    SHOTS=$BASE/$1
-    rm -rf "$SHOTS"
-    mkdir -p "$SHOTS"
-    cp "$GAME_BUILT" "$SHOTS/driftlantern"
-    cat >"$SHOTS/mainmenu.mid"
-    GAME=$SHOTS/driftlantern
-    export SDL_DISKAUDIOFILE=$SHOTS/audio.raw
-}
 # The real sound path, into a file; SDL says twice that it writes one.
 export SDL_AUDIODRIVER=disk
 
