@@ -245,6 +245,12 @@ void SdlPlatform::set_window_rect(WindowHandle window, PixelRect outer) {
         if (place != wanted)
             off_by = before;
     }
+    // One that did not move it at all may move it when asked the EWMH way;
+    // where it then went comes as a move event.
+    if (on_x11_ && place == was) {
+        x11::ask_to_move(w, wanted);
+        return;
+    }
     // SDL takes the place a window manager chose instead as known and would
     // not report it; the game must hear of it.
     if (place != wanted)

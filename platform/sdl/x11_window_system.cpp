@@ -357,6 +357,28 @@ std::optional<PixelPoint> client_origin(SDL_Window* window) {
     return at;
 }
 
+void ask_to_move(SDL_Window* window, PixelPoint at) {
+    Native w = native(window);
+    XWindowAttributes attributes{};
+    if (!w || !window_manager_runs(w.display) ||
+        !XGetWindowAttributes(w.display, w.window, &attributes))
+        return;
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = w.window;
+    message.xclient.message_type = atom(w.display, "_NET_MOVERESIZE_WINDOW");
+    message.xclient.format = 32;
+    // Static gravity: the place is the window's own, border included, not
+    // that of a frame round it; x and y given; from an application.
+    constexpr long static_gravity = 10, x_and_y = 3L << 8, from_application = 1L << 12;
+    message.xclient.data.l[0] = static_gravity | x_and_y | from_application;
+    message.xclient.data.l[1] = at.x - attributes.border_width;
+    message.xclient.data.l[2] = at.y - attributes.border_width;
+    XSendEvent(w.display, DefaultRootWindow(w.display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &message);
+    XFlush(w.display);
+}
+
 void fix_size(SDL_Window* window, PixelSize size) {
     Native w = native(window);
     if (!w)

@@ -71,6 +71,10 @@ bool restack_above(SDL_Window* box, std::span<SDL_Window* const> others);
 // Where the window's own top-left pixel is on the screen, inside whatever
 // frame or border a window manager put round it.
 std::optional<PixelPoint> client_origin(SDL_Window* window);
+// Asks the window manager to move the window's top-left pixel to `at`, for
+// one that leaves a client's own move requests alone (spectrwm). Returns at
+// once; a move event tells where the window went.
+void ask_to_move(SDL_Window* window, PixelPoint at);
 // Tells the window manager again that the window's size is fixed, as SDL did
 // when it made it.
 void fix_size(SDL_Window* window, PixelSize size);
