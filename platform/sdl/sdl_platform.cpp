@@ -160,6 +160,7 @@ WindowHandle SdlPlatform::create_window(const NativeWindowRequest& request) {
     WindowHandle handle = SDL_GetWindowID(window);
     Native& native = windows_[handle];
     native.frame = request.frame;
+    native.rect = request.outer;
     x11::set_names(window, request.title);
     x11::keep_undecorated(window);
     x11::set_full_screen(window, request.outer == screen_rect());
@@ -217,9 +218,9 @@ void SdlPlatform::set_window_rect(WindowHandle window, PixelRect outer) {
     // for what changes.
     PixelSize size;
     SDL_GetWindowSize(w, &size.width, &size.height);
-    native->second.size = {outer.width, outer.height};
+    native->second.rect = outer;
     native->second.size_asked_again = false;
-    if (size != native->second.size)
+    if (size != PixelSize{outer.width, outer.height})
         SDL_SetWindowSize(w, outer.width, outer.height);
     // A window as large as the screen lies over the desktop's panels too.
     if (on_x11_)
@@ -276,16 +277,16 @@ PixelPoint SdlPlatform::place_of(SDL_Window* window) {
 void SdlPlatform::keep_fixed_size(WindowHandle window) {
     SDL_Window* w = sdl_window(window);
     auto native = windows_.find(window);
-    if (!w || native == windows_.end() || native->second.size == PixelSize{} ||
-        native->second.size_asked_again)
+    if (!w || native == windows_.end() || native->second.size_asked_again)
         return;
+    const PixelRect& asked = native->second.rect;
     PixelSize size;
     SDL_GetWindowSize(w, &size.width, &size.height);
-    if (size == native->second.size)
+    if (size == PixelSize{asked.width, asked.height})
         return;
     native->second.size_asked_again = true;
-    x11::fix_size(w, native->second.size);
-    SDL_SetWindowSize(w, native->second.size.width, native->second.size.height);
+    x11::fix_size(w, {asked.width, asked.height});
+    SDL_SetWindowSize(w, asked.width, asked.height);
 }
 
 void SdlPlatform::raise_window(WindowHandle window) {
@@ -430,7 +431,12 @@ void SdlPlatform::keep_box_with_owner(WindowHandle window, Uint8 window_event) {
     if (native == windows_.end())
         return;
     if (native->second.remapping) { // its own way back on top
-        native->second.remapping = window_event != SDL_WINDOWEVENT_SHOWN;
+        if (window_event != SDL_WINDOWEVENT_SHOWN)
+            return;
+        // Managed anew, it may have been placed anew (dwm puts it by its
+        // border): it goes back where the game put it.
+        native->second.remapping = false;
+        set_window_rect(window, native->second.rect);
         return;
     }
     bool gone = window_event == SDL_WINDOWEVENT_MINIMIZED || window_event == SDL_WINDOWEVENT_HIDDEN;

@@ -70,7 +70,7 @@ class SdlPlatform : public Platform {
         WindowHandle focus_back = 0;  // where the keys go when the box goes
         bool raise_once_shown = false;
         bool remapping = false; // a box mapped anew to stand above its owner again
-        PixelSize size;         // as the game set it
+        PixelRect rect;         // as the game last set it
         bool size_asked_again = false;
         // How far from where it is asked to the window manager puts a window.
         PixelPoint placed_off_by;

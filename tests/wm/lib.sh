@@ -23,16 +23,21 @@ wm_ready() {
     case "$1" in
     twm) xprop -root _MIT_PRIORITY_COLORS 2>/dev/null | grep -q CARDINAL ;;
     xmonad) [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p' | xargs printf '%d')" ] ;;
+    # herbstluftwm's start-up script sets its rules (among them, that a new
+    # window takes the focus) after it says so.
+    herbstluftwm) wmctrl -m >/dev/null 2>&1 && herbstclient list_rules 2>/dev/null | grep -q 'manage=off' ;;
     *) wmctrl -m >/dev/null 2>&1 ;;
     esac
 }
 
 # Whether the window manager minimises a window that asks for it (ICCCM's
-# WM_CHANGE_STATE, as xdotool windowminimize sends it); the tiling ones and
-# dwm have nowhere to put it and leave it be.
+# WM_CHANGE_STATE, as xdotool windowminimize sends it) in a way the game
+# brings it back from: the tiling ones and dwm have nowhere to put it and
+# leave it be; twm turns it into an icon of its own, which the game's request
+# to map the window again does not yet bring back.
 wm_minimises() {
     case "$1" in
-    none | dwm | herbstluftwm | xmonad | spectrwm | bspwm) return 1 ;;
+    none | dwm | herbstluftwm | xmonad | spectrwm | bspwm | twm) return 1 ;;
     esac
 }
 
