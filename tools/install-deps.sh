@@ -18,7 +18,7 @@ test_packages=(
     libgtest-dev xvfb xauth xdotool imagemagick x11-utils
     desktop-file-utils appstream appstream-compose dpkg-dev file lintian libxml2-utils
     fluidsynth sox openbox clang libclang-rt-14-dev valgrind wmctrl
-    xfwm4 metacity icewm fluxbox dbus-daemon procps
+    xfwm4 metacity icewm fluxbox dwm herbstluftwm twm xmonad spectrwm bspwm dbus-daemon procps
 )
 # What the benchmarks take beyond the tests: the X extensions they read the
 # screen and play through, and the second Debian soundfont they measure.

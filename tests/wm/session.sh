@@ -2,8 +2,9 @@
 # The whole demo under one window manager (or none), with single clicks and
 # plain keys only, the test never focusing a window itself:
 #   session.sh GAME SHOTS WM [busy]
-# On the way: the splash takes the keys; the menu's titles read right; a "Beta Error" box belongs to the
-# menu, stays on top when the menu is clicked, comes back when minimised and
+# On the way: the splash takes the keys; the menu's titles read right; a "Beta
+# Error" box belongs to the menu, with the button that opened it drawn raised
+# again, stays on top when the menu is clicked, comes back when minimised and
 # takes Enter wherever the window manager left the keys; after it, Tab and
 # Enter start the game; the inventory opens in front of the room; one click on
 # the room's door while the inventory has the focus starts the walk;
@@ -70,14 +71,22 @@ LC_ALL=C xprop -id "$menu" WM_NAME | grep -qF 'WM_NAME(STRING) = "Driftlantern \
     fail "legacy title: $(LC_ALL=C xprop -id "$menu" WM_NAME)"
 # (xprop writes UTF-8 only under a UTF-8 locale, which a fresh system may not
 # have set.)
-LC_ALL=C.UTF-8 xprop -id "$menu" _NET_WM_NAME | grep -qF '"Driftlantern ß1 (' ||
-    fail "title: $(LC_ALL=C.UTF-8 xprop -id "$menu" _NET_WM_NAME)"
+for property in _NET_WM_NAME _NET_WM_ICON_NAME; do # the title bar's, the taskbar's
+    LC_ALL=C.UTF-8 xprop -id "$menu" "$property" | grep -qF '"Driftlantern ß1 (' ||
+        fail "title: $(LC_ALL=C.UTF-8 xprop -id "$menu" "$property")"
+done
 
+read -r menu_x menu_y <<<"$(window_place "$menu")"
+# Its upper part, where pushed in and raised differ most: on a 640 x 480
+# screen icewm's taskbar covers the rest once the box has the focus.
+intro_area="113x20+$((menu_x + 8))+$((menu_y + 432))"
+screenshot introduction "$intro_area" # raised, with the focus
 click_window "$menu" 64 448 # Introduction, the first click on the menu
 box=$(window_named "Beta Error")
 expect_dialog_of "$box" "$menu"
 box_area=$(window_area "$box")
 settled_shot beta-error "$box_area"
+expect_unchanged introduction "$intro_area" "the button clicked is drawn pushed in while the box is up"
 click_window "$menu" 20 20
 wait_for "a click on the menu hid the box" shows_again beta-error "$box_area"
 if wm_minimises "$WM"; then
