@@ -430,15 +430,15 @@ void SdlPlatform::keep_box_with_owner(WindowHandle window, Uint8 window_event) {
     auto native = windows_.find(window);
     if (native == windows_.end())
         return;
-    if (native->second.remapping) { // its own way back on top
-        if (window_event != SDL_WINDOWEVENT_SHOWN)
-            return;
-        // Managed anew, it may have been placed anew (dwm puts it by its
-        // border): it goes back where the game put it.
+    if (window_event == SDL_WINDOWEVENT_SHOWN && native->second.owner) {
+        // A window manager may place a box where it likes (herbstluftwm in a
+        // corner, dwm by its border when it is mapped anew): it goes where
+        // the game put it, over its owner.
         native->second.remapping = false;
         set_window_rect(window, native->second.rect);
-        return;
     }
+    if (native->second.remapping) // its own way back on top
+        return;
     bool gone = window_event == SDL_WINDOWEVENT_MINIMIZED || window_event == SDL_WINDOWEVENT_HIDDEN;
     if (gone && native->second.owner && !x11::minimised(sdl_window(native->second.owner)) &&
         !(SDL_GetWindowFlags(sdl_window(native->second.owner)) & SDL_WINDOW_MINIMIZED)) {
