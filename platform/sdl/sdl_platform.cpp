@@ -303,10 +303,10 @@ void SdlPlatform::raise_window(WindowHandle window) {
             native->second.raise_once_shown = !x11::viewable(w);
         x11::map_and_raise(w);
         x11::activate(w);
-        // Some window managers (dwm) refuse both and leave the box under the
-        // window that rose over it: the box is put back on top by other
-        // means, once each time.
-        if (native != windows_.end() && native->second.owner && !native->second.remapping) {
+        // Some window managers (dwm, herbstluftwm) refuse both and leave the
+        // window under another of the game's that rose over it: it is put
+        // on top by other means, once each time.
+        if (native != windows_.end() && !native->second.remapping) {
             std::vector<SDL_Window*> others;
             for (const auto& [other, other_native] : windows_)
                 if (other != window)
@@ -430,10 +430,11 @@ void SdlPlatform::keep_box_with_owner(WindowHandle window, Uint8 window_event) {
     auto native = windows_.find(window);
     if (native == windows_.end())
         return;
-    if (window_event == SDL_WINDOWEVENT_SHOWN && native->second.owner) {
-        // A window manager may place a box where it likes (herbstluftwm in a
-        // corner, dwm by its border when it is mapped anew): it goes where
-        // the game put it, over its owner.
+    if (window_event == SDL_WINDOWEVENT_SHOWN &&
+        (native->second.owner || native->second.remapping)) {
+        // A window manager may place a box, or a window mapped anew, where
+        // it likes (herbstluftwm in a corner, dwm by its border): it goes
+        // where the game put it, a box over its owner.
         native->second.remapping = false;
         set_window_rect(window, native->second.rect);
     }
