@@ -154,8 +154,17 @@ void Application::handle(const platform::PlatformEvent& event) {
         break;
     }
     if (!takes_input(*window)) {
+        // The box is what the player is to answer: a click elsewhere brings
+        // it back in front, and a key goes to it wherever the window system
+        // delivered it (a window manager may give the keys to the owner, or
+        // to whatever window lies under the pointer).
+        Window& box = *open_message_box();
         if (event.type == Type::mouse_down)
-            platform_.raise_window(open_message_box()->handle());
+            platform_.raise_window(box.handle());
+        if (event.type == Type::key_ascii || event.type == Type::key_tab) {
+            acting_window_ = box.handle();
+            handle_key(box, event);
+        }
         return;
     }
     switch (event.type) {

@@ -71,6 +71,10 @@ void Application::message_box(std::string_view text, std::string_view title) {
     // timer stays on until its box is dismissed; letting it tick would open
     // the box again, inside itself, and run the end twice.
     platform::WindowHandle owner = acting_window_;
+    // What the handler changed before it opened the box shows before the box
+    // waits: a button clicked to open it is drawn raised again at once, not
+    // pushed in until the pointer next moves.
+    present_changed_windows();
     while (!open.dismissed && !ended_)
         wait_and_handle(false);
     message_boxes_.pop_back();

@@ -386,11 +386,10 @@ Control* Window::receiver_at(platform::PixelPoint point) {
 }
 
 bool Window::focusable(const Control& c) const {
-    // A control wholly outside the client area can never be seen, so the
-    // focus does not stop at it.
-    bool on_screen = intersect(c.rect(), c.clip()).width > 0;
-    return c.traits().focusable && c.visible() && c.enabled() && on_screen &&
-           c.description().focus_order >= 0;
+    // Also a control that lies wholly outside the client area: the menu's
+    // music object takes its turn after Exit, unseen, and does nothing with
+    // the keys it gets.
+    return c.traits().focusable && c.visible() && c.enabled() && c.description().focus_order >= 0;
 }
 
 void Window::focus_first() {

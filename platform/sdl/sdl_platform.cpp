@@ -221,7 +221,10 @@ WindowHandle SdlPlatform::create_window(const NativeWindowRequest& request) {
     WindowHandle handle = SDL_GetWindowID(window);
     Native& native = windows_[handle];
     native.frame = request.frame;
+    native.rect = request.outer;
     x11::set_names(window, request.title);
+    x11::keep_undecorated(window);
+    x11::set_full_screen(window, request.outer == screen_rect());
     if (on_x11_)
         x11::tap_event_stream(window);
     if (request.modal_box) {
@@ -271,27 +274,82 @@ void SdlPlatform::set_window_visible(WindowHandle window, bool visible) {
 
 void SdlPlatform::set_window_rect(WindowHandle window, PixelRect outer) {
     SDL_Window* w = sdl_window(window);
-    if (!w)
+    auto native = windows_.find(window);
+    if (!w || native == windows_.end())
         return;
     // Each request waits for the window system to carry it out: ask only
     // for what changes.
     PixelSize size;
     SDL_GetWindowSize(w, &size.width, &size.height);
+    native->second.rect = outer;
+    native->second.size_asked_again = false;
     if (size != PixelSize{outer.width, outer.height})
         SDL_SetWindowSize(w, outer.width, outer.height);
-    PixelPoint place;
-    SDL_GetWindowPosition(w, &place.x, &place.y);
-    if (place == PixelPoint{outer.x, outer.y})
+    // A window as large as the screen lies over the desktop's panels too.
+    if (on_x11_)
+        x11::set_full_screen(w, outer == screen_rect());
+    const PixelPoint wanted{outer.x, outer.y}, was = place_of(w);
+    if (was == wanted)
         return;
-    SDL_SetWindowPosition(w, outer.x, outer.y);
+    PixelPoint& off_by = native->second.placed_off_by;
+    auto ask = [&] {
+        SDL_SetWindowPosition(w, wanted.x - off_by.x, wanted.y - off_by.y);
+        return place_of(w);
+    };
+    PixelPoint place = ask();
+    // A window manager that places a window by its frame or border, not by
+    // the window itself, puts every window the same way off: the next
+    // request allows for it. Where it did not move the window as asked for
+    // another reason (it keeps it off a panel, or never moves it), the
+    // request stays as it was.
+    if (on_x11_ && place != wanted && place != was) {
+        const PixelPoint before = off_by;
+        off_by = {before.x + place.x - wanted.x, before.y + place.y - wanted.y};
+        place = ask();
+        if (place != wanted)
+            off_by = before;
+    }
+    // One that did not move it at all may move it when asked the EWMH way;
+    // where it then went comes as a move event.
+    if (on_x11_ && place == was) {
+        x11::ask_to_move(w, wanted);
+        return;
+    }
     // SDL takes the place a window manager chose instead as known and would
     // not report it; the game must hear of it.
-    SDL_GetWindowPosition(w, &place.x, &place.y);
-    if (place != PixelPoint{outer.x, outer.y})
+    if (place != wanted)
         pending_.push_back({.type = PlatformEvent::Type::moved,
                             .window = window,
                             .point = place,
                             .time_ms = now_ms()});
+}
+
+PixelPoint SdlPlatform::place_of(SDL_Window* window) {
+    // SDL counts a border that a window manager gives the window itself as
+    // part of it; the game's windows begin where their pixels do.
+    if (std::optional<PixelPoint> origin = x11::client_origin(window))
+        return *origin;
+    PixelPoint place;
+    SDL_GetWindowPosition(window, &place.x, &place.y);
+    return place;
+}
+
+// A window manager may give a window of fixed size a size of its own (xmonad
+// takes its border off it): it is told once more that the size is fixed, and
+// asked for it again, once for each size the game set.
+void SdlPlatform::keep_fixed_size(WindowHandle window) {
+    SDL_Window* w = sdl_window(window);
+    auto native = windows_.find(window);
+    if (!w || native == windows_.end() || native->second.size_asked_again)
+        return;
+    const PixelRect& asked = native->second.rect;
+    PixelSize size;
+    SDL_GetWindowSize(w, &size.width, &size.height);
+    if (size == PixelSize{asked.width, asked.height})
+        return;
+    native->second.size_asked_again = true;
+    x11::fix_size(w, {asked.width, asked.height});
+    SDL_SetWindowSize(w, asked.width, asked.height);
 }
 
 void SdlPlatform::raise_window(WindowHandle window) {
@@ -303,10 +361,21 @@ void SdlPlatform::raise_window(WindowHandle window) {
         // put it under the focused one (metacity does so with a new tool
         // window, such as the inventory): for a window not yet on the screen
         // the raise is asked again once it is.
-        if (auto native = windows_.find(window); native != windows_.end())
+        auto native = windows_.find(window);
+        if (native != windows_.end())
             native->second.raise_once_shown = !x11::viewable(w);
         x11::map_and_raise(w);
         x11::activate(w);
+        // Some window managers (dwm, herbstluftwm) refuse both and leave the
+        // window under another of the game's that rose over it: it is put
+        // on top by other means, once each time.
+        if (native != windows_.end() && !native->second.remapping) {
+            std::vector<SDL_Window*> others;
+            for (const auto& [other, other_native] : windows_)
+                if (other != window)
+                    others.push_back(sdl_window(other));
+            native->second.remapping = x11::restack_above(w, others);
+        }
     } else {
         SDL_RestoreWindow(w);
         SDL_RaiseWindow(w);
@@ -418,10 +487,21 @@ void SdlPlatform::show_cursor_at(WindowHandle window, PixelPoint point) {
 
 // A message box minimised on its own comes straight back: while it is open
 // the game takes no other input, so a box out of sight would look like a
-// game that hangs. Minimised together with its owner, it comes back with it.
+// game that hangs. Minimised together with its owner, it comes back with it,
+// and an owner that takes the focus (and may rise over it) raises it again.
 void SdlPlatform::keep_box_with_owner(WindowHandle window, Uint8 window_event) {
     auto native = windows_.find(window);
     if (native == windows_.end())
+        return;
+    if (window_event == SDL_WINDOWEVENT_SHOWN &&
+        (native->second.owner || native->second.remapping)) {
+        // A window manager may place a box, or a window mapped anew, where
+        // it likes (herbstluftwm in a corner, dwm by its border): it goes
+        // where the game put it, a box over its owner.
+        native->second.remapping = false;
+        set_window_rect(window, native->second.rect);
+    }
+    if (native->second.remapping) // its own way back on top
         return;
     bool gone = window_event == SDL_WINDOWEVENT_MINIMIZED || window_event == SDL_WINDOWEVENT_HIDDEN;
     if (gone && native->second.owner && !x11::minimised(sdl_window(native->second.owner)) &&
@@ -429,7 +509,8 @@ void SdlPlatform::keep_box_with_owner(WindowHandle window, Uint8 window_event) {
         raise_window(window);
         return;
     }
-    if (window_event != SDL_WINDOWEVENT_SHOWN && window_event != SDL_WINDOWEVENT_RESTORED)
+    if (window_event != SDL_WINDOWEVENT_SHOWN && window_event != SDL_WINDOWEVENT_RESTORED &&
+        window_event != SDL_WINDOWEVENT_FOCUS_GAINED)
         return;
     for (auto& [box, box_native] : windows_)
         if (box_native.owner == window && box != window)
@@ -534,6 +615,7 @@ void SdlPlatform::translate_kind(const SDL_Event& e) {
         case SDL_WINDOWEVENT_HIDDEN:
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED: // an owner that takes the focus may rise
             keep_box_with_owner(e.window.windowID, e.window.event);
             return;
         case SDL_WINDOWEVENT_LEAVE:
@@ -547,14 +629,15 @@ void SdlPlatform::translate_kind(const SDL_Event& e) {
         case SDL_WINDOWEVENT_CLOSE:
             pending_.push_back({.type = Type::close_request, .window = e.window.windowID});
             return;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            keep_fixed_size(e.window.windowID);
+            pending_.push_back({.type = Type::expose, .window = e.window.windowID});
+            return;
         case SDL_WINDOWEVENT_EXPOSED:
             // While the window's background is its latest picture, the
             // server has painted it before telling of the exposure.
-            if (painted_by_the_server(e.window.windowID))
-                return;
-            [[fallthrough]];
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            pending_.push_back({.type = Type::expose, .window = e.window.windowID});
+            if (!painted_by_the_server(e.window.windowID))
+                pending_.push_back({.type = Type::expose, .window = e.window.windowID});
             return;
         default:
             return;

@@ -69,6 +69,11 @@ class SdlPlatform : public Platform {
         WindowHandle owner = 0;       // for a message box
         WindowHandle focus_back = 0;  // where the keys go when the box goes
         bool raise_once_shown = false;
+        bool remapping = false; // a box mapped anew to stand above its owner again
+        PixelRect rect;         // as the game last set it
+        bool size_asked_again = false;
+        // How far from where it is asked to the window manager puts a window.
+        PixelPoint placed_off_by;
         bool mapped = false; // asked to be on the screen
         // A picture presented before the window is mapped becomes its
         // background, which the server paints at every exposure until the
@@ -87,6 +92,8 @@ class SdlPlatform : public Platform {
     void keep_box_with_owner(WindowHandle window, Uint8 window_event);
     void raise_if_asked_before_shown(WindowHandle window);
     bool painted_by_the_server(WindowHandle window);
+    static PixelPoint place_of(SDL_Window* window);
+    void keep_fixed_size(WindowHandle window);
 
     bool on_x11_ = false;
     // The screen's size since the X server last changed it (SDL keeps the

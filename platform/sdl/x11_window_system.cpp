@@ -208,9 +208,191 @@ void set_names(SDL_Window* window, std::string_view utf8_title) {
     text.nitems = latin1.size();
     XSetWMName(w.display, w.window, &text);
     XSetWMIconName(w.display, w.window, &text);
+    // SDL writes _NET_WM_NAME but not the icon name: a taskbar that reads
+    // it would cut the Latin-1 one short at its first byte beyond ASCII.
+    XChangeProperty(w.display, w.window, atom(w.display, "_NET_WM_ICON_NAME"),
+                    atom(w.display, "UTF8_STRING"), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(utf8_title.data()),
+                    int(utf8_title.size()));
     std::string name = "driftlantern";
     XClassHint hint{name.data(), name.data()};
     XSetClassHint(w.display, w.window, &hint);
+}
+
+void keep_undecorated(SDL_Window* window) {
+    Native w = native(window);
+    if (!w)
+        return;
+    // flags: decorations given; decorations: none.
+    constexpr long motif_decorations = 1L << 1;
+    const long hints[5] = {motif_decorations, 0, 0, 0, 0};
+    Atom motif = atom(w.display, "_MOTIF_WM_HINTS");
+    XChangeProperty(w.display, w.window, motif, motif, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(hints), 5);
+    ::Window transient_for = 0;
+    if (XGetTransientForHint(w.display, w.window, &transient_for) &&
+        transient_for == DefaultRootWindow(w.display))
+        XDeleteProperty(w.display, w.window, XA_WM_TRANSIENT_FOR);
+}
+
+namespace {
+std::vector<Atom> atoms_of(Native w, const char* property) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    std::vector<Atom> atoms;
+    if (XGetWindowProperty(w.display, w.window, atom(w.display, property), 0, 64, False, XA_ATOM,
+                           &type, &format, &items, &left, &data) == Success &&
+        data) {
+        if (format == 32)
+            atoms.assign(reinterpret_cast<Atom*>(data), reinterpret_cast<Atom*>(data) + items);
+        XFree(data);
+    }
+    return atoms;
+}
+} // namespace
+
+void set_full_screen(SDL_Window* window, bool full_screen) {
+    Native w = native(window);
+    if (!w)
+        return;
+    Atom state = atom(w.display, "_NET_WM_STATE_FULLSCREEN");
+    std::vector<Atom> states = atoms_of(w, "_NET_WM_STATE");
+    bool was = std::find(states.begin(), states.end(), state) != states.end();
+    if (was == full_screen)
+        return;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(w.display, w.window, &attributes) &&
+        attributes.map_state != IsUnmapped && window_manager_runs(w.display)) {
+        // Once mapped, the state is the window manager's: it is asked.
+        XEvent message{};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = w.window;
+        message.xclient.message_type = atom(w.display, "_NET_WM_STATE");
+        message.xclient.format = 32;
+        message.xclient.data.l[0] = full_screen ? 1 : 0; // add or remove
+        message.xclient.data.l[1] = long(state);
+        message.xclient.data.l[3] = 1; // from an application
+        XSendEvent(w.display, DefaultRootWindow(w.display), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &message);
+    } else {
+        // Read by the window manager when it maps the window.
+        if (full_screen)
+            states.push_back(state);
+        else
+            std::erase(states, state);
+        set_atoms(w, "_NET_WM_STATE", states);
+    }
+    XFlush(w.display);
+}
+
+namespace {
+// The child of the root window that holds the window: the window manager's
+// frame round it, or the window itself.
+::Window top_level_of(Native w) {
+    ::Window at = w.window, root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    while (XQueryTree(w.display, at, &root, &parent, &children, &count)) {
+        if (children)
+            XFree(children);
+        if (parent == root || !parent)
+            return at;
+        at = parent;
+    }
+    return at;
+}
+
+// Where each window stands among the root's children, bottom first.
+bool stacked_below(Display* display, ::Window lower, ::Window upper) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return false;
+    int lower_at = -1, upper_at = -1;
+    for (unsigned i = 0; i < count; ++i) {
+        if (children[i] == lower)
+            lower_at = int(i);
+        if (children[i] == upper)
+            upper_at = int(i);
+    }
+    if (children)
+        XFree(children);
+    return lower_at >= 0 && upper_at >= 0 && lower_at < upper_at;
+}
+} // namespace
+
+bool restack_above(SDL_Window* box, std::span<SDL_Window* const> others) {
+    Native b = native(box);
+    if (!b || !viewable(b))
+        return false;
+    XSync(b.display, False); // the raise just asked for, carried out or refused
+    const ::Window box_top = top_level_of(b);
+    bool covered = std::any_of(others.begin(), others.end(), [&](SDL_Window* other) {
+        Native o = native(other);
+        return o && viewable(o) && stacked_below(b.display, box_top, top_level_of(o));
+    });
+    if (!covered)
+        return false;
+    XUnmapWindow(b.display, b.window);
+    // The window manager hears that the box was withdrawn, then maps it anew.
+    XEvent unmap{};
+    unmap.xunmap.type = UnmapNotify;
+    unmap.xunmap.event = DefaultRootWindow(b.display);
+    unmap.xunmap.window = b.window;
+    XSendEvent(b.display, DefaultRootWindow(b.display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &unmap);
+    XMapRaised(b.display, b.window);
+    XFlush(b.display);
+    return true;
+}
+
+std::optional<PixelPoint> client_origin(SDL_Window* window) {
+    Native w = native(window);
+    PixelPoint at;
+    ::Window child = 0;
+    if (!w || !XTranslateCoordinates(w.display, w.window, DefaultRootWindow(w.display), 0, 0,
+                                     &at.x, &at.y, &child))
+        return std::nullopt;
+    return at;
+}
+
+void ask_to_move(SDL_Window* window, PixelPoint at) {
+    Native w = native(window);
+    XWindowAttributes attributes{};
+    if (!w || !window_manager_runs(w.display) ||
+        !XGetWindowAttributes(w.display, w.window, &attributes))
+        return;
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = w.window;
+    message.xclient.message_type = atom(w.display, "_NET_MOVERESIZE_WINDOW");
+    message.xclient.format = 32;
+    // Static gravity: the place is the window's own, border included, not
+    // that of a frame round it; x and y given; from an application.
+    constexpr long static_gravity = 10, x_and_y = 3L << 8, from_application = 1L << 12;
+    message.xclient.data.l[0] = static_gravity | x_and_y | from_application;
+    message.xclient.data.l[1] = at.x - attributes.border_width;
+    message.xclient.data.l[2] = at.y - attributes.border_width;
+    XSendEvent(w.display, DefaultRootWindow(w.display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &message);
+    XFlush(w.display);
+}
+
+void fix_size(SDL_Window* window, PixelSize size) {
+    Native w = native(window);
+    if (!w)
+        return;
+    XSizeHints* hints = XAllocSizeHints();
+    if (!hints)
+        return;
+    long given = 0;
+    XGetWMNormalHints(w.display, w.window, hints, &given);
+    hints->flags |= PMinSize | PMaxSize;
+    hints->min_width = hints->max_width = size.width;
+    hints->min_height = hints->max_height = size.height;
+    XSetWMNormalHints(w.display, w.window, hints);
+    XFree(hints);
 }
 
 bool minimised(SDL_Window* window) {

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -49,9 +51,33 @@ void withdraw(SDL_Window* window);
 void activate(SDL_Window* window);
 // Types `box` as a modal dialog of `owner`: kept above it, no taskbar entry.
 void make_dialog_of(SDL_Window* box, SDL_Window* owner);
-// The legacy title (WM_NAME, WM_ICON_NAME) in Latin-1 as X expects, and the
+// The title in both forms a taskbar may read: the legacy ones (WM_NAME,
+// WM_ICON_NAME) in Latin-1 as X expects, the EWMH ones in UTF-8; and the
 // class that the desktop entry names.
 void set_names(SDL_Window* window, std::string_view utf8_title);
+// Tells every window manager that the window has no decorations of its own:
+// SDL writes the Motif hints only where the server already knows their atom,
+// and otherwise marks the window transient for the root window, which some
+// window managers answer with a title bar of their own.
+void keep_undecorated(SDL_Window* window);
+// The window is asked to fill the screen (over the desktop's panels) or no
+// longer to.
+void set_full_screen(SDL_Window* window, bool full_screen);
+// Puts the window back above the game's other windows where the window
+// manager let one of them rise over it and ignored the request to raise it:
+// the window is mapped anew, which every window manager stacks on top. True
+// when it had to.
+bool restack_above(SDL_Window* window, std::span<SDL_Window* const> others);
+// Where the window's own top-left pixel is on the screen, inside whatever
+// frame or border a window manager put round it.
+std::optional<PixelPoint> client_origin(SDL_Window* window);
+// Asks the window manager to move the window's top-left pixel to `at`, for
+// one that leaves a client's own move requests alone (spectrwm). Returns at
+// once; a move event tells where the window went.
+void ask_to_move(SDL_Window* window, PixelPoint at);
+// Tells the window manager again that the window's size is fixed, as SDL did
+// when it made it.
+void fix_size(SDL_Window* window, PixelSize size);
 // Whether the window manager has the window minimised (or hidden away).
 bool minimised(SDL_Window* window);
 // Whether the window is on the screen: mapped, and by the window manager

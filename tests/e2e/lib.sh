@@ -93,10 +93,12 @@ wait_gone() {
     fail "window '$1' did not go away"
 }
 
-# "X Y" of a window's top-left corner on the screen.
+# "X Y" of a window's top-left pixel on the screen, inside any border a window
+# manager gave it (xwininfo's corner is the border's; xdotool's own answer
+# counts the window's place inside a window manager's frame twice).
 window_place() {
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    echo "$X $Y"
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+                             /Border width/ { border = $NF } END { print x + border, y + border }'
 }
 placed_at() { [ "$(window_place "$1")" = "$2 $3" ]; }
 

@@ -136,31 +136,50 @@ TEST(MainMenu, UnavailableFunctionsAnswerWithTheBetaErrorBoxAndChangeNothing) {
     EXPECT_FALSE(game.loaded("frmDemo1"));
 }
 
-TEST(MainMenu, TakesNoClicksOrKeysWhileTheBoxIsOpen) {
+// A window manager may give the keys to the menu while its box is open (after
+// a click on the menu, or with focus following the pointer): they go to the
+// box, and clicks and close requests do nothing.
+TEST(MainMenu, TakesNoClicksWhileTheBoxIsOpenAndItsKeysGoToTheBox) {
     Game game;
     game.to_menu();
     int answers = 0;
-    game.answer = [&](ui::Window& box) {
-        if (answers++ == 0) {
-            ui::Window& menu = game.window("frmMainMenu");
-            platform::PixelRect client = menu.client_rect();
-            platform::PixelPoint at{client.x + exit_button.x, client.y + exit_button.y};
-            using Type = platform::PlatformEvent::Type;
-            game.platform.push({.type = Type::mouse_down, .window = menu.handle(), .point = at});
-            game.platform.push({.type = Type::mouse_up, .window = menu.handle(), .point = at});
-            game.platform.push(
-                {.type = Type::key_ascii, .window = menu.handle(), .key_ascii = ' '});
-            game.platform.push({.type = Type::close_request, .window = menu.handle()});
-        } else {
-            game.platform.push({.type = platform::PlatformEvent::Type::key_ascii,
-                                .window = box.handle(),
-                                .key_ascii = 27});
-        }
+    game.answer = [&](ui::Window&) {
+        ASSERT_EQ(answers++, 0) << "Space on the menu did not reach the box";
+        ui::Window& menu = game.window("frmMainMenu");
+        platform::PixelRect client = menu.client_rect();
+        platform::PixelPoint at{client.x + exit_button.x, client.y + exit_button.y};
+        using Type = platform::PlatformEvent::Type;
+        game.platform.push({.type = Type::mouse_down, .window = menu.handle(), .point = at});
+        game.platform.push({.type = Type::mouse_up, .window = menu.handle(), .point = at});
+        game.platform.push({.type = Type::close_request, .window = menu.handle()});
+        game.platform.push({.type = Type::key_tab, .window = menu.handle()});
+        game.platform.push({.type = Type::key_ascii, .window = menu.handle(), .key_ascii = ' '});
     };
     game.click_menu(credits);
+    EXPECT_EQ(game.app->open_message_box(), nullptr);
     EXPECT_FALSE(game.app->ended());
     EXPECT_TRUE(game.shown("frmMainMenu"));
     EXPECT_EQ(game.message_boxes.size(), 1u);
+    EXPECT_EQ(game.window("frmMainMenu").focused()->name(), "cmdCredits");
+}
+
+TEST(MainMenu, TheClickedButtonIsDrawnRaisedBeforeTheBoxWaits) {
+    Game game;
+    game.to_menu();
+    bool asked = false;
+    game.answer = [&](ui::Window& box) {
+        asked = true;
+        ui::Window& menu = game.window("frmMainMenu");
+        EXPECT_EQ(menu.pressed(), nullptr);
+        EXPECT_FALSE(menu.dirty()) << "the menu waits with its button drawn pushed in";
+        EXPECT_EQ(menu.composed().rgb(393, 433), (ui::Rgb{0xFF, 0xFF, 0xFF})) << "highlight";
+        EXPECT_FALSE(box.dirty());
+        game.platform.push({.type = platform::PlatformEvent::Type::key_ascii,
+                            .window = box.handle(),
+                            .key_ascii = '\r'});
+    };
+    game.click_menu(credits);
+    EXPECT_TRUE(asked);
 }
 
 TEST(MainMenu, BoxIsDismissedByEnterSpaceEscapeOrAClickOnOk) {
@@ -212,18 +231,26 @@ TEST(MainMenu, ExitUnloadsTheMenuStopsTheMusicAndEnds) {
     }
 }
 
-TEST(MainMenu, TabMovesTheFocusAlongTheButtonsAndEnterClicksIt) {
+TEST(MainMenu, TabMovesTheFocusAlongTheButtonsAndTheMusicObjectAndEnterClicksIt) {
     Game game;
     game.to_menu();
     auto focused = [&] { return std::string(game.window("frmMainMenu").focused()->name()); };
     EXPECT_EQ(focused(), "cmdIntro");
     std::vector<std::string> forward;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
         game.tab("frmMainMenu");
         forward.push_back(focused());
     }
     EXPECT_EQ(forward, (std::vector<std::string>{"cmdNewGame", "cmdLoad", "cmdCredits", "cmdExit",
-                                                 "cmdIntro"}));
+                                                 "oleMainMenu", "cmdIntro"}));
+    game.tab("frmMainMenu", true);
+    EXPECT_EQ(focused(), "oleMainMenu");
+    // The music object, unseen, takes the keys and does nothing with them.
+    for (int key : {int('\r'), int(' '), 27, int('x')})
+        game.key("frmMainMenu", key);
+    EXPECT_TRUE(game.message_boxes.empty());
+    EXPECT_TRUE(game.shown("frmMainMenu"));
+    EXPECT_EQ(game.platform.music_playing, 1);
     game.tab("frmMainMenu", true);
     EXPECT_EQ(focused(), "cmdExit");
     game.tab("frmMainMenu", true);

@@ -6,14 +6,38 @@
 
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
 
-# How each window manager starts, and the name it gives itself (wmctrl -m).
+# How each window manager starts.
 wm_command() {
     case "$1" in
     openbox) echo "openbox --sm-disable" ;;
     xfwm4) echo "xfwm4 --compositor=off" ;;
     metacity) echo "metacity --sm-disable --no-composite" ;;
-    icewm) echo "icewm" ;;
-    fluxbox) echo "fluxbox" ;;
+    *) echo "$1" ;;
+    esac
+}
+
+# Whether the window manager manages the screen: most say so the EWMH way
+# (wmctrl -m); twm marks the root window with its colours, and xmonad (with
+# no configuration of its own) only takes the keyboard focus to the root.
+wm_ready() {
+    case "$1" in
+    twm) xprop -root _MIT_PRIORITY_COLORS 2>/dev/null | grep -q CARDINAL ;;
+    xmonad) [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p' | xargs printf '%d')" ] ;;
+    # herbstluftwm's start-up script sets its rules (among them, that a new
+    # window takes the focus) after it says so.
+    herbstluftwm) wmctrl -m >/dev/null 2>&1 && herbstclient list_rules 2>/dev/null | grep -q 'manage=off' ;;
+    *) wmctrl -m >/dev/null 2>&1 ;;
+    esac
+}
+
+# Whether the window manager minimises a window that asks for it (ICCCM's
+# WM_CHANGE_STATE, as xdotool windowminimize sends it) in a way the game
+# brings it back from: the tiling ones and dwm have nowhere to put it and
+# leave it be; twm turns it into an icon of its own, which the game's request
+# to map the window again does not yet bring back.
+wm_minimises() {
+    case "$1" in
+    none | dwm | herbstluftwm | xmonad | spectrwm | bspwm | twm) return 1 ;;
     esac
 }
 
@@ -23,14 +47,21 @@ start_window_manager() {
     mkdir -p "$SHOTS/home"
     [ "$1" = none ] && return 0
     [ "$1" = fluxbox ] && fluxbox_without_wallpaper "$SHOTS/home"
+    # xmonad runs its compiled configuration from there, under that name,
+    # and with none of its own would try to build one; the default is itself.
+    if [ "$1" = xmonad ]; then
+        mkdir -p "$SHOTS/home/.cache/xmonad"
+        ln -sf "$(command -v xmonad)" "$SHOTS/home/.cache/xmonad/xmonad-x86_64-linux"
+    fi
     HOME=$SHOTS/home XDG_CONFIG_HOME=$SHOTS/home/.config XDG_CACHE_HOME=$SHOTS/home/.cache \
         XDG_DATA_HOME=$SHOTS/home/.local/share dbus-run-session -- $(wm_command "$1") \
         >"$SHOTS/wm.log" 2>&1 &
     local session=$!
     for _ in $(seq 150); do
-        if wmctrl -m >/dev/null 2>&1; then
-            # The window manager itself, not the session bus wrapped round it.
-            wm_pid=$(pgrep -P "$session" -x "$(wm_command "$1" | cut -d' ' -f1)" | head -n1)
+        if wm_ready "$1"; then
+            # The window manager itself, not the session bus wrapped round it
+            # (by its command line: xmonad runs on under another name).
+            wm_pid=$(pgrep -P "$session" -f "^[^ ]*$1" | head -n1)
             trap stop_window_manager EXIT
             return 0
         fi
@@ -79,8 +110,10 @@ in_front_at() {
 
 # The part of the screen a window covers, as an ImageMagick geometry.
 window_area() {
+    local x y
+    read -r x y <<<"$(window_place "$1")"
     eval "$(xdotool getwindowgeometry --shell "$1")"
-    echo "${WIDTH}x${HEIGHT}+${X}+${Y}"
+    echo "${WIDTH}x${HEIGHT}+${x}+${y}"
 }
 differing_pixels() { compare -metric AE "$SHOTS/$1.png" "$SHOTS/$2.png" null: 2>&1 || true; }
 # Fails unless a screenshot of the area looks the same as the one named.
@@ -98,5 +131,8 @@ expect_dialog_of() {
     grep -q "WM_TRANSIENT_FOR(WINDOW): window id # $(printf '0x%x' "$2")" <<<"$properties" ||
         fail "the box does not belong to its window: $properties"
     grep -q '_NET_WM_WINDOW_TYPE_DIALOG' <<<"$properties" || fail "the box is no dialog: $properties"
-    grep -q '_NET_WM_STATE_MODAL' <<<"$properties" || fail "the box is not modal: $properties"
+    # (A window manager keeps only the states it knows of.)
+    if xprop -root _NET_SUPPORTED | grep -q '_NET_WM_STATE_MODAL'; then
+        grep -q '_NET_WM_STATE_MODAL' <<<"$properties" || fail "the box is not modal: $properties"
+    fi
 }

@@ -2,14 +2,17 @@
 # The whole demo under one window manager (or none), with single clicks and
 # plain keys only, the test never focusing a window itself:
 #   session.sh GAME SHOTS WM [busy]
-# On the way: the splash takes the keys; the menu's titles read right; a "Beta Error" box belongs to the
-# menu, stays on top when the menu is clicked and comes back when minimised;
-# after it, Tab and Enter start the game; the inventory opens in front of the
-# room; one click on the room's door while the inventory has the focus starts
-# the walk; "Inventory" brings the
-# minimised inventory back; the closing message stays on top when the room or
-# the inventory is clicked, and Enter ends the game. With "busy", every core
-# is kept busy throughout and each window's first click must count.
+# On the way: the splash takes the keys; the menu's titles read right; a "Beta
+# Error" box belongs to the menu, with the button that opened it drawn raised
+# again, stays on top when the menu is clicked, comes back when minimised and
+# takes Enter wherever the window manager left the keys; after it, Tab and
+# Enter start the game; the inventory opens in front of the room; one click on
+# the room's door while the inventory has the focus starts the walk;
+# "Inventory" brings the minimised inventory back; the closing message stays
+# on top when the room or the inventory is clicked, and Enter ends the game.
+# (A window manager with nowhere to minimise a window to is not asked to.)
+# With "busy", every core is kept busy throughout and each window's first
+# click must count.
 GAME=$1 SHOTS=$2 WM=$3
 source "$(dirname "$0")/lib.sh"
 
@@ -49,6 +52,13 @@ minimise() { timeout 2 xdotool windowminimize --sync "$1" || true; }
 iconic() { xprop -id "$1" WM_STATE | grep -q 'window state: Iconic'; }
 
 game_window_shown() { [ -n "$(visible_game_windows)" ]; }
+has_game_focus() {
+    local window
+    for window in $(visible_game_windows); do
+        has_focus "$window" && return 0
+    done
+    return 1
+}
 
 start_game
 wait_for "no window at start-up" game_window_shown
@@ -61,17 +71,25 @@ LC_ALL=C xprop -id "$menu" WM_NAME | grep -qF 'WM_NAME(STRING) = "Driftlantern \
     fail "legacy title: $(LC_ALL=C xprop -id "$menu" WM_NAME)"
 # (xprop writes UTF-8 only under a UTF-8 locale, which a fresh system may not
 # have set.)
-LC_ALL=C.UTF-8 xprop -id "$menu" _NET_WM_NAME | grep -qF '"Driftlantern ß1 (' ||
-    fail "title: $(LC_ALL=C.UTF-8 xprop -id "$menu" _NET_WM_NAME)"
+for property in _NET_WM_NAME _NET_WM_ICON_NAME; do # the title bar's, the taskbar's
+    LC_ALL=C.UTF-8 xprop -id "$menu" "$property" | grep -qF '"Driftlantern ß1 (' ||
+        fail "title: $(LC_ALL=C.UTF-8 xprop -id "$menu" "$property")"
+done
 
+read -r menu_x menu_y <<<"$(window_place "$menu")"
+# Its upper part, where pushed in and raised differ most: on a 640 x 480
+# screen icewm's taskbar covers the rest once the box has the focus.
+intro_area="113x20+$((menu_x + 8))+$((menu_y + 432))"
+screenshot introduction "$intro_area" # raised, with the focus
 click_window "$menu" 64 448 # Introduction, the first click on the menu
 box=$(window_named "Beta Error")
 expect_dialog_of "$box" "$menu"
 box_area=$(window_area "$box")
 settled_shot beta-error "$box_area"
+expect_unchanged introduction "$intro_area" "the button clicked is drawn pushed in while the box is up"
 click_window "$menu" 20 20
 wait_for "a click on the menu hid the box" shows_again beta-error "$box_area"
-if [ "$WM" != none ]; then
+if wm_minimises "$WM"; then
     minimise "$box"
     # Some window managers keep a modal box up, some minimise its owner with
     # it, maybe a moment later: the player brings the owner back from the
@@ -82,7 +100,10 @@ if [ "$WM" != none ]; then
     }
     wait_for "the minimised box did not come back" box_back
 fi
-wait_for "the box does not have the keys" has_focus "$box"
+# Where the keys are is the window manager's choice (under twm the window
+# under the pointer, here the menu): the box takes them from any of the
+# game's windows.
+wait_for "no window of the game has the keys" has_game_focus
 xdotool key Return
 wait_gone "Beta Error"
 wait_for "the keys did not go back to the menu" has_focus "$menu"
@@ -102,12 +123,15 @@ click_window "$room" 187 250 # the door, once
 wait_for "one click on the room, with the inventory active, did not start the walk" \
     area_changed door-before "$door_area"
 
-if [ "$WM" != none ]; then
+# The room, clicked, may have risen over the inventory: "Inventory" brings it
+# back in front, also from minimised.
+if wm_minimises "$WM"; then
     minimise "$inventory"
     wait_for "the window manager did not minimise the inventory" not_viewable "$inventory"
-    click_window "$room" 590 460 # Inventory
-    wait_for "Inventory did not bring the minimised inventory back" viewable "$inventory"
 fi
+click_window "$room" 590 460 # Inventory
+wait_for "Inventory did not bring the inventory back" viewable "$inventory"
+wait_for "Inventory did not bring the inventory in front" in_front_at "$inventory" 200 8
 settled_shot inventory "$(window_area "$inventory")"
 click_window "$inventory" $((3 + 40)) $((18 + 28)) # the doormat in the inventory: a key
 closing=$(window_named "Skerry3D System Message")
@@ -119,7 +143,7 @@ wait_for "a click on the inventory hid the closing message" shows_again closing 
 click_window "$room" 300 100
 wait_for "a click on the room hid the closing message" shows_again closing "$closing_area"
 screenshot closing-desktop
-wait_for "the closing message does not have the keys" has_focus "$closing"
+wait_for "no window of the game has the keys" has_game_focus
 xdotool key Return
 expect_exit_status 0
 echo PASS

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The inventory dragged by its title bar, under one window manager (or none):
-#   title_bar_drag.sh GAME SHOTS WM        WM: none, openbox, xfwm4, metacity, icewm, fluxbox
+#   title_bar_drag.sh GAME SHOTS WM        WM: none, or a window manager of lib.sh
 # A drag at a player's pace and one with pointer motion 1 ms apart each end
 # with the window's corner exactly where the pointer says; after the window
 # manager itself moves the window, the next drag starts from where it is.
@@ -58,15 +58,19 @@ sleep 0.5
 
 drag_by paced -60 -200 10 0.05
 drag_by fast 60 120 120 0.001
-# The window manager moves the window by its own means; the game's next drag
-# starts from there.
+# The window manager moves the window by its own means (to 40,300, or there
+# with the frame or border it draws); the game's next drag starts from there.
+before=$(window_place "$inventory")
 xdotool windowmove "$inventory" 40 300
-[ "$(corner_settles_at "$inventory" 40 300)" = "40 300" ] ||
-    fail "the window manager did not move the inventory to 40,300"
+# (spectrwm moves a window only when asked the EWMH way.)
+wmctrl -i -r "$inventory" -e 0,40,300,-1,-1 2>/dev/null || true
+moved_by_the_window_manager() { [ "$(window_place "$inventory")" != "$before" ]; }
+wait_for "the window manager did not move the inventory" moved_by_the_window_manager
 sleep 0.3
 drag_by "after-wm-move" 30 -40 6 0.02
 # Flung far over the top edge: the title bar stays on the screen.
-drag_by "over-the-top" 0 -2000 40 0.001 70 0
+read -r x _ <<<"$(window_place "$inventory")"
+drag_by "over-the-top" 0 -2000 40 0.001 "$x" 0
 screenshot after-drags
 kill -TERM "$game_pid"
 expect_exit_status 0
