@@ -82,8 +82,7 @@ std::string unreachable_display() {
 bool wayland_reachable() {
     const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
     const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
-    return (runtime_dir && runtime_dir[0] == '/') ||
-           (wayland_display && wayland_display[0] == '/');
+    return (runtime_dir && runtime_dir[0] == '/') || (wayland_display && wayland_display[0] == '/');
 }
 } // namespace
 
@@ -497,7 +496,10 @@ void SdlPlatform::keep_box_with_owner(WindowHandle window, Uint8 window_event) {
         (native->second.owner || native->second.remapping)) {
         // A window manager may place a box, or a window mapped anew, where
         // it likes (herbstluftwm in a corner, dwm by its border): it goes
-        // where the game put it, a box over its owner.
+        // where the game put it, a box over its owner. Withdrawn on the
+        // way, a box lost its states.
+        if (native->second.remapping && native->second.owner)
+            x11::ask_for_dialog_states(sdl_window(window));
         native->second.remapping = false;
         set_window_rect(window, native->second.rect);
     }

@@ -196,6 +196,30 @@ void make_dialog_of(SDL_Window* box, SDL_Window* owner) {
                atom(w.display, "_NET_WM_STATE_SKIP_PAGER")});
 }
 
+void ask_for_dialog_states(SDL_Window* box) {
+    Native w = native(box);
+    if (!w || !window_manager_runs(w.display))
+        return;
+    // A client changes a mapped window's states by asking, two at a time.
+    const auto ask = [&](const char* first, const char* second) {
+        constexpr long add = 1;
+        XEvent message{};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = w.window;
+        message.xclient.message_type = atom(w.display, "_NET_WM_STATE");
+        message.xclient.format = 32;
+        message.xclient.data.l[0] = add;
+        message.xclient.data.l[1] = long(atom(w.display, first));
+        message.xclient.data.l[2] = second ? long(atom(w.display, second)) : 0;
+        message.xclient.data.l[3] = 1; // from an application
+        XSendEvent(w.display, DefaultRootWindow(w.display), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &message);
+    };
+    ask("_NET_WM_STATE_MODAL", "_NET_WM_STATE_SKIP_TASKBAR");
+    ask("_NET_WM_STATE_SKIP_PAGER", nullptr);
+    XFlush(w.display);
+}
+
 void set_names(SDL_Window* window, std::string_view utf8_title) {
     Native w = native(window);
     if (!w)
@@ -351,8 +375,8 @@ std::optional<PixelPoint> client_origin(SDL_Window* window) {
     Native w = native(window);
     PixelPoint at;
     ::Window child = 0;
-    if (!w || !XTranslateCoordinates(w.display, w.window, DefaultRootWindow(w.display), 0, 0,
-                                     &at.x, &at.y, &child))
+    if (!w || !XTranslateCoordinates(w.display, w.window, DefaultRootWindow(w.display), 0, 0, &at.x,
+                                     &at.y, &child))
         return std::nullopt;
     return at;
 }

@@ -51,6 +51,10 @@ void withdraw(SDL_Window* window);
 void activate(SDL_Window* window);
 // Types `box` as a modal dialog of `owner`: kept above it, no taskbar entry.
 void make_dialog_of(SDL_Window* box, SDL_Window* owner);
+// Asks the window manager for a mapped box's states once more (modal, no
+// taskbar or pager entry): one that withdrew the box as it was mapped anew
+// dropped the states it had.
+void ask_for_dialog_states(SDL_Window* box);
 // The title in both forms a taskbar may read: the legacy ones (WM_NAME,
 // WM_ICON_NAME) in Latin-1 as X expects, the EWMH ones in UTF-8; and the
 // class that the desktop entry names.

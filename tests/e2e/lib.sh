@@ -27,8 +27,11 @@ describe_game() {
     [ -s "$SHOTS/stderr.txt" ] && { echo "its standard error:"; tail -n 20 "$SHOTS/stderr.txt"; }
     local window
     for window in $(xdotool search --class driftlantern 2>/dev/null); do
-        echo "window $window: $(xwininfo -id "$window" 2>/dev/null | grep -E 'Map State|geometry' | xargs)"
+        echo "window $window: $(xwininfo -id "$window" 2>/dev/null | grep -E 'Map State|geometry' | xargs)" \
+            "$(xprop -id "$window" _NET_WM_USER_TIME 2>/dev/null)"
     done
+    echo "the keys are in window $(xdotool getwindowfocus 2>/dev/null);" \
+        "$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null)"
     import -window root "$SHOTS/at-failure.png" 2>/dev/null || true
 }
 

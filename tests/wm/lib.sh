@@ -124,15 +124,21 @@ expect_unchanged() {
     [ "$differ" -eq 0 ] || fail "$3 ($differ pixels differ)"
 }
 
-# Fails unless the box is a modal dialog belonging to the window.
+# Fails unless the box is a modal dialog belonging to the window, once the
+# window manager has caught up with it (one that withdrew a box the game
+# mapped anew, to bring it back on top, has its states asked for again).
 expect_dialog_of() {
+    wait_for "the box never became a modal dialog of its window (at first: $(dialog_properties "$1"))" \
+        is_dialog_of "$1" "$2"
+}
+dialog_properties() { xprop -id "$1" WM_TRANSIENT_FOR _NET_WM_WINDOW_TYPE _NET_WM_STATE | xargs; }
+is_dialog_of() {
     local properties
-    properties=$(xprop -id "$1" WM_TRANSIENT_FOR _NET_WM_WINDOW_TYPE _NET_WM_STATE)
-    grep -q "WM_TRANSIENT_FOR(WINDOW): window id # $(printf '0x%x' "$2")" <<<"$properties" ||
-        fail "the box does not belong to its window: $properties"
-    grep -q '_NET_WM_WINDOW_TYPE_DIALOG' <<<"$properties" || fail "the box is no dialog: $properties"
+    properties=$(dialog_properties "$1")
+    grep -q "WM_TRANSIENT_FOR(WINDOW): window id # $(printf '0x%x' "$2")" <<<"$properties" &&
+        grep -q '_NET_WM_WINDOW_TYPE_DIALOG' <<<"$properties" || return 1
     # (A window manager keeps only the states it knows of.)
     if xprop -root _NET_SUPPORTED | grep -q '_NET_WM_STATE_MODAL'; then
-        grep -q '_NET_WM_STATE_MODAL' <<<"$properties" || fail "the box is not modal: $properties"
+        grep -q '_NET_WM_STATE_MODAL' <<<"$properties" || return 1
     fi
 }
