@@ -9,13 +9,21 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace dl::platform::x11 {
 
 namespace {
+// How long a box waits at most for the window manager to carry out a raise
+// before the game puts it on top itself (under one that refuses raises, dwm,
+// each raise costs this once), and for it to withdraw the box before the box
+// is mapped anew.
+constexpr std::chrono::milliseconds raise_patience{100}, withdraw_patience{200};
+
 struct Native {
     Display* display = nullptr;
     ::Window window = 0;
@@ -346,26 +354,65 @@ bool stacked_below(Display* display, ::Window lower, ::Window upper) {
 }
 } // namespace
 
+namespace {
+// Asks again, every few milliseconds for at most `patience`, until `done`
+// holds: the window manager acts on a request in its own time, and a busy
+// one can take that long.
+template <typename Check>
+bool within(std::chrono::milliseconds patience, Display* display, Check done) {
+    const auto until = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+        XSync(display, False);
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+bool withdrawn(Native w) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    const Atom wm_state = atom(w.display, "WM_STATE");
+    if (XGetWindowProperty(w.display, w.window, wm_state, 0, 1, False, wm_state, &type, &format,
+                           &items, &left, &data) != Success)
+        return false;
+    const bool gone = !data || items == 0 || *reinterpret_cast<long*>(data) == WithdrawnState;
+    if (data)
+        XFree(data);
+    return gone;
+}
+} // namespace
+
 bool restack_above(SDL_Window* box, std::span<SDL_Window* const> others) {
     Native b = native(box);
     if (!b || !viewable(b))
         return false;
-    XSync(b.display, False); // the raise just asked for, carried out or refused
     const ::Window box_top = top_level_of(b);
-    bool covered = std::any_of(others.begin(), others.end(), [&](SDL_Window* other) {
-        Native o = native(other);
-        return o && viewable(o) && stacked_below(b.display, box_top, top_level_of(o));
-    });
-    if (!covered)
+    const auto covered = [&] {
+        return std::any_of(others.begin(), others.end(), [&](SDL_Window* other) {
+            Native o = native(other);
+            return o && viewable(o) && stacked_below(b.display, box_top, top_level_of(o));
+        });
+    };
+    // The raise just asked for, once the window manager has carried it out
+    // or let it be.
+    if (within(raise_patience, b.display, [&] { return !covered(); }))
         return false;
     XUnmapWindow(b.display, b.window);
-    // The window manager hears that the box was withdrawn, then maps it anew.
+    // The window manager hears that the box was withdrawn, and says so (its
+    // WM_STATE goes) before the box may be mapped anew; mapped sooner, the
+    // map can come before the withdrawal and leave the box unmapped.
     XEvent unmap{};
     unmap.xunmap.type = UnmapNotify;
     unmap.xunmap.event = DefaultRootWindow(b.display);
     unmap.xunmap.window = b.window;
     XSendEvent(b.display, DefaultRootWindow(b.display), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &unmap);
+    within(withdraw_patience, b.display, [&] { return withdrawn(b); });
     XMapRaised(b.display, b.window);
     XFlush(b.display);
     return true;

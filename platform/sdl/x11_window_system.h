@@ -68,9 +68,10 @@ void keep_undecorated(SDL_Window* window);
 // longer to.
 void set_full_screen(SDL_Window* window, bool full_screen);
 // Puts the window back above the game's other windows where the window
-// manager let one of them rise over it and ignored the request to raise it:
-// the window is mapped anew, which every window manager stacks on top. True
-// when it had to.
+// manager let one of them rise over it and ignored the request to raise it
+// (given a moment to carry it out): the window is mapped anew, once the
+// window manager has withdrawn it, which every window manager stacks on top.
+// True when it had to.
 bool restack_above(SDL_Window* window, std::span<SDL_Window* const> others);
 // Where the window's own top-left pixel is on the screen, inside whatever
 // frame or border a window manager put round it.
