@@ -1,7 +1,5 @@
-// Fonts and the layout of captions. Faces are found through fontconfig, so
-// "Arial" becomes its metric twin Liberation Sans; glyphs are hinted and
-// rendered by FreeType at 72 dots per inch, where a point is a pixel. Text
-// is measured as the windows' stored rectangles were laid out, at the design
+// Fonts and the layout of captions. Faces and their glyphs come from the
+// machine's typefaces (platform/typeface.h). Text is measured as the windows' stored rectangles were laid out, at the design
 // size: a line is as high as the face's ascent and descent, each rounded up
 // to whole pixels, and as wide as the whole-pixel hinted advances of its
 // glyphs (the hinting for black-and-white text, which fits each width to
@@ -11,6 +9,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "platform/typeface.h"
 #include "ui/description.h"
 
 #include <cstdint>
@@ -23,17 +22,7 @@
 #include <tuple>
 #include <vector>
 
-typedef struct FT_LibraryRec_* FT_Library;
-typedef struct FT_FaceRec_* FT_Face;
-typedef struct FT_SizeRec_* FT_Size;
-
 namespace dl::ui {
-
-// Raised when a face the game needs is not installed.
-class FontMissing : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
 
 // The face the game's default user-interface font uses, and its pixel size.
 inline constexpr std::string_view default_font_face = "Liberation Sans";
@@ -52,64 +41,44 @@ struct TextCoverage {
     std::vector<std::uint8_t> alpha;
 };
 
-// One face at one pixel size, drawn `scale` times as large. The sizes of a
-// face share it, so a font file is opened, and its pages are read into
-// memory, once however many sizes the captions use. A font that keeps its
+// One face at one pixel size, drawn `scale` times as large. A font that keeps its
 // glyphs apart, for the title bars, nothing being fitted to them, is spaced
 // by the advances of the size it is drawn at, and moves a glyph on by whole
 // pixels where its ink would touch the ink before it (a bold face's "ry" or
 // "ta" at a title's small size); its lines measure what they then take.
 class Font {
   public:
-    Font(FT_Face face, const std::string& file, int pixels, int scale,
-         bool keeps_glyphs_apart = false);
-    ~Font();
-    Font(const Font&) = delete;
-    Font& operator=(const Font&) = delete;
+    Font(std::unique_ptr<platform::Typeface> face, int scale, bool keeps_glyphs_apart = false);
 
     // The face's ascent and descent at the design size, each rounded up to
     // whole pixels, times the scale.
-    int height() const { return height_ * scale_; }
+    int height() const { return face_->height() * scale_; }
     int width(std::string_view text);
     TextCoverage rasterise(std::string_view text);
 
   private:
-    struct Glyph {
-        int design_advance = 0; // whole pixels at the design size, fully hinted
-        int drawn_advance = 0;  // whole pixels as drawn
-        // The box the glyph's pixels take as drawn, from the pen position on
-        // the baseline.
-        int left = 0, top = 0, width = 0, rows = 0;
-        std::vector<std::uint8_t> coverage; // width x rows
-    };
+    using Glyph = platform::Glyph;
     struct PlacedGlyph;
     struct Line;
     const Glyph& glyph(std::uint32_t index);
     static int step_clear(const Glyph& g, int x, int top, std::map<int, int>& reach);
     Line lay_out(std::string_view text);
 
-    FT_Face face_;
+    std::unique_ptr<platform::Typeface> face_;
     int scale_;
     bool keeps_glyphs_apart_;
-    FT_Size design_size_ = nullptr; // measures; made the face's current one before each use
-    FT_Size drawn_size_ = nullptr;  // renders, at `scale` times the design size
-    int ascent_ = 0;                // design pixels
-    int height_ = 0;                // design pixels
-    std::map<std::uint32_t, Glyph> glyphs_;
+    std::map<std::uint32_t, Glyph> glyphs_; // by the face's glyph index
 };
 
-// Reads fontconfig's configuration and caches, the slowest part of finding a
-// face, and finds the files of the faces the game names, on a thread of its
-// own while the caller gets on with other start-up work; the first lookup
-// after `wait()` finds them ready (one made sooner waits for its face).
+// Finds the faces the game names ahead, on a thread of its own while the
+// caller gets on with other start-up work (platform::prepare_font_lookup).
 std::future<void> prepare_font_lookup();
 
 class Fonts {
   public:
     // At a `scale` above 1 every font opens at that many times its pixel
     // size, so that text drawn larger is rendered, not blown up.
-    explicit Fonts(int scale = 1);
-    ~Fonts();
+    explicit Fonts(int scale = 1) : scale_(scale) {}
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
 
@@ -120,16 +89,15 @@ class Fonts {
     // title bars.
     Font& title_font();
 
-    // Fails with FontMissing unless every face the game names can be had.
+    // Fails with platform::FontMissing unless every face the game names can
+    // be had.
     void check_installed();
 
   private:
     Font& open(std::string_view face, int pixels, bool bold, bool keeps_glyphs_apart = false);
-    FT_Face face_of(const std::string& file);
     int scale_;
-    FT_Library library_ = nullptr;
+    platform::Typefaces typefaces_; // outlives the fonts opened from it
     std::map<std::tuple<std::string, int, bool, bool>, std::unique_ptr<Font>> open_fonts_;
-    std::map<std::string, FT_Face> faces_; // by file
 };
 
 int text_width(Font& font, std::string_view text);

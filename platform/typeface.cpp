@@ -1,0 +1,270 @@
+#include "platform/typeface.h"
+
+#include "platform/platform.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SIZES_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+
+namespace dl::platform {
+
+namespace {
+
+// Opens up to `wanted` descriptors and closes them again: 0 when they could
+// all be had, else why the next could not.
+int descriptor_shortage(std::size_t wanted) {
+    std::vector<int> probes;
+    int shortage = 0;
+    while (probes.size() < wanted) {
+        const int probe = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (probe < 0) {
+            shortage = errno;
+            break;
+        }
+        probes.push_back(probe);
+    }
+    for (int probe : probes)
+        close(probe);
+    return shortage;
+}
+
+// With few file descriptors left fontconfig cannot read its caches and finds
+// no font, or a wrong one, and FreeType opens none: say that instead of that
+// a font is missing. Fontconfig holds a few files at once while it looks.
+void fail_if_out_of_descriptors(const std::string& doing) {
+    constexpr std::size_t descriptors_fontconfig_needs = 8;
+    const int shortage = descriptor_shortage(descriptors_fontconfig_needs);
+    if (shortage == EMFILE || shortage == ENFILE)
+        throw FontMissing("cannot " + doing + ": " + std::strerror(shortage));
+}
+
+// Faces that fontconfig may give for a name the game uses and that keep its
+// metrics, so captions fit the rectangles they were laid out for.
+bool acceptable_family(std::string_view requested, std::string_view found) {
+    if (found == requested)
+        return true;
+    return requested == "Arial" && found == "Liberation Sans";
+}
+
+std::string find_font_file(std::string_view face, bool bold) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY,
+                       reinterpret_cast<const FcChar8*>(std::string(face).c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    std::string file, family;
+    if (match) {
+        FcChar8* value = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch)
+            file = reinterpret_cast<const char*>(value);
+        if (FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch)
+            family = reinterpret_cast<const char*>(value);
+        FcPatternDestroy(match);
+    }
+    if (file.empty() || !acceptable_family(face, family)) {
+        fail_if_out_of_descriptors("look for the font " + std::string(face));
+        throw FontMissing("cannot find the font " + std::string(face) +
+                          (face == "Arial" ? " (or Liberation Sans, from fonts-liberation2)" : "") +
+                          (family.empty() ? "" : "; the closest installed face is " + family));
+    }
+    return file;
+}
+
+// Fontconfig's answer for a face, asked once in the program, whether by the
+// start-up's lookup thread or by a font being opened.
+std::string font_file(std::string_view face, bool bold) {
+    static std::mutex lock;
+    static std::map<std::pair<std::string, bool>, std::string> files;
+    const std::lock_guard hold(lock);
+    auto key = std::pair(std::string(face), bold);
+    if (auto found = files.find(key); found != files.end())
+        return found->second;
+    return files.emplace(key, find_font_file(face, bold)).first->second;
+}
+
+std::string freetype_failure(FT_Error error) {
+    return "FreeType error " + std::to_string(error);
+}
+
+// FreeType counts in 1/64 pixels.
+int round_pixels(FT_Pos value) {
+    return int((value + 32) >> 6);
+}
+
+// Font units at `pixels` to the em, rounded up to whole pixels.
+int ceil_pixels(long units, int pixels, int units_per_em) {
+    return int((units * pixels + units_per_em - 1) / units_per_em);
+}
+
+// The face's own ascent and descent in font units: the ones its OS/2 table
+// gives for the screen, which reach over every glyph of the face, or else
+// its horizontal header's.
+std::pair<long, long> ascent_and_descent(FT_Face face) {
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0)
+        return {os2->usWinAscent, os2->usWinDescent};
+    return {face->ascender, -face->descender};
+}
+
+FT_Size new_size(FT_Face face, const std::string& file, int pixels) {
+    FT_Size size = nullptr;
+    if (FT_Error error = FT_New_Size(face, &size))
+        throw FontMissing("cannot size the font file " + file + ": " + freetype_failure(error));
+    FT_Activate_Size(size);
+    if (FT_Error error = FT_Set_Char_Size(face, 0, FT_F26Dot6(pixels) * 64, 0, 0)) {
+        FT_Done_Size(size);
+        throw FontMissing("cannot size the font file " + file + ": " + freetype_failure(error));
+    }
+    return size;
+}
+
+} // namespace
+
+// Two sizes of one face even at the design size: a size hinted for black and
+// white and then for grey runs the face's set-up program again at each change.
+struct Typeface::Sizes {
+    FT_Face face = nullptr;
+    FT_Size design = nullptr; // measures; made the face's current one before each use
+    FT_Size drawn = nullptr;  // renders, at `scale` times the design size
+
+    ~Sizes() {
+        if (drawn)
+            FT_Done_Size(drawn);
+        if (design)
+            FT_Done_Size(design);
+    }
+};
+
+Typeface::Typeface(std::unique_ptr<Sizes> sizes, int ascent, int height)
+    : sizes_(std::move(sizes)), ascent_(ascent), height_(height) {}
+
+Typeface::~Typeface() = default;
+
+std::uint32_t Typeface::glyph_index(std::uint32_t code_point) const {
+    return FT_Get_Char_Index(sizes_->face, code_point);
+}
+
+Glyph Typeface::glyph(std::uint32_t index) const {
+    const FT_Face face = sizes_->face;
+    Glyph glyph;
+    // Its advance is the whole-pixel one that the face's full hinting (the
+    // hinting for black-and-white text, which also fits widths to the pixel
+    // grid) gives at the design size: what the stored rectangles were
+    // measured in.
+    FT_Activate_Size(sizes_->design);
+    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) == 0)
+        glyph.design_advance = round_pixels(face->glyph->advance.x);
+    // Drawn at its own size with its strokes hinted to the pixel rows only,
+    // it has an advance of its own, rounded to whole pixels.
+    FT_Activate_Size(sizes_->drawn);
+    const FT_GlyphSlot slot = face->glyph;
+    const bool loaded = FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) == 0;
+    if (loaded)
+        glyph.drawn_advance = round_pixels(slot->advance.x);
+    if (loaded && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
+        const FT_Bitmap& bitmap = slot->bitmap;
+        glyph.left = slot->bitmap_left;
+        glyph.top = slot->bitmap_top;
+        glyph.width = int(bitmap.width);
+        glyph.rows = bitmap.width > 0 ? int(bitmap.rows) : 0;
+        glyph.coverage.assign(std::size_t(glyph.width) * glyph.rows, 0);
+        for (int y = 0; y < glyph.rows; ++y) {
+            const unsigned char* source = bitmap.buffer + std::ptrdiff_t(y) * bitmap.pitch;
+            std::uint8_t* row = &glyph.coverage[std::size_t(y) * glyph.width];
+            for (int x = 0; x < glyph.width; ++x)
+                row[x] = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
+                             ? (source[x / 8] >> (7 - x % 8) & 1) * 255
+                             : source[x];
+        }
+    }
+    return glyph;
+}
+
+struct Typefaces::Renderer {
+    FT_Library library = nullptr;
+    std::map<std::string, FT_Face> faces; // by file
+
+    Renderer() {
+        if (FT_Error error = FT_Init_FreeType(&library))
+            throw PlatformError("cannot start the text renderer: " + freetype_failure(error));
+    }
+    ~Renderer() {
+        for (const auto& [file, face] : faces)
+            FT_Done_Face(face);
+        FT_Done_FreeType(library);
+    }
+
+    FT_Face face_of(const std::string& file) {
+        if (auto it = faces.find(file); it != faces.end())
+            return it->second;
+        FT_Face face = nullptr;
+        if (FT_Error error = FT_New_Face(library, file.c_str(), 0, &face)) {
+            fail_if_out_of_descriptors("open the font file " + file);
+            throw FontMissing("cannot open the font file " + file + ": " +
+                              freetype_failure(error));
+        }
+        return faces.emplace(file, face).first->second;
+    }
+};
+
+Typefaces::Typefaces() : renderer_(std::make_unique<Renderer>()) {}
+
+Typefaces::~Typefaces() = default;
+
+std::unique_ptr<Typeface> Typefaces::open(std::string_view family, bool bold, int pixels,
+                                          int scale) {
+    const std::string file = font_file(family, bold);
+    auto sizes = std::make_unique<Typeface::Sizes>();
+    sizes->face = renderer_->face_of(file);
+    sizes->design = new_size(sizes->face, file, pixels);
+    sizes->drawn = new_size(sizes->face, file, pixels * scale);
+    const auto [ascent, descent] = ascent_and_descent(sizes->face);
+    const int units_per_em = sizes->face->units_per_EM;
+    const int ascent_pixels = ceil_pixels(ascent, pixels, units_per_em);
+    const int height_pixels = ascent_pixels + ceil_pixels(descent, pixels, units_per_em);
+    return std::unique_ptr<Typeface>(new Typeface(std::move(sizes), ascent_pixels, height_pixels));
+}
+
+std::future<void> prepare_font_lookup(std::span<const std::string_view> families) {
+    // Short of descriptors, fontconfig's files on a thread would take those
+    // the display connection needs meanwhile, and the game could no longer
+    // tell why it failed: then fontconfig starts at the first lookup, alone.
+    constexpr std::size_t descriptors_both_need = 32;
+    if (descriptor_shortage(descriptors_both_need) != 0) {
+        std::promise<void> nothing_to_wait_for;
+        nothing_to_wait_for.set_value();
+        return nothing_to_wait_for.get_future();
+    }
+    // A failure here is found again, and reported, by the lookup itself.
+    // When no thread can be had (one process allowed), the lookup runs at
+    // the wait instead.
+    return std::async(std::launch::async | std::launch::deferred, [families] {
+        FcInit();
+        for (std::string_view face : families)
+            for (bool bold : {false, true}) {
+                try {
+                    font_file(face, bold);
+                } catch (const FontMissing&) {
+                }
+            }
+    });
+}
+
+} // namespace dl::platform
