@@ -5,10 +5,10 @@
 #include "formats/ole_native.h"
 #include "formats/stored_object.h"
 #include "platform/no_music.h"
-#include "platform/regular_file.h"
 
 #include <algorithm>
-#include <system_error>
+#include <stdexcept>
+#include <string>
 
 namespace dl::game::embedded {
 extern const std::span<const std::uint8_t> main_menu_object;
@@ -29,9 +29,9 @@ class NoMusicFile : public std::runtime_error {
 
 // The file is opened once and read whole, so the song that plays is the one
 // that was checked, whatever happens at its name meanwhile.
-platform::MidiSong read_song(const std::filesystem::path& midi_file) {
+platform::MidiSong read_song(platform::Platform& platform, const std::filesystem::path& midi_file) {
     const std::string name = midi_file.filename().string();
-    const platform::RegularFile file(midi_file);
+    const platform::RegularFile file = platform.open_file(midi_file);
     if (file.size() == 0)
         throw NoMusicFile(name + " is empty");
     if (file.size() > largest_midi_file)
@@ -80,9 +80,8 @@ std::filesystem::path MenuMusicObject::find_music_file(platform::Platform& platf
     for (const auto& directory : {program_directory, data_directory}) {
         // Whatever stands at the name is the file: reading it says why a
         // directory, a FIFO or a dangling link will not do.
-        std::error_code error;
         const auto candidate = directory / *name;
-        if (std::filesystem::exists(std::filesystem::symlink_status(candidate, error)))
+        if (platform.anything_at(candidate))
             return candidate;
     }
     throw NoMusicFile(*name + " is in neither " + program_directory.string() + " nor " +
@@ -92,7 +91,7 @@ std::filesystem::path MenuMusicObject::find_music_file(platform::Platform& platf
 void MenuMusicObject::do_default_verb(platform::Platform& platform) {
     playback_.reset();
     try {
-        playback_ = platform.play_music_looping(read_song(find_music_file(platform)));
+        playback_ = platform.play_music_looping(read_song(platform, find_music_file(platform)));
     } catch (const formats::DamagedObject& damage) {
         platform::say_no_music(std::string("the stored music object is damaged: ") + damage.what());
     } catch (const std::exception& failure) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/midi_song.h"
+#include "platform/regular_file.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -167,6 +168,15 @@ class Platform {
     virtual std::unique_ptr<MusicPlayback> play_music_looping(const MidiSong& song) = 0;
     // The directory that holds the running program.
     virtual std::filesystem::path program_directory() = 0;
+
+    // The files the game finds at run time (the menu's song). Both backends
+    // read the machine's own files, through these.
+    // Whether anything at all stands at `path`: a file, a directory, a FIFO,
+    // a link (dangling or not).
+    virtual bool anything_at(const std::filesystem::path& path);
+    // Opens a file for reading, once and without waiting; throws
+    // FileUnavailable when it cannot be opened or is no regular file.
+    virtual RegularFile open_file(const std::filesystem::path& path);
 };
 
 } // namespace dl::platform

@@ -1,0 +1,16 @@
+#include "platform/platform.h"
+
+#include <system_error>
+
+namespace dl::platform {
+
+bool Platform::anything_at(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+RegularFile Platform::open_file(const std::filesystem::path& path) {
+    return RegularFile(path);
+}
+
+} // namespace dl::platform
