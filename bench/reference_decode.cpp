@@ -1,7 +1,7 @@
 #include "bench/reference_decode.h"
 
-#include <algorithm>
-#include <cstring>
+#include "formats/gif_memory.h"
+
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -35,26 +35,10 @@ Pixels decode_jpeg_with_libjpeg_turbo(std::span<const std::uint8_t> bytes) {
     return pixels;
 }
 
-namespace {
-struct MemoryReader {
-    std::span<const std::uint8_t> bytes;
-    std::size_t position = 0;
-};
-
-int read_from_memory(GifFileType* gif, GifByteType* out, int wanted) {
-    auto* reader = static_cast<MemoryReader*>(gif->UserData);
-    const std::size_t count =
-        std::min(std::size_t(wanted), reader->bytes.size() - reader->position);
-    std::memcpy(out, reader->bytes.data() + reader->position, count);
-    reader->position += count;
-    return int(count);
-}
-} // namespace
-
 Pixels decode_gif_with_giflib(std::span<const std::uint8_t> bytes) {
-    MemoryReader reader{bytes};
+    formats::GifMemorySource source{bytes};
     int error = 0;
-    GifFileType* gif = DGifOpen(&reader, read_from_memory, &error);
+    GifFileType* gif = formats::open_gif_in_memory(source, &error);
     if (!gif || DGifSlurp(gif) != GIF_OK || gif->ImageCount < 1)
         throw std::runtime_error("giflib cannot read the picture: " +
                                  std::string(GifErrorString(error)));

@@ -9,10 +9,9 @@ namespace dl::formats {
 
 namespace {
 
-constexpr std::uint32_t end_of_chain = 0xFFFFFFFE;
-constexpr std::uint32_t free_sector = 0xFFFFFFFF;
-constexpr std::uint32_t header_size = 512;
-constexpr std::uint32_t entry_size = 128;
+using compound_file::end_of_chain;
+using compound_file::free_sector;
+using compound_file::header_size;
 constexpr std::uint32_t header_fat_slots = 109;
 
 std::uint16_t u16(std::span<const std::uint8_t> bytes, std::size_t offset) {
@@ -66,8 +65,8 @@ CompoundFile::CompoundFile(std::span<const std::uint8_t> file) : file_(file) {
     if (file.size() < header_size)
         throw DamagedObject("the compound file is " + std::to_string(file.size()) +
                             " bytes, shorter than its header");
-    static constexpr std::uint8_t signature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    if (!std::equal(std::begin(signature), std::end(signature), file.begin()))
+    if (!std::equal(std::begin(compound_file::signature), std::end(compound_file::signature),
+                    file.begin()))
         throw DamagedObject("the object is not a compound file");
     if (u16(file, 28) != 0xFFFE)
         throw DamagedObject("the compound file's byte order mark is wrong");
@@ -81,9 +80,9 @@ CompoundFile::CompoundFile(std::span<const std::uint8_t> file) : file_(file) {
     sector_size_ = 1u << sector_shift;
     if (u16(file, 32) != 6)
         throw DamagedObject("the compound file's mini sectors are not 64 bytes");
-    mini_sector_size_ = 64;
+    mini_sector_size_ = compound_file::mini_sector_size;
     mini_stream_cutoff_ = u32(file, 56);
-    if (mini_stream_cutoff_ != 4096)
+    if (mini_stream_cutoff_ != compound_file::mini_stream_cutoff)
         throw DamagedObject("the compound file's mini stream cutoff is not 4096");
     // The header fills the first sector's place; sector 0 comes after it.
     if (file.size() < sector_size_)
@@ -169,9 +168,9 @@ std::vector<std::uint8_t> CompoundFile::read_chain(std::uint32_t start,
 
 void CompoundFile::read_directory(std::uint32_t first_sector) {
     const auto bytes = read_chain(first_sector, "directory");
-    for (std::size_t at = 0; at < bytes.size(); at += entry_size)
-        entries_.push_back(
-            parse_entry(std::span(bytes).subspan(at, entry_size), sector_size_ == 512));
+    for (std::size_t at = 0; at < bytes.size(); at += compound_file::directory_entry_size)
+        entries_.push_back(parse_entry(
+            std::span(bytes).subspan(at, compound_file::directory_entry_size), sector_size_ == 512));
     if (entries_.empty() || entries_.front().kind != DirectoryEntry::Kind::root)
         throw DamagedObject("the compound file's directory has no root entry");
 }

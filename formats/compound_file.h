@@ -15,6 +15,21 @@
 
 namespace dl::formats {
 
+// The numbers of the compound file's layout that its reader checks and the
+// build's writer of the menu's object writes.
+namespace compound_file {
+inline constexpr std::uint8_t signature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+inline constexpr std::uint32_t header_size = 512; // and the sectors' size in version 3
+inline constexpr std::uint32_t mini_sector_size = 64;
+inline constexpr std::uint32_t mini_stream_cutoff = 4096;
+inline constexpr std::uint32_t directory_entry_size = 128;
+// What the FAT holds for a sector that is in no chain, that ends one, and
+// that is itself a sector of the FAT.
+inline constexpr std::uint32_t free_sector = 0xFFFFFFFF;
+inline constexpr std::uint32_t end_of_chain = 0xFFFFFFFE;
+inline constexpr std::uint32_t fat_sector_mark = 0xFFFFFFFD;
+} // namespace compound_file
+
 // Raised when a stored object is not what it should be; the text says where.
 class DamagedObject : public std::runtime_error {
   public:

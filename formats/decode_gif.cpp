@@ -2,6 +2,7 @@
 // transparency comes from the graphic control extension's index alone.
 
 #include "formats/decoders.h"
+#include "formats/gif_memory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,26 +10,29 @@
 #include <utility>
 #include <vector>
 
-#include <gif_lib.h>
+namespace dl::formats {
 
-namespace dl::formats::detail {
 namespace {
 
-struct MemoryReader {
-    std::span<const std::uint8_t> bytes;
-    std::size_t position = 0;
-};
-
 int read_from_memory(GifFileType* gif, GifByteType* out, int wanted) {
-    auto* reader = static_cast<MemoryReader*>(gif->UserData);
+    auto* source = static_cast<GifMemorySource*>(gif->UserData);
     const std::size_t count =
-        std::min(std::size_t(std::max(wanted, 0)), reader->bytes.size() - reader->position);
+        std::min(std::size_t(std::max(wanted, 0)), source->bytes.size() - source->position);
     if (count > 0) {
-        std::memcpy(out, reader->bytes.data() + reader->position, count);
-        reader->position += count;
+        std::memcpy(out, source->bytes.data() + source->position, count);
+        source->position += count;
     }
     return int(count);
 }
+
+} // namespace
+
+GifFileType* open_gif_in_memory(GifMemorySource& source, int* error) {
+    return DGifOpen(&source, read_from_memory, error);
+}
+
+namespace detail {
+namespace {
 
 struct GifCloser {
     void operator()(GifFileType* gif) const {
@@ -151,10 +155,9 @@ void read_to_the_end(GifFileType* gif, std::string_view asset_name) {
 } // namespace
 
 Picture decode_gif(std::span<const std::uint8_t> bytes, std::string_view asset_name) {
-    MemoryReader reader{bytes};
+    GifMemorySource source{bytes};
     int open_error = 0;
-    const std::unique_ptr<GifFileType, GifCloser> gif(
-        DGifOpen(&reader, read_from_memory, &open_error));
+    const std::unique_ptr<GifFileType, GifCloser> gif(open_gif_in_memory(source, &open_error));
     if (!gif) {
         fail(asset_name, "GIF: " + describe(open_error));
     }
@@ -199,4 +202,6 @@ Picture decode_gif(std::span<const std::uint8_t> bytes, std::string_view asset_n
     return picture;
 }
 
-} // namespace dl::formats::detail
+} // namespace detail
+
+} // namespace dl::formats

@@ -3,6 +3,7 @@
 // object, laid out sector by sector as the original container saved it. Also
 // writes a PNG of the object's picture to look at.
 //   menu_object OBJECT.bin PREVIEW.png PREVIEW_4X.png
+#include "formats/compound_file.h"
 #include "tools/music/byte_writer.h"
 
 #include <cairo.h>
@@ -18,15 +19,16 @@ namespace {
 
 using dl::tools::ByteWriter;
 
-constexpr std::uint32_t sector_size = 512;
-constexpr std::uint32_t mini_sector_size = 64;
+using dl::formats::compound_file::end_of_chain;
+using dl::formats::compound_file::fat_sector_mark;
+using dl::formats::compound_file::free_sector;
+using dl::formats::compound_file::mini_sector_size;
+constexpr std::uint32_t no_stream = dl::formats::DirectoryEntry::none;
+
+// A version 3 file: its sectors are as large as its header.
+constexpr std::uint32_t sector_size = dl::formats::compound_file::header_size;
 constexpr std::uint32_t sector_count = 39;
 constexpr std::uint32_t compound_file_size = sector_size * (1 + sector_count);
-
-constexpr std::uint32_t free_sector = 0xFFFFFFFF;
-constexpr std::uint32_t end_of_chain = 0xFFFFFFFE;
-constexpr std::uint32_t fat_sector_mark = 0xFFFFFFFD;
-constexpr std::uint32_t no_stream = 0xFFFFFFFF;
 
 constexpr std::uint32_t fat_sector = 0;
 constexpr std::uint32_t directory_sector = 1;
@@ -382,7 +384,7 @@ std::vector<std::uint8_t> compound_file(const std::vector<std::uint8_t>& present
 
     ByteWriter out;
     // header
-    for (std::uint8_t b : {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1})
+    for (std::uint8_t b : dl::formats::compound_file::signature)
         out.u8(b);
     out.zeros(16);
     out.u16(0x003E);
@@ -395,7 +397,7 @@ std::vector<std::uint8_t> compound_file(const std::vector<std::uint8_t>& present
     out.u32(1); // FAT sectors
     out.u32(directory_sector);
     out.u32(0);
-    out.u32(4096);
+    out.u32(dl::formats::compound_file::mini_stream_cutoff);
     out.u32(mini_fat_sector);
     out.u32(1);
     out.u32(end_of_chain); // no DIFAT
