@@ -3,12 +3,12 @@
 #include "game/manifest.h"
 #include "tests/assetfiles/format_readers.h"
 #include "tests/assetfiles/luminance.h"
+#include "tools/jpeg_memory/jpeg_memory.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <jpeglib.h>
 #include <map>
 #include <set>
 #include <type_traits>
@@ -83,31 +83,6 @@ const CatalogueEntry catalogue[] = {
      JpegExpected{2, 72, 1, 9, false, true}},
 };
 
-struct DecodedJpeg {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgb;
-};
-
-DecodedJpeg decode_jpeg(const Bytes& bytes) {
-    jpeg_decompress_struct cinfo;
-    jpeg_error_mgr error;
-    cinfo.err = jpeg_std_error(&error);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&cinfo);
-    DecodedJpeg out{int(cinfo.output_width), int(cinfo.output_height), {}};
-    out.rgb.resize(std::size_t(out.width) * std::size_t(out.height) * 3);
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row =
-            out.rgb.data() + std::size_t(cinfo.output_scanline) * std::size_t(out.width) * 3;
-        jpeg_read_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    return out;
-}
 
 void check_jpeg(const Bytes& bytes, const CatalogueEntry& entry, const JpegExpected& expected) {
     const JpegLayout jpeg = read_jpeg_layout(bytes);
@@ -158,7 +133,7 @@ void check_jpeg(const Bytes& bytes, const CatalogueEntry& entry, const JpegExpec
     EXPECT_EQ(jpeg.fill_bytes_before_end > 0, !expected.editor_segments)
         << "only the room background is brought to size by fill bytes";
 
-    const DecodedJpeg pixels = decode_jpeg(bytes);
+    const tools::JpegSamples pixels = tools::decompress_jpeg(bytes);
     EXPECT_EQ(pixels.width, entry.width);
     EXPECT_EQ(pixels.height, entry.height);
 }
@@ -561,13 +536,13 @@ TEST(Cursors, HotspotsSitOnTheSwordTipAndTheFingerTop) {
 }
 
 TEST(RoomBackground, DoorLeafEdgesLieOnTheDoorHotspot) {
-    const DecodedJpeg room = decode_jpeg(read_asset("room_background.jpg"));
+    const tools::JpegSamples room = tools::decompress_jpeg(read_asset("room_background.jpg"));
     auto column_brightness = [&](int x) {
         long sum = 0;
         for (int y = 240; y < 350; ++y)
             for (int c = 0; c < 3; ++c)
-                sum += room.rgb[(std::size_t(y) * std::size_t(room.width) + std::size_t(x)) * 3 +
-                                std::size_t(c)];
+                sum += room.samples[(std::size_t(y) * std::size_t(room.width) + std::size_t(x)) * 3 +
+                                    std::size_t(c)];
         return double(sum);
     };
     // The sharpest change of brightness near each side of the hotspot

@@ -1,13 +1,12 @@
 #include "tests/formats/fixtures.h"
 
+#include "tools/jpeg_memory/jpeg_memory.h"
+
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
 #include <gif_lib.h>
-#include <jpeglib.h>
 
 namespace dl::formats::testing {
 namespace {
@@ -56,52 +55,31 @@ std::size_t stride(int width, int bits_per_pixel) {
 
 Bytes encode_jpeg(int width, int height, const std::vector<Rgb>& samples,
                   const JpegOptions& options) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-
-    cinfo.image_width = JDIMENSION(width);
-    cinfo.image_height = JDIMENSION(height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = options.samples_are_ycbcr ? JCS_YCbCr : JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 100, TRUE);
-    const int luma_sampling = options.subsample_420 ? 2 : 1;
-    cinfo.comp_info[0].h_samp_factor = luma_sampling;
-    cinfo.comp_info[0].v_samp_factor = luma_sampling;
-    cinfo.restart_in_rows = options.restart_rows;
-    cinfo.write_Adobe_marker = options.adobe_marker ? TRUE : FALSE;
-    cinfo.density_unit = 1;
-    cinfo.X_density = UINT16(options.dots_per_inch);
-    cinfo.Y_density = UINT16(options.dots_per_inch);
-    cinfo.arith_code = options.arithmetic ? TRUE : FALSE;
-    if (options.progressive) {
-        jpeg_simple_progression(&cinfo);
-    }
-
-    jpeg_start_compress(&cinfo, TRUE);
-    if (options.photoshop_segment) {
-        const Bytes segment = photoshop_segment();
-        jpeg_write_marker(&cinfo, JPEG_APP0 + 13, segment.data(), unsigned(segment.size()));
-    }
-    std::vector<JSAMPLE> row(std::size_t(width) * 3);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        for (int x = 0; x < width; ++x) {
-            const Rgb& sample = samples[std::size_t(cinfo.next_scanline) * width + x];
-            std::copy(sample.begin(), sample.end(), &row[3 * std::size_t(x)]);
+    tools::JpegSamples image{width, height, {}};
+    for (const Rgb& sample : samples)
+        image.samples.insert(image.samples.end(), sample.begin(), sample.end());
+    const auto parameters = [&](jpeg_compress_struct& cinfo) {
+        jpeg_set_quality(&cinfo, 100, TRUE);
+        const int luma_sampling = options.subsample_420 ? 2 : 1;
+        cinfo.comp_info[0].h_samp_factor = luma_sampling;
+        cinfo.comp_info[0].v_samp_factor = luma_sampling;
+        cinfo.restart_in_rows = options.restart_rows;
+        cinfo.write_Adobe_marker = options.adobe_marker ? TRUE : FALSE;
+        cinfo.density_unit = 1;
+        cinfo.X_density = UINT16(options.dots_per_inch);
+        cinfo.Y_density = UINT16(options.dots_per_inch);
+        cinfo.arith_code = options.arithmetic ? TRUE : FALSE;
+        if (options.progressive)
+            jpeg_simple_progression(&cinfo);
+    };
+    const auto markers = [&](jpeg_compress_struct& cinfo) {
+        if (options.photoshop_segment) {
+            const Bytes segment = photoshop_segment();
+            jpeg_write_marker(&cinfo, JPEG_APP0 + 13, segment.data(), unsigned(segment.size()));
         }
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    Bytes out(buffer, buffer + size);
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
-    return out;
+    };
+    return tools::compress_jpeg(image, options.samples_are_ycbcr ? JCS_YCbCr : JCS_RGB, parameters,
+                                markers);
 }
 
 Bytes encode_gif(const GifPicture& picture) {

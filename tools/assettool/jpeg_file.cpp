@@ -1,11 +1,9 @@
 #include "tools/assettool/jpeg_file.h"
 
 #include "tools/assettool/paint.h"
+#include "tools/jpeg_memory/jpeg_memory.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <jpeglib.h>
 #include <stdexcept>
 #include <string>
 
@@ -24,20 +22,7 @@ struct CompressSettings {
     bool adobe_marker = false;
 };
 
-Bytes compress(const Image& image, const CompressSettings& settings) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr error;
-    cinfo.err = jpeg_std_error(&error);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-
-    cinfo.image_width = JDIMENSION(image.width);
-    cinfo.image_height = JDIMENSION(image.height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
+void set_up(jpeg_compress_struct& cinfo, const CompressSettings& settings, int width) {
     jpeg_set_linear_quality(&cinfo, settings.quality_scale, TRUE);
     if (settings.chroma_scale) {
         // The chrominance example table of the JPEG standard (Annex K), in natural order.
@@ -61,32 +46,30 @@ Bytes compress(const Image& image, const CompressSettings& settings) {
     }
     cinfo.optimize_coding = settings.optimise_tables ? TRUE : FALSE;
     // With 1x1 sampling an MCU is one block, so a row of blocks is this many MCUs.
-    cinfo.restart_interval = settings.restart_every_row ? unsigned((image.width + 7) / 8) : 0;
-    // Written by hand below so that it follows the editor metadata, as editors order them.
+    cinfo.restart_interval = settings.restart_every_row ? unsigned((width + 7) / 8) : 0;
+    // Written by hand after the start so that it follows the editor metadata,
+    // as editors order them.
     cinfo.write_Adobe_marker = FALSE;
+}
 
-    jpeg_start_compress(&cinfo, TRUE);
-    if (settings.adobe_marker) {
-        // "Adobe", version 100, no flags, colour transform 1 (YCbCr).
-        const JOCTET adobe[12] = {'A', 'd', 'o', 'b', 'e', 0, 100, 0, 0, 0, 0, 1};
-        jpeg_write_marker(&cinfo, JPEG_APP0 + 14, adobe, sizeof adobe);
-    }
-    std::vector<JSAMPLE> row(std::size_t(image.width) * 3);
-    for (int y = 0; y < image.height; ++y) {
+Bytes compress(const Image& image, const CompressSettings& settings) {
+    tools::JpegSamples samples{image.width, image.height, {}};
+    samples.samples.reserve(std::size_t(image.width) * image.height * 3);
+    for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
             const Argb c = image.at(x, y);
-            row[std::size_t(x) * 3] = JSAMPLE(red(c));
-            row[std::size_t(x) * 3 + 1] = JSAMPLE(green(c));
-            row[std::size_t(x) * 3 + 2] = JSAMPLE(blue(c));
+            samples.samples.insert(samples.samples.end(), {std::uint8_t(red(c)), std::uint8_t(green(c)),
+                                                           std::uint8_t(blue(c))});
         }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    Bytes out(buffer, buffer + size);
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
-    return out;
+    return tools::compress_jpeg(
+        samples, JCS_RGB, [&](jpeg_compress_struct& cinfo) { set_up(cinfo, settings, image.width); },
+        [&](jpeg_compress_struct& cinfo) {
+            if (settings.adobe_marker) {
+                // "Adobe", version 100, no flags, colour transform 1 (YCbCr).
+                const JOCTET adobe[12] = {'A', 'd', 'o', 'b', 'e', 0, 100, 0, 0, 0, 0, 1};
+                jpeg_write_marker(&cinfo, JPEG_APP0 + 14, adobe, sizeof adobe);
+            }
+        });
 }
 
 // The finest quality scale whose file `fits` accepts, tried from finest to
@@ -241,26 +224,13 @@ EncodedJpeg encode_editor_jpeg(const Image& image, int dots_per_inch, std::size_
 }
 
 Image decode_jpeg(std::span<const std::uint8_t> bytes) {
-    jpeg_decompress_struct cinfo;
-    jpeg_error_mgr error;
-    cinfo.err = jpeg_std_error(&error);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&cinfo);
-    Image out(int(cinfo.output_width), int(cinfo.output_height));
-    std::vector<JSAMPLE> row(std::size_t(out.width) * 3);
-    while (cinfo.output_scanline < cinfo.output_height) {
-        const int y = int(cinfo.output_scanline);
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_read_scanlines(&cinfo, rows, 1);
-        for (int x = 0; x < out.width; ++x)
-            out.at(x, y) = rgb(row[std::size_t(x) * 3], row[std::size_t(x) * 3 + 1],
-                               row[std::size_t(x) * 3 + 2]);
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
+    const tools::JpegSamples decoded = tools::decompress_jpeg(bytes);
+    Image out(decoded.width, decoded.height);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            const std::uint8_t* sample = &decoded.samples[(std::size_t(y) * out.width + x) * 3];
+            out.at(x, y) = rgb(sample[0], sample[1], sample[2]);
+        }
     return out;
 }
 
