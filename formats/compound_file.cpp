@@ -169,8 +169,9 @@ std::vector<std::uint8_t> CompoundFile::read_chain(std::uint32_t start,
 void CompoundFile::read_directory(std::uint32_t first_sector) {
     const auto bytes = read_chain(first_sector, "directory");
     for (std::size_t at = 0; at < bytes.size(); at += compound_file::directory_entry_size)
-        entries_.push_back(parse_entry(
-            std::span(bytes).subspan(at, compound_file::directory_entry_size), sector_size_ == 512));
+        entries_.push_back(
+            parse_entry(std::span(bytes).subspan(at, compound_file::directory_entry_size),
+                        sector_size_ == 512));
     if (entries_.empty() || entries_.front().kind != DirectoryEntry::Kind::root)
         throw DamagedObject("the compound file's directory has no root entry");
 }

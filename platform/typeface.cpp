@@ -217,8 +217,7 @@ struct Typefaces::Renderer {
         FT_Face face = nullptr;
         if (FT_Error error = FT_New_Face(library, file.c_str(), 0, &face)) {
             fail_if_out_of_descriptors("open the font file " + file);
-            throw FontMissing("cannot open the font file " + file + ": " +
-                              freetype_failure(error));
+            throw FontMissing("cannot open the font file " + file + ": " + freetype_failure(error));
         }
         return faces.emplace(file, face).first->second;
     }

@@ -1,11 +1,12 @@
 // Fonts and the layout of captions. Faces and their glyphs come from the
-// machine's typefaces (platform/typeface.h). Text is measured as the windows' stored rectangles were laid out, at the design
-// size: a line is as high as the face's ascent and descent, each rounded up
-// to whole pixels, and as wide as the whole-pixel hinted advances of its
-// glyphs (the hinting for black-and-white text, which fits each width to
-// the pixel grid), with no kerning. Drawn N times as large, a line measures
-// exactly N times that. Its glyphs, rendered at the size drawn with their
-// own spacing, are spread evenly over the width the line measures.
+// machine's typefaces (platform/typeface.h). Text is measured as the
+// windows' stored rectangles were laid out, at the design size: a line is as
+// high as the face's ascent and descent, each rounded up to whole pixels,
+// and as wide as the whole-pixel hinted advances of its glyphs (the hinting
+// for black-and-white text, which fits each width to the pixel grid), with
+// no kerning. Drawn N times as large, a line measures exactly N times that.
+// Its glyphs, rendered at the size drawn with their own spacing, are spread
+// evenly over the width the line measures.
 #pragma once
 
 #include "platform/platform.h"
@@ -41,11 +42,12 @@ struct TextCoverage {
     std::vector<std::uint8_t> alpha;
 };
 
-// One face at one pixel size, drawn `scale` times as large. A font that keeps its
-// glyphs apart, for the title bars, nothing being fitted to them, is spaced
-// by the advances of the size it is drawn at, and moves a glyph on by whole
-// pixels where its ink would touch the ink before it (a bold face's "ry" or
-// "ta" at a title's small size); its lines measure what they then take.
+// One face at one pixel size, drawn `scale` times as large. A font that
+// keeps its glyphs apart, for the title bars, nothing being fitted to them,
+// is spaced by the advances of the size it is drawn at, and moves a glyph on
+// by whole pixels where its ink would touch the ink before it (a bold face's
+// "ry" or "ta" at a title's small size); its lines measure what they then
+// take.
 class Font {
   public:
     Font(std::unique_ptr<platform::Typeface> face, int scale, bool keeps_glyphs_apart = false);

@@ -83,7 +83,6 @@ const CatalogueEntry catalogue[] = {
      JpegExpected{2, 72, 1, 9, false, true}},
 };
 
-
 void check_jpeg(const Bytes& bytes, const CatalogueEntry& entry, const JpegExpected& expected) {
     const JpegLayout jpeg = read_jpeg_layout(bytes);
     EXPECT_EQ(jpeg.markers.front(), 0xD8);
@@ -541,8 +540,9 @@ TEST(RoomBackground, DoorLeafEdgesLieOnTheDoorHotspot) {
         long sum = 0;
         for (int y = 240; y < 350; ++y)
             for (int c = 0; c < 3; ++c)
-                sum += room.samples[(std::size_t(y) * std::size_t(room.width) + std::size_t(x)) * 3 +
-                                    std::size_t(c)];
+                sum +=
+                    room.samples[(std::size_t(y) * std::size_t(room.width) + std::size_t(x)) * 3 +
+                                 std::size_t(c)];
         return double(sum);
     };
     // The sharpest change of brightness near each side of the hotspot

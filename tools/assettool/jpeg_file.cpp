@@ -58,11 +58,13 @@ Bytes compress(const Image& image, const CompressSettings& settings) {
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
             const Argb c = image.at(x, y);
-            samples.samples.insert(samples.samples.end(), {std::uint8_t(red(c)), std::uint8_t(green(c)),
-                                                           std::uint8_t(blue(c))});
+            samples.samples.insert(
+                samples.samples.end(),
+                {std::uint8_t(red(c)), std::uint8_t(green(c)), std::uint8_t(blue(c))});
         }
     return tools::compress_jpeg(
-        samples, JCS_RGB, [&](jpeg_compress_struct& cinfo) { set_up(cinfo, settings, image.width); },
+        samples, JCS_RGB,
+        [&](jpeg_compress_struct& cinfo) { set_up(cinfo, settings, image.width); },
         [&](jpeg_compress_struct& cinfo) {
             if (settings.adobe_marker) {
                 // "Adobe", version 100, no flags, colour transform 1 (YCbCr).

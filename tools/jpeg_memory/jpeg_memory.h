@@ -31,7 +31,6 @@ JpegSamples decompress_jpeg(std::span<const std::uint8_t> bytes);
 // libjpeg writes itself and before the first scan.
 using JpegSetUp = std::function<void(jpeg_compress_struct&)>;
 std::vector<std::uint8_t> compress_jpeg(const JpegSamples& image, J_COLOR_SPACE space,
-                                        const JpegSetUp& parameters,
-                                        const JpegSetUp& markers = {});
+                                        const JpegSetUp& parameters, const JpegSetUp& markers = {});
 
 } // namespace dl::tools
