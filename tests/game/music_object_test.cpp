@@ -18,8 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace midi_fixture;
 
-// A platform that only knows where the program is and what it was asked to
-// play; each playback it hands out reports its own end.
+// A platform that only knows where the program is, what it was asked to play
+// and which files were opened through it (one it hides is not there); each
+// playback it hands out reports its own end.
 class MusicOnlyPlatform final : public platform::Platform {
   public:
     struct Playback final : platform::MusicPlayback {
@@ -49,6 +50,16 @@ class MusicOnlyPlatform final : public platform::Platform {
         return std::make_unique<Playback>(playbacks_ended);
     }
     fs::path program_directory() override { return program_dir; }
+
+    std::optional<fs::path> hidden;
+    std::vector<fs::path> opened;
+    bool anything_at(const fs::path& path) override {
+        return path != hidden && Platform::anything_at(path);
+    }
+    platform::RegularFile open_file(const fs::path& path) override {
+        opened.push_back(path);
+        return Platform::open_file(path);
+    }
 
     [[noreturn]] static void not_needed() { throw std::logic_error("not needed by music"); }
     platform::PixelRect screen_rect() override { not_needed(); }
@@ -120,6 +131,17 @@ TEST_F(MenuMusic, PlaysTheFileBesideTheProgramFirst) {
     auto object = make_object();
     EXPECT_EQ(start(object), "");
     EXPECT_EQ(platform.pitches_played(), std::vector<int>{beside_program});
+}
+
+// The song is found and read through the platform, never past it.
+TEST_F(MenuMusic, FindsAndReadsTheSongThroughThePlatform) {
+    put_music_in(root / "bin", beside_program);
+    put_music_in(root / "share", in_data_directory);
+    platform.hidden = root / "bin" / "mainmenu.mid";
+    auto object = make_object();
+    EXPECT_EQ(start(object), "");
+    EXPECT_EQ(platform.pitches_played(), std::vector<int>{in_data_directory});
+    EXPECT_EQ(platform.opened, std::vector<fs::path>{root / "share" / "mainmenu.mid"});
 }
 
 TEST_F(MenuMusic, FallsBackToTheDataDirectory) {
