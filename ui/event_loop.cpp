@@ -30,7 +30,7 @@ void Application::run_step(const std::function<void()>& step) {
     } catch (ProgramEnded&) {
         finish_program();
     }
-    decoded_ahead_.clear();
+    toolkit_.pictures().let_go_of_ahead({});
 }
 
 int Application::run(Handler start_up) {
@@ -75,7 +75,7 @@ void Application::wait_and_handle(bool timers_tick) {
     show_due_tool_tip();
     present_changed_windows();
     // The windows this turn loaded hold the pictures decoded for them.
-    decoded_ahead_.clear();
+    toolkit_.pictures().let_go_of_ahead({});
 }
 
 std::optional<std::uint64_t> Application::next_deadline() const {

@@ -29,7 +29,7 @@ constexpr int title_bar_grip = 40;
 platform::PixelPoint keeping_title_bar_reachable(platform::PixelPoint corner, const Window& window,
                                                  platform::PixelRect desktop) {
     int width = window.outer_rect().width;
-    int grip = std::min(width, title_bar_grip * window.application().pixel_scale());
+    int grip = std::min(width, title_bar_grip * window.toolkit().pixel_scale());
     return {std::clamp(corner.x, desktop.x + grip - width, desktop.x + desktop.width - grip),
             std::clamp(corner.y, desktop.y, desktop.y + desktop.height - window.insets().top)};
 }
