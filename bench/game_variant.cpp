@@ -31,6 +31,7 @@
 #include "game/room.h"
 #include "game/window_list.h"
 #include "platform/sdl/sdl_platform.h"
+#include "ui/application.h"
 
 #include <array>
 #include <cstdio>

@@ -16,6 +16,7 @@
 #include "game/room.h"
 #include "game/window_list.h"
 #include "platform/sdl/sdl_platform.h"
+#include "ui/application.h"
 
 #include <iostream>
 #include <memory>
@@ -46,7 +47,8 @@ int run(int rounds, int scale) {
     platform::SdlPlatform platform({.sound = true, .scale = scale});
     ui::Application app(platform, game::window_list());
     app.toolkit().fonts().check_installed();
-    const ui::PictureScale scale{app.toolkit().twips_per_pixel(), app.toolkit().pixel_scale()};
+    const ui::PictureScale game_scale{app.toolkit().twips_per_pixel(),
+                                      app.toolkit().pixel_scale()};
     const ui::WindowDescription* const room[] = {&game::frmDemo1};
 
     const std::vector<ui::PictureRef> properties = room_picture_properties();
@@ -61,7 +63,7 @@ int run(int rounds, int scale) {
                 distinct.push_back(asset);
         }
 
-    const auto game_decoding = [&] { ui::decode_pictures_of(room, scale); };
+    const auto game_decoding = [&] { ui::decode_pictures_of(room, game_scale); };
     const auto library_decoding = [&] {
         for (const formats::Asset* asset : distinct)
             if (asset->kind == formats::AssetKind::jpeg)
