@@ -167,6 +167,14 @@ constexpr StoredColour light_grey = stored_rgb(0xC0, 0xC0, 0xC0);
 constexpr FontDescription speech_font{"Arial", 12.0f, 700};
 constexpr std::string_view door_tip = "Door to Governor's Mansion";
 
+// The door's rectangle: both hotspots lie on it, and the black doorway that
+// shows once it opens fills it but for its last column of pixels.
+struct DoorRect {
+    Twips left, top, width, height;
+};
+constexpr DoorRect door{2265, 3495, 1095, 1860};
+constexpr Twips doorway_width = door.width - 15;
+
 constexpr ControlDescription timer(std::string_view name, int interval_ms, Handler on_timer) {
     return {.name = name,
             .kind = ControlKind::Timer,
@@ -233,19 +241,19 @@ const ControlDescription controls[] = {
     sprite(frame_at_the_door, assets::walk_up, 2400, 4560, 750, 1410),
     {.name = "lblDoorwayTrigger",
      .kind = ControlKind::Label,
-     .left = 2265,
-     .top = 3495,
-     .width = 1095,
-     .height = 1860,
+     .left = door.left,
+     .top = door.top,
+     .width = door.width,
+     .height = door.height,
      .tool_tip = door_tip,
      .back_style = BackStyle::Transparent,
      .on_click = walk_to_door},
     {.name = "lblDoorOpener",
      .kind = ControlKind::Label,
-     .left = 2265,
-     .top = 3495,
-     .width = 1095,
-     .height = 1860,
+     .left = door.left,
+     .top = door.top,
+     .width = door.width,
+     .height = door.height,
      .tool_tip = door_tip,
      .back_style = BackStyle::Transparent,
      .back_color = magenta,
@@ -276,10 +284,10 @@ const ControlDescription controls[] = {
     sprite(1, assets::walk_together, 360, 5160, 600, 1410),
     {.name = "shpDoor",
      .kind = ControlKind::Shape,
-     .left = 2265,
-     .top = 3495,
-     .width = 1080,
-     .height = 1860,
+     .left = door.left,
+     .top = door.top,
+     .width = doorway_width,
+     .height = door.height,
      .visible = false,
      .back_style = BackStyle::Opaque,
      .back_color = black,
