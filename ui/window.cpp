@@ -143,7 +143,9 @@ void Control::set_enabled(bool enabled) {
     if (enabled_ == enabled)
         return;
     enabled_ = enabled;
-    window_.invalidate();
+    // A control that draws nothing (a timer) changes no pixel by it.
+    if (traits().draw)
+        window_.invalidate();
 }
 
 void Control::restart_countdown(std::uint64_t now) {
