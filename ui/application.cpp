@@ -10,8 +10,7 @@ Application::Application(platform::Platform& platform,
                          std::span<const WindowDescription* const> window_list,
                          PicturesAhead first_pictures)
     : platform_(platform),
-      toolkit_(platform, std::move(first_pictures),
-               [this](platform::WindowHandle window) { forget_window(window); }),
+      toolkit_(platform, std::move(first_pictures), *this),
       forms_(*this, toolkit_, window_list) {}
 
 Application::~Application() {
@@ -19,33 +18,15 @@ Application::~Application() {
     forms_.unload_all();
 }
 
-std::vector<Window*> Application::loaded_windows() const {
-    std::vector<Window*> windows;
-    forms_.add_loaded_windows(windows);
-    for (auto& box : message_boxes_)
-        windows.push_back(box->window.get());
-    return windows;
+void Application::window_made(const Window&) {
+    loaded_windows_known_ = false;
 }
 
-Window* Application::window_for(platform::WindowHandle handle) const {
-    // Events for no window (keys while no window of the game has the focus)
-    // must not reach a window that has not been shown yet.
-    if (!handle)
-        return nullptr;
-    for (Window* window : loaded_windows())
-        if (window->handle() == handle)
-            return window;
-    return nullptr;
-}
-
-void Application::forget_window(platform::WindowHandle window) {
-    tip_.leave(window);
-    drag_.forget(window);
-    press_.forget(window);
-}
-
-bool Application::takes_input(const Window& window) const {
-    return message_boxes_.empty() || message_boxes_.back()->window.get() == &window;
+void Application::window_gone(const Window& window) {
+    tip_.leave(window.handle());
+    drag_.forget(window.handle());
+    press_.forget(window.handle());
+    loaded_windows_known_ = false;
 }
 
 } // namespace dl::ui

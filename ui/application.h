@@ -24,7 +24,7 @@
 
 namespace dl::ui {
 
-class Application final : public Script {
+class Application final : public Script, private ToolkitOwner {
   public:
     // `first_pictures`: those of the first window, decoding since before the
     // platform opened.
@@ -61,7 +61,7 @@ class Application final : public Script {
     std::optional<std::uint64_t> next_deadline() const;
 
     // Every loaded window, in the order of the window list, the box last.
-    std::vector<Window*> loaded_windows() const;
+    const std::vector<Window*>& loaded_windows() const;
 
     // The delay before a tip shows under a resting pointer.
     static constexpr std::uint64_t tool_tip_delay_ms = ui::tool_tip_delay_ms;
@@ -77,7 +77,8 @@ class Application final : public Script {
     void fire_due_timers(std::uint64_t now);
     void present_changed_windows();
     void finish_program();
-    void forget_window(platform::WindowHandle window);
+    void window_made(const Window& window) override;
+    void window_gone(const Window& window) override;
 
     // The player's input.
     void handle_mouse_down(Window& window, platform::PixelPoint point);
@@ -102,6 +103,10 @@ class Application final : public Script {
     // The window whose handler runs now: a message box it opens is its own.
     platform::WindowHandle acting_window_ = 0;
     std::vector<std::unique_ptr<MessageBox>> message_boxes_;
+    // The loaded windows, found again only after one came or went: the loop
+    // asks for them several times a turn.
+    mutable std::vector<Window*> loaded_windows_;
+    mutable bool loaded_windows_known_ = false;
 };
 
 } // namespace dl::ui

@@ -10,19 +10,26 @@
 #include "ui/text.h"
 
 #include <cstdint>
-#include <functional>
 
 namespace dl::ui {
 
 class Control;
 class Window;
 
+// What the toolkit tells the one that owns it and runs its event loop.
+class ToolkitOwner {
+  public:
+    // A window was built, or is going away: nothing may point at it then.
+    virtual void window_made(const Window& window) = 0;
+    virtual void window_gone(const Window& window) = 0;
+
+  protected:
+    ~ToolkitOwner() = default;
+};
+
 class Toolkit {
   public:
-    // `window_gone` hears of every window that goes, so that nothing keeps
-    // pointing at it.
-    Toolkit(platform::Platform& platform, PicturesAhead first_pictures,
-            std::function<void(platform::WindowHandle)> window_gone);
+    Toolkit(platform::Platform& platform, PicturesAhead first_pictures, ToolkitOwner& owner);
     Toolkit(const Toolkit&) = delete;
     Toolkit& operator=(const Toolkit&) = delete;
 
@@ -44,7 +51,8 @@ class Toolkit {
     // In which order timers due at the same moment tick: the one switched on
     // or restarted first.
     std::uint64_t next_timer_sequence(Badge<Control>) { return ++timer_sequence_; }
-    void forget_window(Badge<Window>, platform::WindowHandle window) { window_gone_(window); }
+    void window_made(Badge<Window>, const Window& window) { owner_.window_made(window); }
+    void forget_window(Badge<Window>, const Window& window) { owner_.window_gone(window); }
 
   private:
     platform::Platform& platform_;
@@ -52,7 +60,7 @@ class Toolkit {
     int pixel_scale_;
     Fonts fonts_;
     Pictures pictures_;
-    std::function<void(platform::WindowHandle)> window_gone_;
+    ToolkitOwner& owner_;
     std::uint64_t timer_sequence_ = 0;
 };
 

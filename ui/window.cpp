@@ -191,6 +191,7 @@ Window::Window(Toolkit& toolkit, const WindowDescription& description,
         Control* container = control.container.empty() ? nullptr : find_control(control.container);
         controls_.push_back(std::make_unique<Control>(*this, control, container));
     }
+    toolkit.window_made({}, *this);
 }
 
 void Window::open_native_window() {
@@ -214,7 +215,7 @@ void Window::open_native_window() {
 }
 
 Window::~Window() {
-    toolkit_.forget_window({}, handle_);
+    toolkit_.forget_window({}, *this);
     if (handle_)
         toolkit_.platform().destroy_window(handle_);
 }

@@ -4,6 +4,7 @@
 #include "ui/application.h"
 
 #include <type_traits>
+#include <utility>
 
 namespace dl::ui {
 namespace {
@@ -26,7 +27,7 @@ static_assert(!std::is_constructible_v<Script>, "a script is only ever the appli
 
 template <typename Hooks>
 concept forgets_windows_for_anyone =
-    requires(Hooks& toolkit) { toolkit.forget_window({}, platform::WindowHandle{}); };
+    requires(Hooks& toolkit) { toolkit.forget_window({}, std::declval<const Window&>()); };
 template <typename Hooks>
 concept orders_timers_for_anyone = requires(Hooks& toolkit) { toolkit.next_timer_sequence({}); };
 template <typename Hooks>
