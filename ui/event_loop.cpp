@@ -276,7 +276,7 @@ void Application::handle_mouse_down(Window& window, platform::PixelPoint point) 
         }
         return;
     }
-    Control* receiver = window.receiver_at(to_client(window, point));
+    Control* receiver = window.receiver_under(point);
     press_.begin(window.handle(), receiver, false);
     if (receiver && receiver->traits().pressable) {
         window.set_focus(receiver);
@@ -297,9 +297,7 @@ void Application::handle_mouse_up(Window& window, platform::PixelPoint point) {
             handle_close_request(window);
         return;
     }
-    if (!window.client_rect().contains(point))
-        return;
-    const Control* receiver = window.receiver_at(to_client(window, point));
+    const Control* receiver = window.receiver_under(point);
     // Click comes when the button is pressed and released over one receiver;
     // it goes to that receiver alone, handled or not.
     if (receiver && receiver == press_.receiver())
@@ -329,8 +327,7 @@ void Application::handle_mouse_move(Window& window, platform::PixelPoint point) 
             previous->set_tool_tip(std::nullopt);
     tip_.enter(window.handle());
     platform::PixelPoint client = to_client(window, point);
-    const Control* receiver =
-        window.client_rect().contains(point) ? window.receiver_at(client) : nullptr;
+    const Control* receiver = window.receiver_under(point);
     if (press_.holds_button_in(window.handle()))
         window.set_pressed(receiver == press_.receiver() ? window.find_control(receiver->name())
                                                          : nullptr);

@@ -378,6 +378,13 @@ Control* Window::receiver_at(platform::PixelPoint point) {
     }
 }
 
+Control* Window::receiver_under(platform::PixelPoint outer_point) {
+    const platform::PixelRect client = client_rect();
+    if (!client.contains(outer_point))
+        return nullptr;
+    return receiver_at({outer_point.x - client.x, outer_point.y - client.y});
+}
+
 bool Window::focusable(const Control& c) const {
     // Also a control that lies wholly outside the client area: the menu's
     // music object takes its turn after Exit, unseen, and does nothing with

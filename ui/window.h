@@ -179,6 +179,9 @@ class Window {
     // The receiver of a click at a point of the client area: a control, or
     // null for the window itself.
     Control* receiver_at(platform::PixelPoint client_point);
+    // The same at a point of the whole window, frame included: null over the
+    // frame as over the window itself.
+    Control* receiver_under(platform::PixelPoint outer_point);
 
     // The window exactly as it shows on the screen.
     Surface& composed();
