@@ -81,6 +81,35 @@ TEST(StartUp, PicturesDecodedAheadAreTheOnesTheSplashShowsAtItsScaleAndGoWithIt)
     }
 }
 
+// What the room and the inventory draw was made while the menu waited, at
+// the game's scale: the enlarged background and figures, the stretched mat.
+TEST(StartUp, TheRoomLoadsWithEveryPictureItDrawsDecodedAheadAtTheGamesScale) {
+    for (float twips_per_pixel : {15.0f, 7.5f, 3.75f}) {
+        Harness game({3840, 2160}, twips_per_pixel);
+        game.platform.program_dir = DL_BUILD_DIR;
+        game.start();
+        game.key("frmSplash", ' ');
+        std::vector<std::shared_ptr<const ui::Surface>> ahead;
+        game.act([&] {
+            game.app->show("frmDemo1");
+            const auto held = game.app->toolkit().pictures().held_ahead();
+            ahead.assign(held.begin(), held.end());
+        });
+        int drawn = 0;
+        for (const char* window : {"frmDemo1", "frmInventory"})
+            for (const auto& control : game.window(window).controls()) {
+                const ui::Surface* picture = control->drawn_picture();
+                if (!picture)
+                    continue;
+                ++drawn;
+                EXPECT_TRUE(std::ranges::any_of(ahead, [&](auto& held) { return held.get() == picture; }))
+                    << control->name() << " made on the event loop at " << twips_per_pixel
+                    << " twips per pixel";
+            }
+        EXPECT_EQ(drawn, 13) << "the room's twelve pictures and the inventory's mat";
+    }
+}
+
 TEST(StartUp, PicturesDecodedWhileAWindowWaitsGoWithTheWindowsThatShowThem) {
     Game game;
     game.to_menu();
