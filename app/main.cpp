@@ -7,12 +7,14 @@
 #include "platform/sdl/sdl_music.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/session_bus.h"
+#include "ui/application.h"
 
 #include <sys/resource.h>
 
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -45,12 +47,11 @@ int play(const dl::app::PlayOptions& options) {
         // Fontconfig reads its caches, and the first window's pictures are
         // decoded, while SDL opens the display.
         auto font_lookup = ui::prepare_font_lookup();
-        auto first_pictures = ui::decode_pictures_ahead({&game::first_window()});
+        ui::PicturesAhead first_pictures({&game::first_window()});
         platform::SdlPlatform platform({.sound = options.sound, .scale = options.scale});
         font_lookup.wait();
-        ui::Application app(platform, game::window_list());
-        app.adopt_decoded(first_pictures.get());
-        app.fonts().check_installed();
+        ui::Application app(platform, game::window_list(), std::move(first_pictures));
+        app.toolkit().fonts().check_installed();
         const int status = app.run(game::start_up);
         // The windows have gone; the music, the cursors and the display are
         // closed on the way out, but never for longer than the grace.

@@ -31,6 +31,7 @@
 #include "game/room.h"
 #include "game/window_list.h"
 #include "platform/sdl/sdl_platform.h"
+#include "ui/application.h"
 
 #include <array>
 #include <cstdio>
@@ -48,10 +49,10 @@ bool is_window(ui::Application& app, std::string_view name, platform::WindowHand
     return form && form->loaded() && form->window().handle() == handle;
 }
 
-void show_menu(ui::Application& app) {
+void show_menu(ui::Script& app) {
     app.show("frmMainMenu");
 }
-void show_room(ui::Application& app) {
+void show_room(ui::Script& app) {
     app.show("frmDemo1");
 }
 
@@ -120,12 +121,12 @@ class WalkDriver {
 
     struct ClickRecorder {
         WalkDriver& driver;
-        void operator()(ui::Application& app) const { driver.recorded_click(app); }
+        void operator()(ui::Script& app) const { driver.recorded_click(app); }
     };
     struct TickRecorder {
         WalkDriver& driver;
         std::size_t row;
-        void operator()(ui::Application& app) const { driver.recorded_tick(row, app); }
+        void operator()(ui::Script& app) const { driver.recorded_tick(row, app); }
     };
 
     template <std::size_t... Rows>
@@ -147,12 +148,12 @@ class WalkDriver {
         }
     }
 
-    void recorded_click(ui::Application& app) {
+    void recorded_click(ui::Script& app) {
         log_.push_back({int(log_.size()) + 1, monotonic_ns(), {}});
         game_click_(app);
     }
 
-    void recorded_tick(std::size_t row, ui::Application& app) {
+    void recorded_tick(std::size_t row, ui::Script& app) {
         log_.back().ticks_ns.push_back(monotonic_ns());
         game_ticks_[row](app);
         if (row + 1 == chain_timers.size())
@@ -249,24 +250,23 @@ int run(int argc, char** argv) {
     // As the program's own main does, with the platform seen through the recorder.
     platform::keep_session_bus_from_being_launched();
     auto font_lookup = ui::prepare_font_lookup();
-    auto first_pictures =
-        ui::decode_pictures_ahead({mode == "menu" ? &game::frmMainMenu : &game::first_window()});
+    ui::PicturesAhead first_pictures(
+        {mode == "menu" ? &game::frmMainMenu : &game::first_window()});
     platform::SdlPlatform sdl;
     font_lookup.wait();
     RecordingPlatform platform(sdl);
     if (mode == "walks") {
         WalkDriver driver(platform, walks);
         ui::Application app(platform, driver.window_list());
-        app.fonts().check_installed();
+        app.toolkit().fonts().check_installed();
         driver.attach(app);
         const int status = app.run(show_room);
         driver.print(std::cout);
         return status;
     }
     moment("sdl");
-    ui::Application app(platform, game::window_list());
-    app.adopt_decoded(first_pictures.get());
-    app.fonts().check_installed();
+    ui::Application app(platform, game::window_list(), std::move(first_pictures));
+    app.toolkit().fonts().check_installed();
     moment("fonts");
     platform.on_call = moment;
     platform.on_present = [&](platform::WindowHandle, std::int64_t, bool first) {

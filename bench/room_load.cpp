@@ -6,8 +6,8 @@
 // load is the whole Load of frmDemo1 (its 34 controls, its pictures,
 // its window and its Load handler, which loads the hidden inventory), decode
 // is the game's own decoding of the room's pictures into the pictures it
-// draws (Application::picture_for, at the game's scale), as the Load asks for them, with nothing
-// decoded beforehand, and reference is the libraries
+// draws (ui::decode_pictures_of, at the game's scale, as the decoding ahead
+// does it), with nothing decoded beforehand, and reference is the libraries
 // decoding each distinct JPEG and GIF among them once, as the game's sharing
 // of identical copies does.
 
@@ -16,6 +16,7 @@
 #include "game/room.h"
 #include "game/window_list.h"
 #include "platform/sdl/sdl_platform.h"
+#include "ui/application.h"
 
 #include <iostream>
 #include <memory>
@@ -45,7 +46,10 @@ template <typename Step> std::int64_t timed(Step&& step) {
 int run(int rounds, int scale) {
     platform::SdlPlatform platform({.sound = true, .scale = scale});
     ui::Application app(platform, game::window_list());
-    app.fonts().check_installed();
+    app.toolkit().fonts().check_installed();
+    const ui::PictureScale game_scale{app.toolkit().twips_per_pixel(),
+                                      app.toolkit().pixel_scale()};
+    const ui::WindowDescription* const room[] = {&game::frmDemo1};
 
     const std::vector<ui::PictureRef> properties = room_picture_properties();
     std::vector<const formats::Asset*> distinct;
@@ -59,14 +63,7 @@ int run(int rounds, int scale) {
                 distinct.push_back(asset);
         }
 
-    const auto game_decoding = [&] {
-        // Held to the end, as the loaded room holds them, so that identical
-        // copies share one decoding here too.
-        std::vector<std::shared_ptr<const ui::Surface>> held;
-        for (const ui::PictureRef& property : properties)
-            if (auto picture = app.picture_for(property, app.pixel_scale()))
-                held.push_back(std::move(picture));
-    };
+    const auto game_decoding = [&] { ui::decode_pictures_of(room, game_scale); };
     const auto library_decoding = [&] {
         for (const formats::Asset* asset : distinct)
             if (asset->kind == formats::AssetKind::jpeg)

@@ -1,7 +1,7 @@
 #include "game/inventory.h"
 
 #include "game/catalogue.h"
-#include "ui/application.h"
+#include "ui/script.h"
 
 namespace dl::game {
 
@@ -11,7 +11,7 @@ namespace {
 
 // The key lies under the doormat. The room is reached by its name at every
 // step; the inventory and its doormat stay as they are.
-void find_key(Application& app) {
+void find_key(Script& app) {
     app.form("frmDemo1")["lblKey"].set_visible(true);
     app.form("frmDemo1")["timKey"].set_enabled(true);
     app.form("frmDemo1")["lblDoorOpener"].set_visible(false);

@@ -5,7 +5,7 @@
 #include "game/music_object.h"
 #include "game/room.h"
 #include "game/screen_fit.h"
-#include "ui/application.h"
+#include "ui/script.h"
 
 namespace dl::game {
 
@@ -13,24 +13,24 @@ using namespace ui;
 
 namespace {
 
-void load_menu(Application& app) {
+void load_menu(Script& app) {
     Form& menu = app.form("frmMainMenu");
-    FitToScreen(menu);
-    CenterOnScreen(menu);
+    FitToScreen(app, menu);
+    CenterOnScreen(app, menu);
     menu.set_visible(true);
-    menu["oleMainMenu"].object()->do_default_verb(app.platform());
+    menu["oleMainMenu"].do_default_verb();
 }
 
-void say_unavailable(Application& app) {
+void say_unavailable(Script& app) {
     app.message_box("That function is unavailable in this release.", "Beta Error");
 }
 
-void begin_new_game(Application& app) {
+void begin_new_game(Script& app) {
     app.show("frmDemo1");
     app.unload("frmMainMenu");
 }
 
-void exit_game(Application& app) {
+void exit_game(Script& app) {
     app.unload("frmMainMenu");
     app.end();
 }

@@ -2,7 +2,7 @@
 
 #include "game/catalogue.h"
 #include "game/screen_fit.h"
-#include "ui/application.h"
+#include "ui/script.h"
 
 #include <array>
 #include <cstddef>
@@ -13,14 +13,14 @@ using namespace ui;
 
 namespace {
 
-Control& room(Application& app, std::string_view control) {
+Control& room(Script& app, std::string_view control) {
     return app.form("frmDemo1")[control];
 }
 
-void load_room(Application& app) {
+void load_room(Script& app) {
     Form& room = app.form("frmDemo1");
-    FitToScreen(room);
-    CenterOnScreen(room);
+    FitToScreen(app, room);
+    CenterOnScreen(app, room);
     // Visible only now, so that the room first shows at its final size and place.
     room.set_visible(true);
     app.load("frmInventory");
@@ -80,7 +80,7 @@ constexpr std::array<WalkRow, 12> walk_rows{{
       {WalkAct::switch_off, timers[11]}}},
 }};
 
-template <std::size_t Row> void walk_tick(Application& app) {
+template <std::size_t Row> void walk_tick(Script& app) {
     for (const WalkStep& step : walk_rows[Row]) {
         switch (step.act) {
         case WalkAct::none:
@@ -101,36 +101,36 @@ template <std::size_t Row> void walk_tick(Application& app) {
     }
 }
 
-void walk_to_door(Application& app) {
+void walk_to_door(Script& app) {
     room(app, timers[0]).set_enabled(true);
 }
 
-void hide_locked_speech(Application& app) {
+void hide_locked_speech(Script& app) {
     room(app, "lblDoorIsLocked").set_visible(false);
 }
 
 // --- The doormat, the key and the door -----------------------------------------
 
-void say_door_is_locked(Application& app) {
+void say_door_is_locked(Script& app) {
     room(app, "lblDoorIsLocked").set_visible(true);
     // Usually running already since the walk: then the speech goes at its next tick.
     room(app, "speechDoorIsLocked").set_enabled(true);
 }
 
-void take_doormat(Application& app) {
+void take_doormat(Script& app) {
     app.form("frmDemo1")["picDoormat"].set_visible(false);
     app.form("frmInventory")["picDoormat"].set_visible(true);
 }
 
-void open_inventory(Application& app) {
+void open_inventory(Script& app) {
     app.show("frmInventory");
 }
 
-void hide_key_speech(Application& app) {
+void hide_key_speech(Script& app) {
     room(app, "lblKey").set_visible(false);
 }
 
-void open_door(Application& app) {
+void open_door(Script& app) {
     room(app, "shpDoor").set_visible(true);
     room(app, "lblDoorwayTrigger").set_enabled(false);
     room(app, "timOpenDoor").set_enabled(false);
@@ -138,12 +138,12 @@ void open_door(Application& app) {
 
 // --- The finish ----------------------------------------------------------------
 
-void ShowVictoryMessage(Application& app) {
+void ShowVictoryMessage(Script& app) {
     app.message_box("Congratulations - You've beaten the shortest demo since KVR!",
                     "Skerry3D System Message");
 }
 
-void finish_demo(Application& app) {
+void finish_demo(Script& app) {
     // timFinish stays on while the box is up. No timer ticks while a modal box
     // is open, so it cannot tick again underneath the congratulations and
     // open a second box: the demo ends once, when the player dismisses it.
@@ -154,7 +154,7 @@ void finish_demo(Application& app) {
 }
 
 // Closing the room from the desktop leaves as the finish does, without the message.
-void close_room(Application& app) {
+void close_room(Script& app) {
     app.unload("frmDemo1");
     app.end();
 }
@@ -166,6 +166,14 @@ constexpr StoredColour magenta = stored_rgb(0xC0, 0x00, 0xC0);
 constexpr StoredColour light_grey = stored_rgb(0xC0, 0xC0, 0xC0);
 constexpr FontDescription speech_font{"Arial", 12.0f, 700};
 constexpr std::string_view door_tip = "Door to Governor's Mansion";
+
+// The door's rectangle: both hotspots lie on it, and the black doorway that
+// shows once it opens fills it but for its last column of pixels.
+struct DoorRect {
+    Twips left, top, width, height;
+};
+constexpr DoorRect door{2265, 3495, 1095, 1860};
+constexpr Twips doorway_width = door.width - 15;
 
 constexpr ControlDescription timer(std::string_view name, int interval_ms, Handler on_timer) {
     return {.name = name,
@@ -233,19 +241,19 @@ const ControlDescription controls[] = {
     sprite(frame_at_the_door, assets::walk_up, 2400, 4560, 750, 1410),
     {.name = "lblDoorwayTrigger",
      .kind = ControlKind::Label,
-     .left = 2265,
-     .top = 3495,
-     .width = 1095,
-     .height = 1860,
+     .left = door.left,
+     .top = door.top,
+     .width = door.width,
+     .height = door.height,
      .tool_tip = door_tip,
      .back_style = BackStyle::Transparent,
      .on_click = walk_to_door},
     {.name = "lblDoorOpener",
      .kind = ControlKind::Label,
-     .left = 2265,
-     .top = 3495,
-     .width = 1095,
-     .height = 1860,
+     .left = door.left,
+     .top = door.top,
+     .width = door.width,
+     .height = door.height,
      .tool_tip = door_tip,
      .back_style = BackStyle::Transparent,
      .back_color = magenta,
@@ -276,10 +284,10 @@ const ControlDescription controls[] = {
     sprite(1, assets::walk_together, 360, 5160, 600, 1410),
     {.name = "shpDoor",
      .kind = ControlKind::Shape,
-     .left = 2265,
-     .top = 3495,
-     .width = 1080,
-     .height = 1860,
+     .left = door.left,
+     .top = door.top,
+     .width = doorway_width,
+     .height = door.height,
      .visible = false,
      .back_style = BackStyle::Opaque,
      .back_color = black,

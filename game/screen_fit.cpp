@@ -29,9 +29,8 @@ float half_of_difference(float screen, float window) {
 }
 } // namespace
 
-void FitToScreen(ui::Form& form) {
+void FitToScreen(ui::Script& app, ui::Form& form) {
     ui::Window& window = form.window();
-    ui::Application& app = window.application();
     // Both comparisons are made before anything is set, on exact values.
     bool height_matches = app.screen_height() == design_height;
     bool width_matches = app.screen_width() == design_width;
@@ -44,9 +43,8 @@ void FitToScreen(ui::Form& form) {
     window.set_width(design_width);
 }
 
-void CenterOnScreen(ui::Form& form) {
+void CenterOnScreen(ui::Script& app, ui::Form& form) {
     ui::Window& window = form.window();
-    ui::Application& app = window.application();
     window.set_top(half_of_difference(app.screen_height(), window.height()));
     window.set_left(half_of_difference(app.screen_width(), window.width()));
 }

@@ -2,7 +2,7 @@
 // shown on and sit in its middle, run by their Load handlers while hidden.
 #pragma once
 
-#include "ui/application.h"
+#include "ui/script.h"
 
 #include <stdexcept>
 
@@ -20,8 +20,8 @@ class BadScreenSize : public std::range_error {
 
 // Maximised on a screen of exactly the design size; otherwise the normal
 // state at exactly the design size.
-void FitToScreen(ui::Form& form);
+void FitToScreen(ui::Script& app, ui::Form& form);
 // Places the window's outer rectangle in the middle of the screen.
-void CenterOnScreen(ui::Form& form);
+void CenterOnScreen(ui::Script& app, ui::Form& form);
 
 } // namespace dl::game

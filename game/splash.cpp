@@ -3,7 +3,7 @@
 #include "game/catalogue.h"
 #include "game/main_menu.h"
 #include "game/screen_fit.h"
-#include "ui/application.h"
+#include "ui/script.h"
 
 namespace dl::game {
 
@@ -11,23 +11,23 @@ using namespace ui;
 
 namespace {
 
-void load_splash(Application& app) {
+void load_splash(Script& app) {
     Form& splash = app.form("frmSplash");
-    CenterOnScreen(splash);
+    CenterOnScreen(app, splash);
     splash["lblVersion"].set_caption(std::string(version_text));
     app.show("frmSplash");
 }
 
-void continue_to_menu(Application& app) {
+void continue_to_menu(Script& app) {
     app.show("frmMainMenu");
     app.unload("frmSplash");
 }
 
-void continue_on_key(Application& app, int /*key_ascii: any character key will do*/) {
+void continue_on_key(Script& app, int /*key_ascii: any character key will do*/) {
     continue_to_menu(app);
 }
 
-void close_splash(Application& app) {
+void close_splash(Script& app) {
     app.end();
 }
 

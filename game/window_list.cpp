@@ -19,7 +19,7 @@ const ui::WindowDescription& first_window() {
     return frmSplash;
 }
 
-void start_up(ui::Application& app) {
+void start_up(ui::Script& app) {
     app.show(first_window().name);
 }
 

@@ -1,7 +1,7 @@
 // The game's four windows, in the order the program declares them.
 #pragma once
 
-#include "ui/application.h"
+#include "ui/script.h"
 
 #include <span>
 
@@ -12,6 +12,6 @@ std::span<const ui::WindowDescription* const> window_list();
 // The splash is the first thing a player sees; it leads to the menu.
 const ui::WindowDescription& first_window();
 // Start-up: shows the first window.
-void start_up(ui::Application& app);
+void start_up(ui::Script& app);
 
 } // namespace dl::game

@@ -1,83 +1,52 @@
-// The game's windows and the operations its handlers call on them: show,
-// load, unload, end, the message box; and the one event loop that raises
-// clicks, key presses and timer ticks, one at a time. The windows by name
-// are in forms.h, the pointer's machines in pointer.h; the loop, the input
-// and the message box each have a file of their own.
+// The game as a whole: its windows by name, the script its handlers see
+// (script.h), the toolkit its windows are built with (toolkit.h), and the one
+// event loop that raises clicks, key presses and timer ticks, one at a time,
+// with the player's input and the message box's modal loop. The pointer's
+// machines are in pointer.h.
 #pragma once
 
-#include "formats/picture.h"
 #include "platform/platform.h"
 #include "ui/description.h"
 #include "ui/forms.h"
+#include "ui/pictures.h"
 #include "ui/pointer.h"
-#include "ui/text.h"
+#include "ui/script.h"
+#include "ui/toolkit.h"
 #include "ui/window.h"
 
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 #include <vector>
 
 namespace dl::ui {
 
-// A picture of a file decoded at its own size, ahead of the window that shows it.
-struct DecodedPicture {
-    const formats::Asset* file;
-    std::shared_ptr<const Surface> picture;
-};
-
-// The pictures of files windows show: their backgrounds, icons and pointers
-// and their controls' pictures, each once. Safe on any thread; a picture
-// that cannot be decoded is left out, for the window's own Load to meet and
-// report.
-std::vector<DecodedPicture> decode_pictures_of(std::span<const WindowDescription* const> windows);
-// The same on a thread of its own (or, should no thread be had, when the
-// result is asked for).
-std::future<std::vector<DecodedPicture>>
-decode_pictures_ahead(std::vector<const WindowDescription*> windows);
-
-class Application {
+class Application final : public Script, private ToolkitOwner {
   public:
+    // `first_pictures`: those of the first window, decoding since before the
+    // platform opened.
     Application(platform::Platform& platform,
-                std::span<const WindowDescription* const> window_list);
+                std::span<const WindowDescription* const> window_list,
+                PicturesAhead first_pictures = {});
     ~Application();
-    Application(const Application&) = delete;
-    Application& operator=(const Application&) = delete;
 
-    // The window of that name, its instance made on first reference.
-    Form& form(std::string_view name) { return forms_.form(name); }
+    // The script.
+    Form& form(std::string_view name) override { return forms_.form(name); }
+    [[noreturn]] void end() override;
+    void message_box(std::string_view text, std::string_view title) override;
+    float screen_width() const override { return toolkit_.screen_width(); }
+    float screen_height() const override { return toolkit_.screen_height(); }
+
     // The slot of a window, or null when nothing has referenced it yet.
     Form* existing_form(std::string_view name) { return forms_.existing_form(name); }
-
-    void show(std::string_view window) { form(window).show(); }
-    void load(std::string_view window) { form(window).load(); }
-    void unload(std::string_view window) { form(window).unload(); }
-    // Ends the program at once: no handler runs after it, every window goes.
-    [[noreturn]] void end();
     bool ended() const { return ended_; }
-
-    // A modal box with the information icon and one OK button; returns when
-    // the player has dismissed it. While it is open no other window takes
-    // clicks or keys, and no timer ticks.
-    void message_box(std::string_view text, std::string_view title);
     // The box now open, if any.
     Window* open_message_box() const;
     void dismiss_message_box();
-
-    // The screen, in twips, as single-precision numbers.
-    float screen_width() const;
-    float screen_height() const;
-    float twips_per_pixel() const { return twips_per_pixel_; }
-    // How many screen pixels, each way, the game draws for one of its design
-    // pixels: 2 at 7.5 twips per pixel.
-    int pixel_scale() const { return pixel_scale_; }
-    // The screen in pixels: the primary display, where it lies on the desktop.
-    platform::PixelRect screen_rect() const { return platform_.screen_rect(); }
+    Toolkit& toolkit() { return toolkit_; }
 
     // Runs the program's start-up steps, then its event loop until the
     // program ends; returns the exit status.
@@ -91,30 +60,8 @@ class Application {
     // The next moment something is due: a timer or a tool tip.
     std::optional<std::uint64_t> next_deadline() const;
 
-    platform::Platform& platform() { return platform_; }
-    Fonts& fonts() { return fonts_; }
-    // The picture a property holds, decoded; null when it holds none. At a
-    // `scale` above 1 it is that many times as large, each pixel a block.
-    // Identical copies of a picture share one image while any window holds it.
-    std::shared_ptr<const Surface> picture_for(const PictureRef& property, int scale = 1);
-    // Pictures decoded before the program runs (while the platform started):
-    // the next step (the start-up) finds them ready. Pictures decoded ahead
-    // are let go after the step or the event loop's turn that took them: the
-    // windows built meanwhile hold theirs.
-    void adopt_decoded(std::vector<DecodedPicture> pictures);
-    // Decodes the pictures of these windows on a thread while the game waits
-    // for the player (the windows a window leads to, once it has loaded).
-    void decode_ahead(std::span<const WindowDescription* const> windows);
-    // A window is being built: if its pictures were decoded ahead, they (and
-    // those of the others decoded with them) are ready for this step.
-    void take_decoded_ahead(const WindowDescription& window);
-    std::uint64_t next_timer_sequence() { return ++timer_sequence_; }
-    std::uint64_t now() { return platform_.now_ms(); }
-
     // Every loaded window, in the order of the window list, the box last.
-    std::vector<Window*> loaded_windows() const;
-    // A window is going away: nothing may point at it any more.
-    void forget_window(const Window& window);
+    const std::vector<Window*>& loaded_windows() const;
 
     // The delay before a tip shows under a resting pointer.
     static constexpr std::uint64_t tool_tip_delay_ms = ui::tool_tip_delay_ms;
@@ -130,6 +77,8 @@ class Application {
     void fire_due_timers(std::uint64_t now);
     void present_changed_windows();
     void finish_program();
+    void window_made(const Window& window) override;
+    void window_gone(const Window& window) override;
 
     // The player's input.
     void handle_mouse_down(Window& window, platform::PixelPoint point);
@@ -144,29 +93,20 @@ class Application {
     Window* window_for(platform::WindowHandle handle) const;
 
     platform::Platform& platform_;
+    // Declared first, so that they go last: windows going forget themselves there.
+    Press press_;
+    Drag drag_;
+    ToolTipWait tip_;
+    Toolkit toolkit_;
     Forms forms_;
-    Fonts fonts_;
-    float twips_per_pixel_;
-    int pixel_scale_;
-    std::uint64_t timer_sequence_ = 0;
     bool ended_ = false;
     // The window whose handler runs now: a message box it opens is its own.
     platform::WindowHandle acting_window_ = 0;
     std::vector<std::unique_ptr<MessageBox>> message_boxes_;
-    struct CachedPicture {
-        const std::uint8_t* bytes;
-        int scale;
-        std::weak_ptr<const Surface> picture;
-    };
-    std::vector<CachedPicture> picture_cache_;
-    std::vector<DecodedPicture> decoded_ahead_;
-    std::span<const WindowDescription* const> decoding_ahead_for_;
-    std::future<std::vector<DecodedPicture>> decoding_ahead_;
-
-    // The pointer.
-    Press press_;
-    Drag drag_;
-    ToolTipWait tip_;
+    // The loaded windows, found again only after one came or went: the loop
+    // asks for them several times a turn.
+    mutable std::vector<Window*> loaded_windows_;
+    mutable bool loaded_windows_known_ = false;
 };
 
 } // namespace dl::ui

@@ -14,10 +14,13 @@
 
 namespace dl::ui {
 
-class Application;
-
 using Twips = int;
 using StoredColour = std::uint32_t;
+
+// A control's length in whole pixels, as its rectangle takes it.
+inline int control_pixels(Twips twips, float twips_per_pixel) {
+    return int(float(twips) / twips_per_pixel);
+}
 
 // Not a colour of its own: whatever the system uses for window text.
 inline constexpr StoredColour system_window_text = 0x80000008;

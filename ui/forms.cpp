@@ -1,7 +1,5 @@
 #include "ui/forms.h"
 
-#include "ui/application.h"
-
 #include <stdexcept>
 #include <string>
 
@@ -9,12 +7,16 @@ namespace dl::ui {
 
 Window& Form::window() {
     if (!window_) {
-        window_ = std::make_unique<Window>(app_, description_);
+        window_ = std::make_unique<Window>(toolkit_, description_);
         if (description_.on_load)
-            description_.on_load(app_);
-        app_.decode_ahead(description_.leads_to);
+            description_.on_load(script_);
+        toolkit_.pictures().decode_ahead({}, description_.leads_to);
     }
     return *window_;
+}
+
+Control& Form::operator[](std::string_view control) {
+    return window().control(control);
 }
 
 void Form::show() {
@@ -23,7 +25,7 @@ void Form::show() {
     const bool up_already = visible();
     Window& shown = window();
     if (up_already)
-        app_.platform().raise_window(shown.handle());
+        toolkit_.platform().raise_window(shown.handle());
     else
         shown.set_visible(true);
 }
@@ -34,8 +36,9 @@ void Form::unload() {
     std::unique_ptr<Window> doomed = std::move(window_);
 }
 
-Forms::Forms(Application& app, std::span<const WindowDescription* const> window_list)
-    : app_(app), window_list_(window_list.begin(), window_list.end()), slots_(window_list_.size()) {
+Forms::Forms(Script& script, Toolkit& toolkit,
+             std::span<const WindowDescription* const> window_list)
+    : script_(script), toolkit_(toolkit), window_list_(window_list.begin(), window_list.end()), slots_(window_list_.size()) {
 }
 
 Form& Forms::form(std::string_view name) {
@@ -43,7 +46,7 @@ Form& Forms::form(std::string_view name) {
         if (window_list_[i]->name != name)
             continue;
         if (!slots_[i])
-            slots_[i] = std::make_unique<Form>(app_, *window_list_[i]);
+            slots_[i] = std::make_unique<Form>(script_, toolkit_, *window_list_[i]);
         return *slots_[i];
     }
     throw std::logic_error("the game has no window named " + std::string(name));

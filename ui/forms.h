@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ui/description.h"
+#include "ui/toolkit.h"
 #include "ui/window.h"
 
 #include <memory>
@@ -13,13 +14,15 @@
 
 namespace dl::ui {
 
-class Application;
+class Script;
 
 // One window of the window list.
 class Form {
   public:
-    Form(Application& app, const WindowDescription& description)
-        : app_(app), description_(description) {}
+    // A window's Load is a handler of the script; the window itself is made
+    // of the toolkit.
+    Form(Script& script, Toolkit& toolkit, const WindowDescription& description)
+        : script_(script), toolkit_(toolkit), description_(description) {}
 
     std::string_view name() const { return description_.name; }
     const WindowDescription& description() const { return description_; }
@@ -27,7 +30,7 @@ class Form {
     bool loaded() const { return window_ != nullptr; }
     // The loaded window; loading it first (and running its Load) if needed.
     Window& window();
-    Control& operator[](std::string_view control) { return window().control(control); }
+    Control& operator[](std::string_view control);
 
     void load() { window(); }
     void show();
@@ -38,14 +41,15 @@ class Form {
 
   private:
     friend class Forms;
-    Application& app_;
+    Script& script_;
+    Toolkit& toolkit_;
     const WindowDescription& description_;
     std::unique_ptr<Window> window_;
 };
 
 class Forms {
   public:
-    Forms(Application& app, std::span<const WindowDescription* const> window_list);
+    Forms(Script& script, Toolkit& toolkit, std::span<const WindowDescription* const> window_list);
 
     // The window of that name, its instance made on first reference.
     Form& form(std::string_view name);
@@ -57,7 +61,8 @@ class Forms {
     void unload_all();
 
   private:
-    Application& app_;
+    Script& script_;
+    Toolkit& toolkit_;
     std::vector<const WindowDescription*> window_list_;
     std::vector<std::unique_ptr<Form>> slots_;
 };

@@ -1,5 +1,5 @@
 // A handler: one of the game's script steps, reaching every window by name
-// through the application. Most are plain functions in a window's table; a
+// through the script's face of the application. Most are plain functions in a window's table; a
 // handler may also name an object of its owner's that carries state of its
 // own (a recorder, a test's journal), which must outlive every window whose
 // table holds it. Either way it is a fixed value, built at compile time for
@@ -11,11 +11,11 @@
 
 namespace dl::ui {
 
-class Application;
+class Script;
 
 template <typename... Args> class Callback {
   public:
-    using Plain = void (*)(Application&, Args...);
+    using Plain = void (*)(Script&, Args...);
 
     constexpr Callback() = default;
     constexpr Callback(std::nullptr_t) {}
@@ -25,13 +25,13 @@ template <typename... Args> class Callback {
     // Calls `object` by reference: the object is not copied.
     template <typename F>
     requires(!std::is_same_v<std::remove_cv_t<F>, Callback> && !std::is_convertible_v<F&, Plain> &&
-             std::is_invocable_v<F&, Application&, Args...>) constexpr Callback(F& object)
-        : object_(&object), call_([](const void* target, Application& app, Args... args) {
+             std::is_invocable_v<F&, Script&, Args...>) constexpr Callback(F& object)
+        : object_(&object), call_([](const void* target, Script& app, Args... args) {
               (*static_cast<F*>(const_cast<void*>(target)))(app, args...);
           }) {}
 
     explicit operator bool() const { return plain_ || call_; }
-    void operator()(Application& app, Args... args) const {
+    void operator()(Script& app, Args... args) const {
         if (plain_)
             plain_(app, args...);
         else
@@ -41,7 +41,7 @@ template <typename... Args> class Callback {
   private:
     Plain plain_ = nullptr;
     const void* object_ = nullptr;
-    void (*call_)(const void*, Application&, Args...) = nullptr;
+    void (*call_)(const void*, Script&, Args...) = nullptr;
 };
 
 using Handler = Callback<>;

@@ -17,11 +17,12 @@ void Application::message_box(std::string_view text, std::string_view title) {
     box->title = title;
     // Laid out like the desktop's own: the icon at the left, the text beside
     // it, one OK button centred below.
-    Font& font = fonts_.default_font();
-    auto twips = [this](int pixels) { return int(std::lround(float(pixels) * twips_per_pixel_)); };
+    Font& font = toolkit_.fonts().default_font();
+    const float twips_per_pixel = toolkit_.twips_per_pixel();
+    auto twips = [=](int pixels) { return int(std::lround(float(pixels) * twips_per_pixel)); };
     // In screen pixels: the design's, times the game's scale, beside text
     // measured in fonts opened at that scale.
-    const int n = pixel_scale_;
+    const int n = toolkit_.pixel_scale();
     const int margin = 12 * n, icon = 32 * n, button_width = 75 * n, button_height = 23 * n;
     int text_width_px = text_width(font, text) + 2 * n;
     int text_height_px = line_height(font);
@@ -38,7 +39,7 @@ void Application::message_box(std::string_view text, std::string_view title) {
          .height = twips(button_height),
          .focus_order = 0,
          .caption = "OK",
-         .on_click = [](Application& app) { app.dismiss_message_box(); }},
+         .on_click = box->dismiss},
         {.name = "lblText",
          .kind = ControlKind::Label,
          .left = twips(text_left),
@@ -62,8 +63,8 @@ void Application::message_box(std::string_view text, std::string_view title) {
                         .border_style = BorderStyle::FixedDialog,
                         .start_up_position = StartUpPosition::CenterScreen,
                         .controls = box->controls,
-                        .on_close_request = [](Application& app) { app.dismiss_message_box(); }};
-    box->window = std::make_unique<Window>(*this, box->description, acting_window_);
+                        .on_close_request = box->dismiss};
+    box->window = std::make_unique<Window>(toolkit_, box->description, acting_window_);
     message_boxes_.push_back(std::move(box));
     MessageBox& open = *message_boxes_.back();
     open.window->set_visible(true);

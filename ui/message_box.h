@@ -10,6 +10,13 @@
 namespace dl::ui {
 
 struct Application::MessageBox {
+    // What OK and the close box do: this box, being the one in
+    // front, is done.
+    struct Dismiss {
+        MessageBox& box;
+        void operator()(Script&) const { box.dismissed = true; }
+    };
+    Dismiss dismiss{*this};
     std::string text;
     std::string title;
     std::array<ControlDescription, 3> controls;

@@ -1,9 +1,8 @@
 #include "ui/window.h"
 
-#include "ui/application.h"
-
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace dl::ui {
 
@@ -85,23 +84,19 @@ FrameInsets frame_insets(const WindowDescription& d, int scale) {
 Control::Control(Window& window, const ControlDescription& description, Control* container)
     : window_(window), description_(description), container_(container),
       visible_(description.visible), enabled_(description.enabled), caption_(description.caption) {
-    float tpp = window.application().twips_per_pixel();
+    float tpp = window.toolkit().twips_per_pixel();
     platform::PixelPoint origin = container
                                       ? platform::PixelPoint{container->rect_.x, container->rect_.y}
                                       : platform::PixelPoint{};
-    auto pixels = [tpp](int twips) { return int(float(twips) / tpp); };
+    auto pixels = [tpp](int twips) { return control_pixels(twips, tpp); };
     rect_ = {origin.x + pixels(description.left), origin.y + pixels(description.top),
              pixels(description.width), pixels(description.height)};
     const ControlKindTraits& can = traits();
     if (can.picture != PictureSizing::NoPicture) {
-        Application& app = window.application();
-        bool natural_size = can.picture == PictureSizing::NaturalWhenAutoSized
-                                ? description.auto_size
-                                : !description.stretch;
-        picture_ = app.picture_for(description.picture);
-        drawn_picture_ = natural_size ? app.picture_for(description.picture, app.pixel_scale())
-                                      : stretched_picture();
-        if (drawn_picture_ && natural_size) {
+        Pictures::OfControl pictures = window.toolkit().pictures().of_control({}, description);
+        picture_ = std::move(pictures.picture);
+        drawn_picture_ = std::move(pictures.drawn);
+        if (drawn_picture_ && drawn_at_natural_size(description)) {
             rect_.width = drawn_picture_->width();
             rect_.height = drawn_picture_->height();
         }
@@ -114,18 +109,15 @@ Control::Control(Window& window, const ControlDescription& description, Control*
         fit_to_caption();
 }
 
-std::shared_ptr<const Surface> Control::stretched_picture() const {
-    if (!picture_)
-        return nullptr;
-    Application& app = window_.application();
-    // Stretched at the design size, then each pixel made a block: a game
-    // drawn larger shows the very picture it shows at the design size.
-    const int n = app.pixel_scale();
-    auto stretched = std::make_shared<Surface>(rect_.width / n, rect_.height / n);
-    draw_picture(*stretched, *picture_, stretched->bounds(), stretched->bounds());
-    if (n == 1)
-        return stretched;
-    return std::make_shared<const Surface>(*stretched, n);
+bool drawn_at_natural_size(const ControlDescription& control) {
+    return traits_of(control.kind).picture == PictureSizing::NaturalWhenAutoSized
+               ? control.auto_size
+               : !control.stretch;
+}
+
+void Control::do_default_verb() {
+    if (object_)
+        object_->do_default_verb(window_.toolkit().platform());
 }
 
 platform::PixelRect Control::clip() const {
@@ -144,14 +136,16 @@ void Control::set_enabled(bool enabled) {
     if (traits().counts_down && enabled && !enabled_) {
         // Switching on a timer that is off starts a countdown; switching on
         // one that is running leaves its countdown alone.
-        Application& app = window_.application();
-        deadline_ = app.now() + std::uint64_t(description_.interval_ms);
-        sequence_ = app.next_timer_sequence();
+        Toolkit& toolkit = window_.toolkit();
+        deadline_ = toolkit.now() + std::uint64_t(description_.interval_ms);
+        sequence_ = toolkit.next_timer_sequence({});
     }
     if (enabled_ == enabled)
         return;
     enabled_ = enabled;
-    window_.invalidate();
+    // A control that draws nothing (a timer) changes no pixel by it.
+    if (traits().draw)
+        window_.invalidate();
 }
 
 void Control::restart_countdown(std::uint64_t now) {
@@ -160,7 +154,7 @@ void Control::restart_countdown(std::uint64_t now) {
     deadline_ += interval;
     if (deadline_ <= now)
         deadline_ = now + interval;
-    sequence_ = window_.application().next_timer_sequence();
+    sequence_ = window_.toolkit().next_timer_sequence({});
 }
 
 void Control::set_caption(std::string caption) {
@@ -171,34 +165,33 @@ void Control::set_caption(std::string caption) {
 }
 
 void Control::fit_to_caption() {
-    Font& font = window_.application().fonts().font(description_.font);
+    Font& font = window_.toolkit().fonts().font(description_.font);
     rect_.width = text_width(font, caption_);
     rect_.height = line_height(font);
 }
 
 // --- Windows ----------------------------------------------------------------
 
-Window::Window(Application& app, const WindowDescription& description,
+Window::Window(Toolkit& toolkit, const WindowDescription& description,
                std::optional<platform::WindowHandle> box_owner)
-    : app_(app), description_(description), box_owner_(box_owner), caption_(description.caption) {
+    : toolkit_(toolkit), description_(description), box_owner_(box_owner), caption_(description.caption) {
     FrameInsets frame = insets();
-    float tpp = app.twips_per_pixel();
+    float tpp = toolkit.twips_per_pixel();
     width_ = float(description.client_width) + float(frame.left + frame.right) * tpp;
     height_ = float(description.client_height) + float(frame.top + frame.bottom) * tpp;
     place_on_screen();
 
-    app.take_decoded_ahead(description);
-    background_ = app.picture_for(description.picture, app.pixel_scale());
-    icon_ = app.picture_for(description.icon);
-    if (description.mouse_pointer == MousePointer::Custom) {
-        cursor_ = app.picture_for(description.mouse_icon);
-    }
+    Pictures::OfWindow pictures = toolkit.pictures().of_window({}, description);
+    background_ = std::move(pictures.background);
+    icon_ = std::move(pictures.icon);
+    cursor_ = std::move(pictures.cursor);
 
     controls_.reserve(description.controls.size());
     for (const ControlDescription& control : description.controls) {
         Control* container = control.container.empty() ? nullptr : find_control(control.container);
         controls_.push_back(std::make_unique<Control>(*this, control, container));
     }
+    toolkit.window_made({}, *this);
 }
 
 void Window::open_native_window() {
@@ -206,7 +199,7 @@ void Window::open_native_window() {
     // hidden (the inventory) costs the window system nothing until it shows.
     FrameInsets frame = insets();
     placed_ = outer_rect();
-    handle_ = app_.platform().create_window(
+    handle_ = toolkit_.platform().create_window(
         {.title = caption_,
          .outer = placed_,
          .in_taskbar = description_.show_in_taskbar,
@@ -215,21 +208,21 @@ void Window::open_native_window() {
          .owner = box_owner_.value_or(0),
          .modal_box = box_owner_.has_value()});
     if (icon_)
-        app_.platform().set_window_icon(handle_, icon_->view());
+        toolkit_.platform().set_window_icon(handle_, icon_->view());
     const platform::PixelView cursor = cursor_ ? cursor_->view() : platform::PixelView{};
-    app_.platform().set_window_cursor(handle_, cursor_ ? &cursor : nullptr,
+    toolkit_.platform().set_window_cursor(handle_, cursor_ ? &cursor : nullptr,
                                       cursor_ ? cursor_->hotspot() : platform::PixelPoint{});
 }
 
 Window::~Window() {
-    app_.forget_window(*this);
+    toolkit_.forget_window({}, *this);
     if (handle_)
-        app_.platform().destroy_window(handle_);
+        toolkit_.platform().destroy_window(handle_);
 }
 
 void Window::place_on_screen() {
-    float tpp = app_.twips_per_pixel();
-    float screen_width = app_.screen_width(), screen_height = app_.screen_height();
+    float tpp = toolkit_.twips_per_pixel();
+    float screen_width = toolkit_.screen_width(), screen_height = toolkit_.screen_height();
     if (description_.start_up_position == StartUpPosition::CenterScreen) {
         left_ = float(int(screen_width - width_) / 2);
         top_ = float(int(screen_height - height_) / 2);
@@ -249,8 +242,8 @@ void Window::keep_wholly_on_screen() {
         const float room = screen_size - size;
         return std::clamp(place, std::min(0.0f, room), std::max(0.0f, room));
     };
-    left_ = onto(left_, width_, app_.screen_width());
-    top_ = onto(top_, height_, app_.screen_height());
+    left_ = onto(left_, width_, toolkit_.screen_width());
+    top_ = onto(top_, height_, toolkit_.screen_height());
 }
 
 void Window::move_onto_screen() {
@@ -284,19 +277,19 @@ void Window::set_visible(bool visible) {
         focus_first();
     invalidate();
     if (visible)
-        app_.platform().present(handle_, composed().view());
-    app_.platform().set_window_visible(handle_, visible);
+        toolkit_.platform().present(handle_, composed().view());
+    toolkit_.platform().set_window_visible(handle_, visible);
     if (visible)
-        app_.platform().raise_window(handle_);
+        toolkit_.platform().raise_window(handle_);
 }
 
 platform::PixelRect Window::outer_rect() const {
     // `Left` and `Top` count from the screen's corner, wherever the primary
     // display lies on the desktop.
-    platform::PixelRect screen = app_.screen_rect();
+    platform::PixelRect screen = toolkit_.screen_rect();
     if (window_state_ == WindowState::Maximized)
         return screen;
-    float tpp = app_.twips_per_pixel();
+    float tpp = toolkit_.twips_per_pixel();
     return {screen.x + to_pixels(left_, tpp), screen.y + to_pixels(top_, tpp),
             to_pixels(width_, tpp), to_pixels(height_, tpp)};
 }
@@ -316,7 +309,7 @@ void Window::apply_geometry() {
         return;
     placed_ = outer;
     if (handle_)
-        app_.platform().set_window_rect(handle_, outer);
+        toolkit_.platform().set_window_rect(handle_, outer);
     invalidate();
 }
 
@@ -349,8 +342,8 @@ void Window::window_system_moved_it(platform::PixelPoint outer_corner) {
 }
 
 void Window::set_corner(platform::PixelPoint outer_corner) {
-    platform::PixelRect screen = app_.screen_rect();
-    float tpp = app_.twips_per_pixel();
+    platform::PixelRect screen = toolkit_.screen_rect();
+    float tpp = toolkit_.twips_per_pixel();
     left_ = float(outer_corner.x - screen.x) * tpp;
     top_ = float(outer_corner.y - screen.y) * tpp;
 }
@@ -383,6 +376,13 @@ Control* Window::receiver_at(platform::PixelPoint point) {
             return receiver;
         container = found;
     }
+}
+
+Control* Window::receiver_under(platform::PixelPoint outer_point) {
+    const platform::PixelRect client = client_rect();
+    if (!client.contains(outer_point))
+        return nullptr;
+    return receiver_at({outer_point.x - client.x, outer_point.y - client.y});
 }
 
 bool Window::focusable(const Control& c) const {
@@ -457,20 +457,20 @@ void Window::control_visibility_changed(Control& control) {
 // --- Drawing ----------------------------------------------------------------
 
 FrameInsets Window::insets() const {
-    return frame_insets(description_, app_.pixel_scale());
+    return frame_insets(description_, toolkit_.pixel_scale());
 }
 
 platform::PixelRect Window::title_bar() const {
     FrameInsets frame = insets();
     return {frame.left, frame.left, outer_rect().width - frame.left - frame.right,
-            frame.title_bar - app_.pixel_scale()};
+            frame.title_bar - toolkit_.pixel_scale()};
 }
 
 platform::PixelRect Window::close_box() const {
     if (insets().title_bar == 0 || !description_.control_box)
         return {};
     platform::PixelRect bar = title_bar();
-    const int n = app_.pixel_scale();
+    const int n = toolkit_.pixel_scale();
     return {bar.x + bar.width - bar.height, bar.y + 2 * n, bar.height - 2 * n, bar.height - 4 * n};
 }
 
@@ -495,7 +495,7 @@ Surface& Window::composed() {
 }
 
 void Window::draw_frame(Surface& target) {
-    const int n = app_.pixel_scale();
+    const int n = toolkit_.pixel_scale();
     platform::PixelRect whole = target.bounds();
     fill(target, whole, light_grey, whole);
     bevel(target, whole, true, whole, n);
@@ -503,7 +503,7 @@ void Window::draw_frame(Surface& target) {
         return;
     platform::PixelRect bar = title_bar();
     fill(target, bar, title_navy, whole);
-    Font& font = app_.fonts().title_font();
+    Font& font = toolkit_.fonts().title_font();
     draw_text(target, rendered_title_.lines(font, caption_).front(),
               {bar.x + 3 * n, bar.y + (bar.height - line_height(font)) / 2}, white, bar);
     if (!description_.control_box)
@@ -530,9 +530,9 @@ void Window::draw_client_area(Surface& client_view) {
 }
 
 void Window::draw_tool_tip(Surface& client_view) {
-    const int n = app_.pixel_scale();
+    const int n = toolkit_.pixel_scale();
     platform::PixelRect area = client_view.bounds();
-    Font& font = app_.fonts().default_font();
+    Font& font = toolkit_.fonts().default_font();
     const TextCoverage& text = rendered_tip_.lines(font, tool_tip_->text).front();
     platform::PixelSize size{text.width + 6 * n, line_height(font) + 4 * n};
     platform::PixelPoint at{tool_tip_->at.x, tool_tip_->at.y + 20 * n};
@@ -563,7 +563,7 @@ void draw_label(Window&, Surface& target, Control& c) {
     platform::PixelRect clip = c.clip();
     if (d.back_style == BackStyle::Opaque)
         fill(target, r, resolve_colour(d.back_color), clip);
-    Font& font = c.window().application().fonts().font(d.font);
+    Font& font = c.window().toolkit().fonts().font(d.font);
     int y = r.y;
     for (const TextCoverage& line : c.rendered_caption(font, r.width)) {
         int x = d.alignment == Alignment::Center ? r.x + (r.width - line.width) / 2 : r.x;
@@ -582,11 +582,11 @@ void draw_shape(Window& window, Surface& target, Control& c) {
     if (d.back_style == BackStyle::Opaque)
         fill(target, c.rect(), resolve_colour(d.back_color), c.clip());
     outline(target, c.rect(), resolve_colour(d.border_color), c.clip(),
-            window.application().pixel_scale());
+            window.toolkit().pixel_scale());
 }
 
 void draw_command_button(Window& window, Surface& target, Control& c) {
-    const int n = window.application().pixel_scale();
+    const int n = window.toolkit().pixel_scale();
     platform::PixelRect r = c.rect();
     platform::PixelRect clip = c.clip();
     bool focused = window.focused() == &c, pushed = window.pressed() == &c;
@@ -600,7 +600,7 @@ void draw_command_button(Window& window, Surface& target, Control& c) {
         outline(target, face, dark_grey, clip, n);
     else
         bevel(target, face, true, clip, n);
-    Font& font = window.application().fonts().default_font();
+    Font& font = window.toolkit().fonts().default_font();
     const TextCoverage& caption = c.rendered_caption(font).front();
     int shift = pushed ? n : 0;
     platform::PixelPoint at{r.x + (r.width - caption.width) / 2 + shift,
@@ -612,7 +612,7 @@ void draw_command_button(Window& window, Surface& target, Control& c) {
 }
 
 void draw_frame_control(Window& window, Surface& target, Control& c) {
-    const int n = window.application().pixel_scale();
+    const int n = window.toolkit().pixel_scale();
     platform::PixelRect r = c.rect();
     platform::PixelRect clip = c.clip();
     fill(target, r, resolve_colour(c.description().back_color), clip);

@@ -7,6 +7,7 @@
 #include "ui/description.h"
 #include "ui/surface.h"
 #include "ui/text.h"
+#include "ui/toolkit.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,7 +17,6 @@
 
 namespace dl::ui {
 
-class Application;
 class Control;
 class Window;
 
@@ -41,6 +41,9 @@ struct ControlKindTraits {
     void (*draw)(Window& window, Surface& target, Control& control) = nullptr; // none: unseen
 };
 const ControlKindTraits& traits_of(ControlKind kind);
+// Whether a control that shows a picture shows it at the picture's own size
+// (enlarged to the game's scale), not stretched over its rectangle.
+bool drawn_at_natural_size(const ControlDescription& control);
 
 class Control {
   public:
@@ -78,6 +81,8 @@ class Control {
     // The picture as the window draws it: at the game's scale, or stretched.
     const Surface* drawn_picture() const { return drawn_picture_.get(); }
     EmbeddedObject* object() const { return object_.get(); }
+    // An object container's object does its default verb, on this platform.
+    void do_default_verb();
 
     // Timers only: when the running countdown ends, and in which order
     // timers due at the same moment tick.
@@ -92,8 +97,6 @@ class Control {
   private:
     friend class Window;
     void fit_to_caption();
-    // The picture of a stretched image, as large as its rectangle.
-    std::shared_ptr<const Surface> stretched_picture() const;
 
     Window& window_;
     const ControlDescription& description_;
@@ -121,7 +124,7 @@ FrameInsets frame_insets(const WindowDescription& description, int scale);
 class Window {
   public:
     // A message box names the window it belongs to (none at start-up: 0).
-    Window(Application& app, const WindowDescription& description,
+    Window(Toolkit& toolkit, const WindowDescription& description,
            std::optional<platform::WindowHandle> box_owner = std::nullopt);
     ~Window();
     Window(const Window&) = delete;
@@ -129,7 +132,7 @@ class Window {
 
     const WindowDescription& description() const { return description_; }
     std::string_view name() const { return description_.name; }
-    Application& application() const { return app_; }
+    Toolkit& toolkit() const { return toolkit_; }
     // The window system's window: 0 until the window is first shown.
     platform::WindowHandle handle() const { return handle_; }
 
@@ -176,6 +179,9 @@ class Window {
     // The receiver of a click at a point of the client area: a control, or
     // null for the window itself.
     Control* receiver_at(platform::PixelPoint client_point);
+    // The same at a point of the whole window, frame included: null over the
+    // frame as over the window itself.
+    Control* receiver_under(platform::PixelPoint outer_point);
 
     // The window exactly as it shows on the screen.
     Surface& composed();
@@ -218,7 +224,7 @@ class Window {
     void draw_client_area(Surface& client_view);
     void draw_tool_tip(Surface& client_view);
 
-    Application& app_;
+    Toolkit& toolkit_;
     const WindowDescription& description_;
     std::optional<platform::WindowHandle> box_owner_;
     std::vector<std::unique_ptr<Control>> controls_;

@@ -20,10 +20,10 @@ std::string reported(const std::function<void()>& failing) {
 }
 
 // A window whose Load names what the game does not have.
-void show_a_window_nobody_made(ui::Application& app) {
+void show_a_window_nobody_made(ui::Script& app) {
     app.show("frmNowhere");
 }
-void reach_a_missing_control(ui::Application& app) {
+void reach_a_missing_control(ui::Script& app) {
     app.form("frmLost")["lblNowhere"].set_visible(false);
 }
 const ui::WindowDescription frmLost{

@@ -6,13 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <new>
 #include <set>
 #include <string_view>
+#include <vector>
 
 namespace dl::game {
 namespace {
@@ -53,19 +56,58 @@ TEST(StartUp, ShowsOnlyTheSplashCentredWithItsVersionText) {
     EXPECT_EQ(version_text.find('\r'), std::string_view::npos);
 }
 
-TEST(StartUp, PicturesDecodedAheadAreTheOnesTheSplashShowsAndGoWithIt) {
-    Harness game;
-    const ui::WindowDescription* const splash[] = {&first_window()};
-    std::vector<ui::DecodedPicture> decoded = ui::decode_pictures_of(splash);
-    ASSERT_EQ(decoded.size(), 1u);
-    EXPECT_EQ(decoded[0].file, &assets::splash_logo);
-    const std::weak_ptr<const ui::Surface> logo = decoded[0].picture;
-    game.app->adopt_decoded(std::move(decoded));
-    game.start();
-    EXPECT_EQ(game.control("frmSplash", "Picture1").picture(), logo.lock().get())
-        << "decoded a second time";
-    game.act([&] { game.app->unload("frmSplash"); });
-    EXPECT_TRUE(logo.expired()) << "kept after its window went";
+TEST(StartUp, PicturesDecodedAheadAreTheOnesTheSplashShowsAtItsScaleAndGoWithIt) {
+    for (float twips_per_pixel : {15.0f, 7.5f}) {
+        Harness game({1920, 1080}, twips_per_pixel);
+        // As the program starts: the splash's pictures decoding while the platform opened.
+        game.app = std::make_unique<ui::Application>(game.platform, window_list(),
+                                                     ui::PicturesAhead({&first_window()}));
+        std::vector<std::weak_ptr<const ui::Surface>> ahead;
+        game.app->run_step([&] {
+            start_up(*game.app);
+            for (const auto& held : game.app->toolkit().pictures().held_ahead())
+                ahead.push_back(held);
+        });
+        const auto decoded_ahead = [&](const ui::Surface* picture) {
+            return std::ranges::any_of(ahead, [&](auto& held) { return held.lock().get() == picture; });
+        };
+        const ui::Control& logo = game.control("frmSplash", "Picture1");
+        EXPECT_TRUE(decoded_ahead(logo.picture())) << "decoded a second time";
+        EXPECT_TRUE(decoded_ahead(logo.drawn_picture())) << "enlarged when the splash loaded";
+        EXPECT_EQ(logo.drawn_picture()->width(), logo.picture()->width() * int(15 / twips_per_pixel));
+        game.act([&] { game.app->unload("frmSplash"); });
+        EXPECT_TRUE(std::ranges::all_of(ahead, [](auto& held) { return held.expired(); }))
+            << "kept after its window went";
+    }
+}
+
+// What the room and the inventory draw was made while the menu waited, at
+// the game's scale: the enlarged background and figures, the stretched mat.
+TEST(StartUp, TheRoomLoadsWithEveryPictureItDrawsDecodedAheadAtTheGamesScale) {
+    for (float twips_per_pixel : {15.0f, 7.5f, 3.75f}) {
+        Harness game({3840, 2160}, twips_per_pixel);
+        game.platform.program_dir = DL_BUILD_DIR;
+        game.start();
+        game.key("frmSplash", ' ');
+        std::vector<std::shared_ptr<const ui::Surface>> ahead;
+        game.act([&] {
+            game.app->show("frmDemo1");
+            const auto held = game.app->toolkit().pictures().held_ahead();
+            ahead.assign(held.begin(), held.end());
+        });
+        int drawn = 0;
+        for (const char* window : {"frmDemo1", "frmInventory"})
+            for (const auto& control : game.window(window).controls()) {
+                const ui::Surface* picture = control->drawn_picture();
+                if (!picture)
+                    continue;
+                ++drawn;
+                EXPECT_TRUE(std::ranges::any_of(ahead, [&](auto& held) { return held.get() == picture; }))
+                    << control->name() << " made on the event loop at " << twips_per_pixel
+                    << " twips per pixel";
+            }
+        EXPECT_EQ(drawn, 13) << "the room's twelve pictures and the inventory's mat";
+    }
 }
 
 TEST(StartUp, PicturesDecodedWhileAWindowWaitsGoWithTheWindowsThatShowThem) {
@@ -74,7 +116,9 @@ TEST(StartUp, PicturesDecodedWhileAWindowWaitsGoWithTheWindowsThatShowThem) {
     // The room's and the inventory's pictures were decoded while the menu waited.
     game.click_menu(new_game);
     ASSERT_TRUE(game.shown("frmDemo1"));
-    const std::weak_ptr<const ui::Surface> doormat = game.app->picture_for(assets::room_doormat);
+    const ui::PictureVariant own_size{assets::room_doormat.bytes.data()};
+    const std::weak_ptr<const ui::Surface> doormat =
+        game.app->toolkit().pictures().cached(own_size);
     EXPECT_EQ(game.control("frmDemo1", "picDoormat").picture(), doormat.lock().get());
     game.act([&] {
         game.app->unload("frmInventory");

@@ -79,6 +79,22 @@ TEST(NativeWindows, AnExposedWindowIsPresentedAgainOnce) {
     EXPECT_EQ(game.platform.windows().at(room).presented, before + 1);
 }
 
+// A window is shown again only when a pixel of it may have changed: the click
+// on the door only switches on a timer, the walk's first tick moves the figure.
+TEST(NativeWindows, SwitchingATimerOnOrOffShowsNothingAgain) {
+    RoomGame game;
+    const platform::WindowHandle room = game.window("frmDemo1").handle();
+    const auto presented = [&] { return game.platform.windows().at(room).presented; };
+    const int before = presented();
+    game.click_room(place::door_upper);
+    EXPECT_EQ(presented(), before) << "the click on the door";
+    game.act([&] { game.control("frmDemo1", "timFinish").set_enabled(true); });
+    game.act([&] { game.control("frmDemo1", "timFinish").set_enabled(false); });
+    EXPECT_EQ(presented(), before) << "a timer switched on and off";
+    game.advance(150);
+    EXPECT_EQ(presented(), before + 1) << "the walk's first tick";
+}
+
 TEST(NativeWindows, TheSplashAndTheBoxesShowTheArrow) {
     testing::Harness game;
     game.platform.program_dir = DL_BUILD_DIR;

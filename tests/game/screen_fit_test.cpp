@@ -10,10 +10,10 @@
 namespace dl::game {
 namespace {
 
-void fit_and_centre(ui::Application& app) {
+void fit_and_centre(ui::Script& app) {
     ui::Form& form = app.form("frmFull");
-    FitToScreen(form);
-    CenterOnScreen(form);
+    FitToScreen(app, form);
+    CenterOnScreen(app, form);
 }
 
 // Stored elsewhere on purpose: the steps must not depend on where it was.

@@ -169,7 +169,7 @@ struct Clock {
         Clock& clock;
         const char* what;
         bool once = false; // the timer switches itself off
-        void operator()(ui::Application& app) const {
+        void operator()(ui::Script& app) const {
             clock.happened.emplace_back(what);
             if (once)
                 app.form("frmClock")["timOnce"].set_enabled(false);
@@ -194,7 +194,7 @@ struct Clock {
                                        .on_load = start_the_clock};
     const ui::WindowDescription* const list[1] = {&window};
 
-    static void start_the_clock(ui::Application& app) {
+    static void start_the_clock(ui::Script& app) {
         app.form("frmClock")["timOnce"].set_enabled(true);
         app.form("frmClock").set_visible(true);
     }

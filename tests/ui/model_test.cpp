@@ -34,7 +34,7 @@ class Journal {
         Journal& journal;
         std::string line;
         Handler then;
-        void operator()(Application& app) const {
+        void operator()(Script& app) const {
             journal.lines.push_back(line);
             if (then)
                 then(app);
@@ -194,7 +194,7 @@ TEST(HitTest, ReleaseOverAnotherReceiverIsNoClick) {
 
 // --- Timers ------------------------------------------------------------------------
 
-void switch_off(Application& app, std::string_view timer) {
+void switch_off(Script& app, std::string_view timer) {
     app.form("frmTimers")[timer].set_enabled(false);
 }
 
@@ -205,7 +205,7 @@ struct TimerWindow : TestWindow {
              .kind = ControlKind::Timer,
              .interval_ms = 150,
              .on_timer =
-                 journal.note("once", [](Application& app) { switch_off(app, "timOnce"); })},
+                 journal.note("once", [](Script& app) { switch_off(app, "timOnce"); })},
             {.name = "timEvery",
              .kind = ControlKind::Timer,
              .interval_ms = 2000,
@@ -214,7 +214,7 @@ struct TimerWindow : TestWindow {
              .kind = ControlKind::Timer,
              .interval_ms = 100,
              .on_timer =
-                 journal.note("busy", [](Application& app) { switch_off(app, "timBusy"); })},
+                 journal.note("busy", [](Script& app) { switch_off(app, "timBusy"); })},
         };
         description = {
             .name = "frmTimers", .client_width = 1500, .client_height = 1500, .controls = controls};
@@ -488,7 +488,7 @@ TEST(LabelLayout, AutoSizeKeepsLeftAndTopAndFitsOneLineOfItsCaption) {
     Harness game(label_list);
     game.act([&] { game.app->load("frmLabels"); });
     Control& fitted = game.control("frmLabels", "lblFitted");
-    Font& font = game.app->fonts().font({"Arial", 12, 700});
+    Font& font = game.app->toolkit().fonts().font({"Arial", 12, 700});
     EXPECT_EQ(fitted.rect(),
               (platform::PixelRect{100, 50, text_width(font, "Hmm...A key!"), line_height(font)}));
     game.act([&] { fitted.set_caption("Locked...What a surprise!"); });

@@ -1,0 +1,67 @@
+// What windows, controls and forms are built with: the platform, the fonts,
+// the pictures (decoded ahead where they can be), the clock and the screen.
+// The Application makes it and hands it to them; the hooks it keeps for the
+// toolkit's own parts take a Badge, so only those parts can call them.
+#pragma once
+
+#include "platform/platform.h"
+#include "ui/badge.h"
+#include "ui/pictures.h"
+#include "ui/text.h"
+
+#include <cstdint>
+
+namespace dl::ui {
+
+class Control;
+class Window;
+
+// What the toolkit tells the one that owns it and runs its event loop.
+class ToolkitOwner {
+  public:
+    // A window was built, or is going away: nothing may point at it then.
+    virtual void window_made(const Window& window) = 0;
+    virtual void window_gone(const Window& window) = 0;
+
+  protected:
+    ~ToolkitOwner() = default;
+};
+
+class Toolkit {
+  public:
+    Toolkit(platform::Platform& platform, PicturesAhead first_pictures, ToolkitOwner& owner);
+    Toolkit(const Toolkit&) = delete;
+    Toolkit& operator=(const Toolkit&) = delete;
+
+    platform::Platform& platform() const { return platform_; }
+    Fonts& fonts() { return fonts_; }
+    Pictures& pictures() { return pictures_; }
+    std::uint64_t now() const { return platform_.now_ms(); }
+
+    float twips_per_pixel() const { return twips_per_pixel_; }
+    // How many screen pixels, each way, the game draws for one of its design
+    // pixels: 2 at 7.5 twips per pixel.
+    int pixel_scale() const { return pixel_scale_; }
+    // The screen in pixels: the primary display, where it lies on the desktop.
+    platform::PixelRect screen_rect() const { return platform_.screen_rect(); }
+    // The screen in twips, as single-precision numbers.
+    float screen_width() const { return float(screen_rect().width) * twips_per_pixel_; }
+    float screen_height() const { return float(screen_rect().height) * twips_per_pixel_; }
+
+    // In which order timers due at the same moment tick: the one switched on
+    // or restarted first.
+    std::uint64_t next_timer_sequence(Badge<Control>) { return ++timer_sequence_; }
+    void window_made(Badge<Window>, const Window& window) { owner_.window_made(window); }
+    void forget_window(Badge<Window>, const Window& window) { owner_.window_gone(window); }
+
+  private:
+    platform::Platform& platform_;
+    float twips_per_pixel_;
+    int pixel_scale_;
+    Fonts fonts_;
+    Pictures pictures_;
+    ToolkitOwner& owner_;
+    std::uint64_t timer_sequence_ = 0;
+};
+
+} // namespace dl::ui
