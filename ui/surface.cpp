@@ -4,6 +4,8 @@
 #include "ui/text.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 namespace dl::ui {
@@ -32,21 +34,40 @@ platform::PixelRect intersect(platform::PixelRect a, platform::PixelRect b) {
     return {left, top, right - left, bottom - top};
 }
 
+namespace {
+std::size_t words_of(int width, int height) {
+    return std::size_t(std::max(0, width)) * std::size_t(std::max(0, height));
+}
+
+// calloc hands out fresh memory from the kernel as it comes, already zero,
+// without writing the zeros again as a value-initialised vector does.
+std::uint32_t* allocated_words(std::size_t words, bool zeroed) {
+    void* pixels = zeroed ? std::calloc(std::max<std::size_t>(1, words), sizeof(std::uint32_t))
+                          : std::malloc(std::max<std::size_t>(1, words) * sizeof(std::uint32_t));
+    if (!pixels)
+        throw std::bad_alloc();
+    return static_cast<std::uint32_t*>(pixels);
+}
+} // namespace
+
 Surface::Surface(int width, int height)
-    : storage_(std::size_t(std::max(0, width)) * std::size_t(std::max(0, height))),
-      pixels_(storage_.data()), width_(width), height_(height), pitch_(width) {}
+    : allocated_(allocated_words(words_of(width, height), true)), pixels_(allocated_.get()),
+      width_(width), height_(height), pitch_(width), drawable_(bounds()) {}
 
 Surface::Surface(formats::Picture picture)
-    : storage_(std::move(picture.argb)), pixels_(storage_.data()), width_(picture.width),
-      height_(picture.height),
-      pitch_(picture.width), hotspot_{picture.hotspot_x, picture.hotspot_y},
-      opaque_(std::all_of(storage_.begin(), storage_.end(),
+    : decoded_(std::move(picture.argb)), pixels_(decoded_.data()), width_(picture.width),
+      height_(picture.height), pitch_(picture.width), drawable_(bounds()),
+      hotspot_{picture.hotspot_x, picture.hotspot_y},
+      opaque_(std::all_of(decoded_.begin(), decoded_.end(),
                           [](std::uint32_t pixel) { return pixel >> 24 == 0xFF; })) {}
 
 Surface::Surface(const Surface& picture, int scale)
-    : storage_(platform::enlarged(picture.view(), scale)), pixels_(storage_.data()),
-      width_(picture.width_ * scale), height_(picture.height_ * scale),
-      pitch_(width_), hotspot_{picture.hotspot_.x * scale, picture.hotspot_.y * scale} {}
+    : allocated_(allocated_words(words_of(picture.width_ * scale, picture.height_ * scale), false)),
+      pixels_(allocated_.get()), width_(picture.width_ * scale),
+      height_(picture.height_ * scale), pitch_(width_), drawable_(bounds()),
+      hotspot_{picture.hotspot_.x * scale, picture.hotspot_.y * scale}, opaque_(picture.opaque_) {
+    platform::enlarge_into(picture.view(), scale, pixels_);
+}
 
 Surface::Surface(Surface& whole, platform::PixelRect part) {
     part = intersect(part, whole.bounds());
@@ -54,6 +75,9 @@ Surface::Surface(Surface& whole, platform::PixelRect part) {
     width_ = part.width;
     height_ = part.height;
     pitch_ = whole.pitch_;
+    // What the whole may have drawn, in the view's own coordinates.
+    const platform::PixelRect limit = intersect(whole.drawable_, part);
+    drawable_ = {limit.x - part.x, limit.y - part.y, limit.width, limit.height};
 }
 
 Rgb Surface::rgb(int x, int y) const {
@@ -86,7 +110,7 @@ std::uint32_t opaque(Rgb colour) {
 } // namespace
 
 void fill(Surface& target, platform::PixelRect area, Rgb colour, platform::PixelRect clip) {
-    platform::PixelRect r = intersect(intersect(area, clip), target.bounds());
+    platform::PixelRect r = intersect(intersect(area, clip), target.drawable());
     for (int y = r.y; y < r.y + r.height; ++y)
         std::fill_n(target.row(y) + r.x, r.width, opaque(colour));
 }
@@ -104,7 +128,7 @@ void draw_picture(Surface& target, const Surface& picture, platform::PixelRect a
                   platform::PixelRect clip) {
     if (area.width <= 0 || area.height <= 0 || picture.width() <= 0 || picture.height() <= 0)
         return;
-    platform::PixelRect r = intersect(intersect(area, clip), target.bounds());
+    platform::PixelRect r = intersect(intersect(area, clip), target.drawable());
     if (r.width <= 0 || r.height <= 0)
         return;
     // Nearest neighbour in 16.16 steps, each pixel taken from the source
@@ -145,7 +169,7 @@ void draw_text(Surface& target, const TextCoverage& coverage, platform::PixelPoi
                platform::PixelRect clip) {
     const platform::PixelRect box{at.x + coverage.ink.x, at.y + coverage.ink.y, coverage.ink.width,
                                   coverage.ink.height};
-    const platform::PixelRect r = intersect(intersect(box, clip), target.bounds());
+    const platform::PixelRect r = intersect(intersect(box, clip), target.drawable());
     const std::uint32_t ink = opaque(colour) & 0xFFFFFF;
     for (int y = r.y; y < r.y + r.height; ++y) {
         const std::uint8_t* alpha = &coverage.alpha[std::size_t(y - box.y) * box.width];
