@@ -29,6 +29,7 @@ class HeadlessPlatform : public Platform {
         bool has_cursor = false;
         PixelPoint hotspot{};
         int presented = 0;
+        PixelRect last_changed{}; // the part the latest present changed
     };
 
     // The virtual clock.
@@ -69,7 +70,10 @@ class HeadlessPlatform : public Platform {
     }
     void set_window_rect(WindowHandle window, PixelRect outer) override;
     void raise_window(WindowHandle) override {}
-    void present(WindowHandle window, PixelView) override { ++windows_.at(window).presented; }
+    void present(WindowHandle window, PixelView, PixelRect changed) override {
+        ++windows_.at(window).presented;
+        windows_.at(window).last_changed = changed;
+    }
     void set_window_icon(WindowHandle window, PixelView) override {
         windows_.at(window).has_icon = true;
     }

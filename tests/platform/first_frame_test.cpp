@@ -86,7 +86,8 @@ TEST(FirstFrame, APictureGivenBeforeTheMapShowsAtTheMapWithoutARedraw) {
     // picture, as the inventory is.
     for (const Showing showing : {Showing{"first shown", 1}, Showing{"shown again", 7}}) {
         const std::vector<std::uint32_t> picture = pattern(showing.seed);
-        platform.present(window, {picture.data(), place.width, place.height, place.width});
+        platform.present(window, {picture.data(), place.width, place.height, place.width},
+                         {0, 0, place.width, place.height});
         platform.set_window_visible(window, true);
         EXPECT_TRUE(screen.shows(picture)) << showing.what;
         platform.set_window_visible(window, false);
