@@ -76,6 +76,15 @@ class Surface {
     bool opaque_ = false; // known only of a decoded picture
 };
 
+// Makes ready, on a thread of its own, the pixels of surfaces of these sizes
+// about to be made (the windows the one just shown leads to), so that those
+// surfaces find memory already touched. Fresh memory costs a page fault for
+// every 4 KB the first time it is written: some 4 ms for a window at twice
+// the design size, 16 at four times, which the next window's first picture
+// would otherwise wait for. Pixels made ready before and not taken are let
+// go. Where no thread can be had, nothing is made ready.
+void prepare_surfaces_ahead(const std::vector<platform::PixelSize>& sizes);
+
 // `source` (0xAARRGGBB) laid over `destination` by its alpha.
 std::uint32_t blend(std::uint32_t source, std::uint32_t destination);
 

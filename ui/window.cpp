@@ -24,6 +24,12 @@ int to_pixels(float twips, float twips_per_pixel) {
     return int(std::lround(twips / twips_per_pixel));
 }
 
+// A window's width or height as designed: its client area and the frame the
+// game draws around it.
+float outer_twips(int client_twips, int frame_pixels, float twips_per_pixel) {
+    return float(client_twips) + float(frame_pixels) * twips_per_pixel;
+}
+
 // The look's lines are drawn `n` screen pixels thick, for a game drawn `n`
 // times its design size: edges, marks and outlines stay in proportion, as
 // sharp as at the design size.
@@ -184,8 +190,8 @@ Window::Window(Application& app, const WindowDescription& description,
     : app_(app), description_(description), box_owner_(box_owner), caption_(description.caption) {
     FrameInsets frame = insets();
     float tpp = app.twips_per_pixel();
-    width_ = float(description.client_width) + float(frame.left + frame.right) * tpp;
-    height_ = float(description.client_height) + float(frame.top + frame.bottom) * tpp;
+    width_ = outer_twips(description.client_width, frame.left + frame.right, tpp);
+    height_ = outer_twips(description.client_height, frame.top + frame.bottom, tpp);
     place_on_screen();
 
     app.take_decoded_ahead(description);
@@ -510,11 +516,29 @@ bool Window::dirty() const {
 }
 
 void Window::present_changes() {
+    const bool first_picture = !composed_;
     Surface& picture = composed();
     if (empty(unpresented_))
         return;
     app_.platform().present(handle_, picture.view(), unpresented_);
     unpresented_ = {};
+    if (first_picture)
+        prepare_windows_ahead();
+}
+
+void Window::prepare_windows_ahead() {
+    // As large as each window will be unless its Load fits it to a small
+    // screen; then its pixels are allocated when it is composed, as ever.
+    const float tpp = app_.twips_per_pixel();
+    std::vector<platform::PixelSize> sizes;
+    for (const WindowDescription* next : description_.leads_to) {
+        const FrameInsets frame = frame_insets(*next, app_.pixel_scale());
+        sizes.push_back(
+            {to_pixels(outer_twips(next->client_width, frame.left + frame.right, tpp), tpp),
+             to_pixels(outer_twips(next->client_height, frame.top + frame.bottom, tpp), tpp)});
+    }
+    if (!sizes.empty())
+        prepare_surfaces_ahead(sizes);
 }
 
 void Window::present_again() {

@@ -231,6 +231,7 @@ class Window {
     platform::PixelRect tool_tip_box();
     void invalidate_client_area(platform::PixelRect part);
     void invalidate_tool_tip();
+    void prepare_windows_ahead();
 
     Application& app_;
     const WindowDescription& description_;
