@@ -163,9 +163,9 @@ TEST_F(Recorder, NotesEachWindowsFirstPresentOnce) {
         recorder.create_window({.title = "one", .outer = {0, 0, 4, 4}, .frame = {}});
     const platform::WindowHandle two =
         recorder.create_window({.title = "two", .outer = {0, 0, 4, 4}, .frame = {}});
-    recorder.present(one, picture);
-    recorder.present(one, picture);
-    recorder.present(two, picture);
+    recorder.present(one, picture, {0, 0, 4, 4});
+    recorder.present(one, picture, {0, 0, 4, 4});
+    recorder.present(two, picture, {0, 0, 4, 4});
     const std::vector<std::pair<platform::WindowHandle, bool>> expected{
         {one, true}, {one, false}, {two, true}};
     EXPECT_EQ(presents, expected);

@@ -15,8 +15,9 @@ void RecordingPlatform::destroy_window(platform::WindowHandle window) {
     real_.destroy_window(window);
 }
 
-void RecordingPlatform::present(platform::WindowHandle window, platform::PixelView picture) {
-    real_.present(window, picture);
+void RecordingPlatform::present(platform::WindowHandle window, platform::PixelView picture,
+                                platform::PixelRect changed) {
+    real_.present(window, picture, changed);
     const std::int64_t presented_ns = monotonic_ns();
     const bool first = !presented_[window];
     presented_[window] = true;

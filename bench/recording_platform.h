@@ -70,7 +70,8 @@ class RecordingPlatform : public platform::Platform {
         real_.set_window_rect(window, outer);
     }
     void raise_window(platform::WindowHandle window) override { real_.raise_window(window); }
-    void present(platform::WindowHandle window, platform::PixelView picture) override;
+    void present(platform::WindowHandle window, platform::PixelView picture,
+                 platform::PixelRect changed) override;
     void set_window_icon(platform::WindowHandle window, platform::PixelView icon) override {
         real_.set_window_icon(window, icon);
     }

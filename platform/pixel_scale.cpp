@@ -55,18 +55,22 @@ int choose_pixel_scale(const PixelScaleHints& hints) {
 }
 
 std::vector<std::uint32_t> enlarged(PixelView picture, int n) {
+    std::vector<std::uint32_t> pixels(std::size_t(picture.width) * std::size_t(picture.height) *
+                                      std::size_t(n) * std::size_t(n));
+    enlarge_into(picture, n, pixels.data());
+    return pixels;
+}
+
+void enlarge_into(PixelView picture, int n, std::uint32_t* out) {
     const std::size_t width = std::size_t(picture.width) * std::size_t(n);
-    std::vector<std::uint32_t> pixels(width * std::size_t(picture.height) * std::size_t(n));
-    auto out = pixels.begin();
     for (int y = 0; y < picture.height; ++y) {
         const std::uint32_t* row = picture.pixels + std::ptrdiff_t(y) * picture.pitch;
-        const auto first_copy = out;
+        std::uint32_t* const first_copy = out;
         for (int x = 0; x < picture.width; ++x)
             out = std::fill_n(out, n, row[x]);
         for (int copy = 1; copy < n; ++copy)
             out = std::copy_n(first_copy, width, out);
     }
-    return pixels;
 }
 
 std::optional<double> xft_dpi_in(std::string_view resources) {

@@ -26,6 +26,8 @@ inline int pixel_scale_for(float twips_per_pixel) {
 
 // `picture` n times as large, each of its pixels an n x n block; rows packed.
 std::vector<std::uint32_t> enlarged(PixelView picture, int n);
+// The same, written into `out`, which holds width * n * height * n words.
+void enlarge_into(PixelView picture, int n, std::uint32_t* out);
 
 // What the choice of N goes by, the strongest first.
 struct PixelScaleHints {

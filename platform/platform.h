@@ -150,7 +150,9 @@ class Platform {
     virtual void set_window_rect(WindowHandle window, PixelRect outer) = 0;
     virtual void raise_window(WindowHandle window) = 0;
     // Shows `picture`, the whole window composed by the game, frame included.
-    virtual void present(WindowHandle window, PixelView picture) = 0;
+    // Only the part `changed` differs from the picture presented before, so
+    // only that part need be copied (a window shown anew changes all of it).
+    virtual void present(WindowHandle window, PixelView picture, PixelRect changed) = 0;
     virtual void set_window_icon(WindowHandle window, PixelView icon) = 0;
     // The pointer shown while over `window`; null: the standard arrow.
     virtual void set_window_cursor(WindowHandle window, const PixelView* cursor,

@@ -144,7 +144,7 @@ void Application::handle(const platform::PlatformEvent& event) {
     case Type::expose:
         // The window shows again what it showed, unless it changed since.
         if (window->visible())
-            platform_.present(window->handle(), window->composed().view());
+            window->present_again();
         return;
     case Type::close_request:
         handle_close_request(*window);
@@ -197,7 +197,7 @@ void Application::handle(const platform::PlatformEvent& event) {
 void Application::present_changed_windows() {
     for (Window* window : loaded_windows())
         if (window->visible() && window->dirty())
-            platform_.present(window->handle(), window->composed().view());
+            window->present_changes();
 }
 
 const std::vector<Window*>& Application::loaded_windows() const {

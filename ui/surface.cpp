@@ -4,6 +4,12 @@
 #include "ui/text.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <mutex>
+#include <new>
+#include <system_error>
 #include <vector>
 
 namespace dl::ui {
@@ -32,21 +38,114 @@ platform::PixelRect intersect(platform::PixelRect a, platform::PixelRect b) {
     return {left, top, right - left, bottom - top};
 }
 
+namespace {
+std::size_t words_of(int width, int height) {
+    return std::size_t(std::max(0, width)) * std::size_t(std::max(0, height));
+}
+
+std::uint32_t* allocated_words(std::size_t words, bool zeroed) {
+    void* pixels = zeroed ? std::calloc(std::max<std::size_t>(1, words), sizeof(std::uint32_t))
+                          : std::malloc(std::max<std::size_t>(1, words) * sizeof(std::uint32_t));
+    if (!pixels)
+        throw std::bad_alloc();
+    return static_cast<std::uint32_t*>(pixels);
+}
+
+// Zeroed pixels made ready for the surfaces about to be made.
+class PixelsAhead {
+  public:
+    ~PixelsAhead() {
+        for (std::future<void>& work : working_)
+            work.wait();
+        for (const Ready& ready : ready_)
+            std::free(ready.pixels);
+    }
+
+    void prepare(const std::vector<std::size_t>& sizes) {
+        std::lock_guard lock(mutex_);
+        std::erase_if(working_, [](const std::future<void>& work) {
+            return work.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        });
+        for (const Ready& ready : ready_)
+            std::free(ready.pixels);
+        ready_.clear();
+        try {
+            working_.push_back(std::async(std::launch::async, [this, sizes] {
+                for (std::size_t words : sizes) {
+                    // Written, not just allocated: the writing is what costs.
+                    std::uint32_t* pixels = allocated_words(words, false);
+                    std::fill_n(pixels, words, 0u);
+                    std::lock_guard lock(mutex_);
+                    ready_.push_back({words, pixels});
+                }
+            }));
+        } catch (const std::system_error&) {
+            // No thread: each surface is allocated when it is made, as ever.
+        }
+    }
+
+    // Zeroed pixels of exactly that many words if some are ready; null if not.
+    std::uint32_t* take(std::size_t words) {
+        std::lock_guard lock(mutex_);
+        auto found = std::ranges::find(ready_, words, &Ready::words);
+        if (found == ready_.end())
+            return nullptr;
+        std::uint32_t* pixels = found->pixels;
+        ready_.erase(found);
+        return pixels;
+    }
+
+  private:
+    struct Ready {
+        std::size_t words;
+        std::uint32_t* pixels;
+    };
+    std::mutex mutex_;
+    std::vector<Ready> ready_;
+    std::vector<std::future<void>> working_;
+};
+
+PixelsAhead& pixels_ahead() {
+    static PixelsAhead pixels;
+    return pixels;
+}
+
+// Pixels made ready ahead, or else calloc's: it hands out fresh memory from
+// the kernel as it comes, already zero, without writing the zeros again as a
+// value-initialised vector does.
+std::uint32_t* zeroed_words(std::size_t words) {
+    if (std::uint32_t* ready = pixels_ahead().take(words))
+        return ready;
+    return allocated_words(words, true);
+}
+} // namespace
+
+void prepare_surfaces_ahead(const std::vector<platform::PixelSize>& sizes) {
+    std::vector<std::size_t> words;
+    for (platform::PixelSize size : sizes)
+        if (words_of(size.width, size.height) > 0)
+            words.push_back(words_of(size.width, size.height));
+    pixels_ahead().prepare(words);
+}
+
 Surface::Surface(int width, int height)
-    : storage_(std::size_t(std::max(0, width)) * std::size_t(std::max(0, height))),
-      pixels_(storage_.data()), width_(width), height_(height), pitch_(width) {}
+    : allocated_(zeroed_words(words_of(width, height))), pixels_(allocated_.get()),
+      width_(width), height_(height), pitch_(width), drawable_(bounds()) {}
 
 Surface::Surface(formats::Picture picture)
-    : storage_(std::move(picture.argb)), pixels_(storage_.data()), width_(picture.width),
-      height_(picture.height),
-      pitch_(picture.width), hotspot_{picture.hotspot_x, picture.hotspot_y},
-      opaque_(std::all_of(storage_.begin(), storage_.end(),
+    : decoded_(std::move(picture.argb)), pixels_(decoded_.data()), width_(picture.width),
+      height_(picture.height), pitch_(picture.width), drawable_(bounds()),
+      hotspot_{picture.hotspot_x, picture.hotspot_y},
+      opaque_(std::all_of(decoded_.begin(), decoded_.end(),
                           [](std::uint32_t pixel) { return pixel >> 24 == 0xFF; })) {}
 
 Surface::Surface(const Surface& picture, int scale)
-    : storage_(platform::enlarged(picture.view(), scale)), pixels_(storage_.data()),
-      width_(picture.width_ * scale), height_(picture.height_ * scale),
-      pitch_(width_), hotspot_{picture.hotspot_.x * scale, picture.hotspot_.y * scale} {}
+    : allocated_(allocated_words(words_of(picture.width_ * scale, picture.height_ * scale), false)),
+      pixels_(allocated_.get()), width_(picture.width_ * scale),
+      height_(picture.height_ * scale), pitch_(width_), drawable_(bounds()),
+      hotspot_{picture.hotspot_.x * scale, picture.hotspot_.y * scale}, opaque_(picture.opaque_) {
+    platform::enlarge_into(picture.view(), scale, pixels_);
+}
 
 Surface::Surface(Surface& whole, platform::PixelRect part) {
     part = intersect(part, whole.bounds());
@@ -54,6 +153,9 @@ Surface::Surface(Surface& whole, platform::PixelRect part) {
     width_ = part.width;
     height_ = part.height;
     pitch_ = whole.pitch_;
+    // What the whole may have drawn, in the view's own coordinates.
+    const platform::PixelRect limit = intersect(whole.drawable_, part);
+    drawable_ = {limit.x - part.x, limit.y - part.y, limit.width, limit.height};
 }
 
 Rgb Surface::rgb(int x, int y) const {
@@ -86,7 +188,7 @@ std::uint32_t opaque(Rgb colour) {
 } // namespace
 
 void fill(Surface& target, platform::PixelRect area, Rgb colour, platform::PixelRect clip) {
-    platform::PixelRect r = intersect(intersect(area, clip), target.bounds());
+    platform::PixelRect r = intersect(intersect(area, clip), target.drawable());
     for (int y = r.y; y < r.y + r.height; ++y)
         std::fill_n(target.row(y) + r.x, r.width, opaque(colour));
 }
@@ -104,7 +206,7 @@ void draw_picture(Surface& target, const Surface& picture, platform::PixelRect a
                   platform::PixelRect clip) {
     if (area.width <= 0 || area.height <= 0 || picture.width() <= 0 || picture.height() <= 0)
         return;
-    platform::PixelRect r = intersect(intersect(area, clip), target.bounds());
+    platform::PixelRect r = intersect(intersect(area, clip), target.drawable());
     if (r.width <= 0 || r.height <= 0)
         return;
     // Nearest neighbour in 16.16 steps, each pixel taken from the source
@@ -145,7 +247,7 @@ void draw_text(Surface& target, const TextCoverage& coverage, platform::PixelPoi
                platform::PixelRect clip) {
     const platform::PixelRect box{at.x + coverage.ink.x, at.y + coverage.ink.y, coverage.ink.width,
                                   coverage.ink.height};
-    const platform::PixelRect r = intersect(intersect(box, clip), target.bounds());
+    const platform::PixelRect r = intersect(intersect(box, clip), target.drawable());
     const std::uint32_t ink = opaque(colour) & 0xFFFFFF;
     for (int y = r.y; y < r.y + r.height; ++y) {
         const std::uint8_t* alpha = &coverage.alpha[std::size_t(y - box.y) * box.width];

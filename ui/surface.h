@@ -7,6 +7,8 @@
 #include "ui/description.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace dl::ui {
@@ -46,6 +48,10 @@ class Surface {
     std::uint32_t* row(int y) { return pixels_ + std::ptrdiff_t(y) * pitch_; }
     const std::uint32_t* row(int y) const { return pixels_ + std::ptrdiff_t(y) * pitch_; }
     platform::PixelView view() const { return {pixels_, width_, height_, pitch_}; }
+    // Where drawing may change pixels: all of the surface unless limited (a
+    // window composing again only the part that changed).
+    platform::PixelRect drawable() const { return drawable_; }
+    void limit_drawing_to(platform::PixelRect area) { drawable_ = intersect(area, bounds()); }
     // For a cursor, the pixel that the pointer's position names.
     platform::PixelPoint hotspot() const { return hotspot_; }
     // Whether every pixel of a decoded picture is opaque (a photograph is):
@@ -53,14 +59,31 @@ class Surface {
     bool opaque() const { return opaque_; }
 
   private:
-    std::vector<std::uint32_t> storage_; // empty for a view of another surface
+    struct FreePixels {
+        void operator()(std::uint32_t* pixels) const { std::free(pixels); }
+    };
+    // A decoded picture's own words, taken over as they are.
+    std::vector<std::uint32_t> decoded_;
+    // Or words the game allocates: never a pass that writes zeros first, so
+    // a window's buffer at 2x or 4x costs only the drawing that fills it.
+    std::unique_ptr<std::uint32_t[], FreePixels> allocated_;
     std::uint32_t* pixels_;
     int width_;
     int height_;
     int pitch_; // words from one row to the next
+    platform::PixelRect drawable_;
     platform::PixelPoint hotspot_{};
     bool opaque_ = false; // known only of a decoded picture
 };
+
+// Makes ready, on a thread of its own, the pixels of surfaces of these sizes
+// about to be made (the windows the one just shown leads to), so that those
+// surfaces find memory already touched. Fresh memory costs a page fault for
+// every 4 KB the first time it is written: some 4 ms for a window at twice
+// the design size, 16 at four times, which the next window's first picture
+// would otherwise wait for. Pixels made ready before and not taken are let
+// go. Where no thread can be had, nothing is made ready.
+void prepare_surfaces_ahead(const std::vector<platform::PixelSize>& sizes);
 
 // `source` (0xAARRGGBB) laid over `destination` by its alpha.
 std::uint32_t blend(std::uint32_t source, std::uint32_t destination);

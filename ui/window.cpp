@@ -23,6 +23,12 @@ int to_pixels(float twips, float twips_per_pixel) {
     return int(std::lround(twips / twips_per_pixel));
 }
 
+// A window's width or height as designed: its client area and the frame the
+// game draws around it.
+float outer_twips(int client_twips, int frame_pixels, float twips_per_pixel) {
+    return float(client_twips) + float(frame_pixels) * twips_per_pixel;
+}
+
 // The look's lines are drawn `n` screen pixels thick, for a game drawn `n`
 // times its design size: edges, marks and outlines stay in proportion, as
 // sharp as at the design size.
@@ -145,7 +151,7 @@ void Control::set_enabled(bool enabled) {
     enabled_ = enabled;
     // A control that draws nothing (a timer) changes no pixel by it.
     if (traits().draw)
-        window_.invalidate();
+        window_.invalidate(*this);
 }
 
 void Control::restart_countdown(std::uint64_t now) {
@@ -158,10 +164,11 @@ void Control::restart_countdown(std::uint64_t now) {
 }
 
 void Control::set_caption(std::string caption) {
+    window_.invalidate(*this); // where the caption was, before it takes its new size
     caption_ = std::move(caption);
     if (traits().fits_caption && description_.auto_size)
         fit_to_caption();
-    window_.invalidate();
+    window_.invalidate(*this);
 }
 
 void Control::fit_to_caption() {
@@ -177,8 +184,8 @@ Window::Window(Toolkit& toolkit, const WindowDescription& description,
     : toolkit_(toolkit), description_(description), box_owner_(box_owner), caption_(description.caption) {
     FrameInsets frame = insets();
     float tpp = toolkit.twips_per_pixel();
-    width_ = float(description.client_width) + float(frame.left + frame.right) * tpp;
-    height_ = float(description.client_height) + float(frame.top + frame.bottom) * tpp;
+    width_ = outer_twips(description.client_width, frame.left + frame.right, tpp);
+    height_ = outer_twips(description.client_height, frame.top + frame.bottom, tpp);
     place_on_screen();
 
     Pictures::OfWindow pictures = toolkit.pictures().of_window({}, description);
@@ -277,7 +284,7 @@ void Window::set_visible(bool visible) {
         focus_first();
     invalidate();
     if (visible)
-        toolkit_.platform().present(handle_, composed().view());
+        present_changes();
     toolkit_.platform().set_window_visible(handle_, visible);
     if (visible)
         toolkit_.platform().raise_window(handle_);
@@ -419,15 +426,17 @@ void Window::move_focus(bool forward) {
 
 void Window::set_focus(Control* control) {
     if (focused_ != control) {
+        invalidate(focused_);
         focused_ = control;
-        invalidate();
+        invalidate(focused_);
     }
 }
 
 void Window::set_pressed(Control* control) {
     if (pressed_ != control) {
+        invalidate(pressed_);
         pressed_ = control;
-        invalidate();
+        invalidate(pressed_);
     }
 }
 
@@ -436,8 +445,9 @@ void Window::set_tool_tip(std::optional<ToolTip> tip) {
                 (!tip || (tip->owner == tool_tip_->owner && tip->at == tool_tip_->at));
     if (same)
         return;
+    invalidate_tool_tip();
     tool_tip_ = std::move(tip);
-    invalidate();
+    invalidate_tool_tip();
 }
 
 void Window::control_visibility_changed(Control& control) {
@@ -449,9 +459,91 @@ void Window::control_visibility_changed(Control& control) {
         if (pressed_ == &control)
             pressed_ = nullptr;
         if (tool_tip_ && tool_tip_->owner == &control)
-            tool_tip_.reset();
+            set_tool_tip(std::nullopt);
     }
-    invalidate();
+    invalidate(control);
+}
+
+// --- What changed -------------------------------------------------------------
+
+namespace {
+// The smallest rectangle that holds both.
+platform::PixelRect united(platform::PixelRect a, platform::PixelRect b) {
+    if (a.width <= 0 || a.height <= 0)
+        return b;
+    if (b.width <= 0 || b.height <= 0)
+        return a;
+    int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    int right = std::max(a.x + a.width, b.x + b.width);
+    int bottom = std::max(a.y + a.height, b.y + b.height);
+    return {left, top, right - left, bottom - top};
+}
+
+bool empty(platform::PixelRect r) {
+    return r.width <= 0 || r.height <= 0;
+}
+
+// Larger than any window: cut down to the window's size when it is composed.
+constexpr platform::PixelRect whole_window{0, 0, 1 << 30, 1 << 30};
+} // namespace
+
+void Window::invalidate() {
+    damage_ = whole_window;
+}
+
+void Window::invalidate_client_area(platform::PixelRect part) {
+    const platform::PixelRect client = client_rect();
+    part = intersect(part, {0, 0, client.width, client.height});
+    if (!empty(part))
+        damage_ = united(damage_, {client.x + part.x, client.y + part.y, part.width, part.height});
+}
+
+void Window::invalidate(const Control* control) {
+    // A control draws nothing outside its rectangle, within what its
+    // container lets be seen; one of a kind that is never drawn changes
+    // nothing on the screen (a timer switched on or off).
+    if (control && control->traits().draw)
+        invalidate_client_area(intersect(control->rect(), control->clip()));
+}
+
+void Window::invalidate_tool_tip() {
+    if (tool_tip_)
+        invalidate_client_area(tool_tip_box());
+}
+
+bool Window::dirty() const {
+    return !empty(damage_) || !empty(unpresented_);
+}
+
+void Window::present_changes() {
+    const bool first_picture = !composed_;
+    Surface& picture = composed();
+    if (empty(unpresented_))
+        return;
+    toolkit_.platform().present(handle_, picture.view(), unpresented_);
+    unpresented_ = {};
+    if (first_picture)
+        prepare_windows_ahead();
+}
+
+void Window::prepare_windows_ahead() {
+    // As large as each window will be unless its Load fits it to a small
+    // screen; then its pixels are allocated when it is composed, as ever.
+    const float tpp = toolkit_.twips_per_pixel();
+    std::vector<platform::PixelSize> sizes;
+    for (const WindowDescription* next : description_.leads_to) {
+        const FrameInsets frame = frame_insets(*next, toolkit_.pixel_scale());
+        sizes.push_back(
+            {to_pixels(outer_twips(next->client_width, frame.left + frame.right, tpp), tpp),
+             to_pixels(outer_twips(next->client_height, frame.top + frame.bottom, tpp), tpp)});
+    }
+    if (!sizes.empty())
+        prepare_surfaces_ahead(sizes);
+}
+
+void Window::present_again() {
+    unpresented_ = composed().bounds();
+    present_changes();
 }
 
 // --- Drawing ----------------------------------------------------------------
@@ -478,10 +570,15 @@ Surface& Window::composed() {
     platform::PixelRect outer = outer_rect();
     if (!composed_ || composed_->width() != outer.width || composed_->height() != outer.height) {
         composed_ = std::make_unique<Surface>(std::max(1, outer.width), std::max(1, outer.height));
-        dirty_ = true;
+        damage_ = whole_window;
     }
-    if (!dirty_)
+    damage_ = intersect(damage_, composed_->bounds());
+    if (empty(damage_))
         return *composed_;
+    // Only the part that changed is drawn again, by drawing everything as a
+    // whole redraw would, limited to that part: each of its pixels comes out
+    // as it would have, and the rest of the window is left as it is.
+    composed_->limit_drawing_to(damage_);
     if (description_.border_style != BorderStyle::None)
         draw_frame(*composed_);
     // Everything inside is drawn in client coordinates, through a view of
@@ -490,14 +587,22 @@ Surface& Window::composed() {
     draw_client_area(client_view);
     if (tool_tip_)
         draw_tool_tip(client_view);
-    dirty_ = false;
+    composed_->limit_drawing_to(composed_->bounds());
+    unpresented_ = united(unpresented_, damage_);
+    damage_ = {};
     return *composed_;
 }
 
 void Window::draw_frame(Surface& target) {
     const int n = toolkit_.pixel_scale();
     platform::PixelRect whole = target.bounds();
-    fill(target, whole, light_grey, whole);
+    // The face colour goes only where the client area does not cover it.
+    const platform::PixelRect client = client_rect();
+    const int below = client.y + client.height, right = client.x + client.width;
+    fill(target, {0, 0, whole.width, client.y}, light_grey, whole);
+    fill(target, {0, below, whole.width, whole.height - below}, light_grey, whole);
+    fill(target, {0, client.y, client.x, client.height}, light_grey, whole);
+    fill(target, {right, client.y, whole.width - right, client.height}, light_grey, whole);
     bevel(target, whole, true, whole, n);
     if (insets().title_bar == 0)
         return;
@@ -522,11 +627,29 @@ void Window::draw_frame(Surface& target) {
 
 void Window::draw_client_area(Surface& client_view) {
     platform::PixelRect area = client_view.bounds();
-    fill(client_view, area, resolve_colour(description_.back_color), area);
+    // A photograph as large as the client area leaves nothing of the colour
+    // beneath it to be seen.
+    const bool covered = background_ && background_->opaque() &&
+                         background_->width() >= area.width && background_->height() >= area.height;
+    if (!covered)
+        fill(client_view, area, resolve_colour(description_.back_color), area);
     if (background_)
         draw_picture(client_view, *background_, {0, 0, background_->width(), background_->height()},
                      area);
     draw_controls(client_view, nullptr);
+}
+
+platform::PixelRect Window::tool_tip_box() {
+    const int n = toolkit_.pixel_scale();
+    const platform::PixelRect client = client_rect();
+    Font& font = toolkit_.fonts().default_font();
+    const TextCoverage& text = rendered_tip_.lines(font, tool_tip_->text).front();
+    platform::PixelSize size{text.width + 6 * n, line_height(font) + 4 * n};
+    platform::PixelPoint at{tool_tip_->at.x, tool_tip_->at.y + 20 * n};
+    if (at.y + size.height > client.height)
+        at.y = std::max(0, tool_tip_->at.y - size.height - 2 * n);
+    at.x = std::max(0, std::min(at.x, client.width - size.width));
+    return {at.x, at.y, size.width, size.height};
 }
 
 void Window::draw_tool_tip(Surface& client_view) {
@@ -534,12 +657,7 @@ void Window::draw_tool_tip(Surface& client_view) {
     platform::PixelRect area = client_view.bounds();
     Font& font = toolkit_.fonts().default_font();
     const TextCoverage& text = rendered_tip_.lines(font, tool_tip_->text).front();
-    platform::PixelSize size{text.width + 6 * n, line_height(font) + 4 * n};
-    platform::PixelPoint at{tool_tip_->at.x, tool_tip_->at.y + 20 * n};
-    if (at.y + size.height > area.height)
-        at.y = std::max(0, tool_tip_->at.y - size.height - 2 * n);
-    at.x = std::max(0, std::min(at.x, area.width - size.width));
-    platform::PixelRect box{at.x, at.y, size.width, size.height};
+    platform::PixelRect box = tool_tip_box();
     fill(client_view, box, tip_yellow, area);
     outline(client_view, box, black, area, n);
     draw_text(client_view, text, {box.x + 3 * n, box.y + 2 * n}, black, box);

@@ -183,13 +183,24 @@ class Window {
     // frame as over the window itself.
     Control* receiver_under(platform::PixelPoint outer_point);
 
-    // The window exactly as it shows on the screen.
+    // The window exactly as it shows on the screen: what changed since it
+    // was last composed is drawn again.
     Surface& composed();
     // The visible controls a container holds (null: the window itself), back
     // to front, into a view of the client area.
     void draw_controls(Surface& client_view, const Control* container);
-    void invalidate() { dirty_ = true; }
-    bool dirty() const { return dirty_; }
+    // All of the window is to be drawn again.
+    void invalidate();
+    // What a control shows is to be drawn again (null: nothing).
+    void invalidate(const Control* control);
+    void invalidate(const Control& control) { invalidate(&control); }
+    // Whether the screen shows something other than the window as it is now.
+    bool dirty() const;
+    // Composes what changed and hands the window system the changed part.
+    void present_changes();
+    // The window system lost the window's picture (an exposure): all of it
+    // is handed over again.
+    void present_again();
 
     // Keyboard focus.
     Control* focused() const { return focused_; }
@@ -223,6 +234,10 @@ class Window {
     void draw_frame(Surface& target);
     void draw_client_area(Surface& client_view);
     void draw_tool_tip(Surface& client_view);
+    platform::PixelRect tool_tip_box();
+    void invalidate_client_area(platform::PixelRect part);
+    void invalidate_tool_tip();
+    void prepare_windows_ahead();
 
     Toolkit& toolkit_;
     const WindowDescription& description_;
@@ -238,7 +253,10 @@ class Window {
     std::shared_ptr<const Surface> icon_;
     std::shared_ptr<const Surface> cursor_;
     std::unique_ptr<Surface> composed_;
-    bool dirty_ = true;
+    // In the window's own pixels: what is to be composed again, and what has
+    // been composed but not yet handed to the window system.
+    platform::PixelRect damage_{};
+    platform::PixelRect unpresented_{};
     Control* focused_ = nullptr;
     Control* pressed_ = nullptr;
     std::optional<ToolTip> tool_tip_;

@@ -1,5 +1,6 @@
 #include "platform/headless/headless_platform.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace dl::platform {
@@ -15,6 +16,26 @@ void HeadlessPlatform::set_window_cursor(WindowHandle window, const PixelView* c
                                          PixelPoint hotspot) {
     windows_.at(window).has_cursor = cursor != nullptr;
     windows_.at(window).hotspot = hotspot;
+}
+
+void HeadlessPlatform::present(WindowHandle window, PixelView picture, PixelRect changed) {
+    NativeWindow& native = windows_.at(window);
+    ++native.presented;
+    native.last_changed = changed;
+    const PixelSize size{picture.width, picture.height};
+    if (native.shown_size != size) { // a surface of the new size holds nothing yet
+        native.shown_size = size;
+        native.shown.assign(std::size_t(size.width) * std::size_t(size.height), 0);
+    }
+    const int left = std::max(0, changed.x), top = std::max(0, changed.y);
+    const int right = std::min(size.width, changed.x + changed.width);
+    const int bottom = std::min(size.height, changed.y + changed.height);
+    if (left >= right)
+        return;
+    for (int y = top; y < bottom; ++y)
+        std::copy(picture.pixels + std::ptrdiff_t(y) * picture.pitch + left,
+                  picture.pixels + std::ptrdiff_t(y) * picture.pitch + right,
+                  native.shown.begin() + std::ptrdiff_t(y) * size.width + left);
 }
 
 void HeadlessPlatform::set_window_rect(WindowHandle window, PixelRect outer) {

@@ -29,6 +29,11 @@ class HeadlessPlatform : public Platform {
         bool has_cursor = false;
         PixelPoint hotspot{};
         int presented = 0;
+        PixelRect last_changed{}; // the part the latest present changed
+        // What the window shows, kept as a window surface keeps it: each
+        // picture presented is copied in only where it changed.
+        PixelSize shown_size{};
+        std::vector<std::uint32_t> shown{};
     };
 
     // The virtual clock.
@@ -69,7 +74,7 @@ class HeadlessPlatform : public Platform {
     }
     void set_window_rect(WindowHandle window, PixelRect outer) override;
     void raise_window(WindowHandle) override {}
-    void present(WindowHandle window, PixelView) override { ++windows_.at(window).presented; }
+    void present(WindowHandle window, PixelView picture, PixelRect changed) override;
     void set_window_icon(WindowHandle window, PixelView) override {
         windows_.at(window).has_icon = true;
     }

@@ -400,46 +400,67 @@ struct SurfaceOver {
 };
 } // namespace
 
-void SdlPlatform::present(WindowHandle window, PixelView picture) {
+void SdlPlatform::present(WindowHandle window, PixelView picture, PixelRect changed) {
     SDL_Window* w = sdl_window(window);
-    auto native = windows_.find(window);
-    if (!w || native == windows_.end())
+    auto found = windows_.find(window);
+    if (!w || found == windows_.end())
         return;
-    if (native->second.converter) {
-        native->second.converter->present(picture);
+    Native& native = found->second;
+    if (native.converter) {
+        native.converter->present(picture);
         return;
     }
-    // Drawn into a window not yet mapped, a picture is lost: the X server
-    // keeps nothing of it.
-    if (on_x11_ && !native->second.mapped) {
-        native->second.picture_as_background = x11::set_background_picture(w, picture);
-        if (native->second.picture_as_background)
-            return;
-    }
-    // A new picture: the background would flash the old one at the next
-    // exposure before the redraw.
-    if (native->second.picture_as_background) {
-        x11::clear_background(w);
-        native->second.picture_as_background = false;
-    }
+    if (on_x11_ && present_as_background(w, native, picture, changed))
+        return;
     SDL_Surface* screen = SDL_GetWindowSurface(w);
     if (!screen) {
         // A display depth the window surface has no format for (8 or 30
         // bits): draw through a path that converts every pixel.
         std::string reason = SDL_GetError();
-        native->second.converter = x11::ConvertingPresenter::for_window(w);
-        if (!native->second.converter)
+        native.converter = x11::ConvertingPresenter::for_window(w);
+        if (!native.converter)
             throw PlatformError("cannot draw a window: " + reason);
-        native->second.converter->present(picture);
+        native.converter->present(picture);
         return;
     }
+    // The window surface keeps what was copied into it until the window
+    // changes its size: only the changed part is copied again.
+    SDL_Rect part{changed.x, changed.y, changed.width, changed.height};
+    if (!native.surface_holds_picture)
+        part = {0, 0, picture.width, picture.height};
     // A window shows no see-through pixels: read without their alpha, the
     // pictures have the window surface's own format on a true-colour display,
     // and SDL copies their rows instead of converting every pixel.
     SurfaceOver source(picture, SDL_PIXELFORMAT_RGB888);
     SDL_SetSurfaceBlendMode(source.surface, SDL_BLENDMODE_NONE);
-    SDL_BlitSurface(source.surface, nullptr, screen, nullptr);
-    SDL_UpdateWindowSurface(w);
+    SDL_Rect to = part;
+    SDL_BlitSurface(source.surface, &part, screen, &to);
+    SDL_UpdateWindowSurfaceRects(w, &to, 1);
+    native.surface_holds_picture = true;
+}
+
+bool SdlPlatform::present_as_background(SDL_Window* w, Native& native, PixelView picture,
+                                        PixelRect changed) {
+    // Larger than its picture (a tiling window manager may make it so), the
+    // window would show the background repeated: it is drawn the usual way,
+    // the rest of it black.
+    PixelSize size;
+    SDL_GetWindowSize(w, &size.width, &size.height);
+    const PixelSize picture_size{picture.width, picture.height};
+    if (size != picture_size) {
+        if (native.background) {
+            x11::clear_background(w);
+            native.background.reset();
+        }
+        return false;
+    }
+    if (native.background && native.background->size() == picture_size) {
+        native.background->update(picture, changed);
+        return true;
+    }
+    native.background = x11::BackgroundPicture::for_window(w, picture);
+    native.surface_holds_picture = false;
+    return native.background != nullptr;
 }
 
 void SdlPlatform::set_window_icon(WindowHandle window, PixelView icon) {
@@ -521,8 +542,7 @@ void SdlPlatform::keep_box_with_owner(WindowHandle window, Uint8 window_event) {
 
 bool SdlPlatform::painted_by_the_server(WindowHandle window) {
     auto native = windows_.find(window);
-    return native != windows_.end() && native->second.picture_as_background &&
-           native->second.mapped;
+    return native != windows_.end() && native->second.background && native->second.mapped;
 }
 
 void SdlPlatform::raise_if_asked_before_shown(WindowHandle window) {
@@ -632,6 +652,8 @@ void SdlPlatform::translate_kind(const SDL_Event& e) {
             pending_.push_back({.type = Type::close_request, .window = e.window.windowID});
             return;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (auto native = windows_.find(e.window.windowID); native != windows_.end())
+                native->second.surface_holds_picture = false; // SDL makes a new one
             keep_fixed_size(e.window.windowID);
             pending_.push_back({.type = Type::expose, .window = e.window.windowID});
             return;

@@ -52,7 +52,7 @@ class SdlPlatform : public Platform {
     void set_window_visible(WindowHandle window, bool visible) override;
     void set_window_rect(WindowHandle window, PixelRect outer) override;
     void raise_window(WindowHandle window) override;
-    void present(WindowHandle window, PixelView picture) override;
+    void present(WindowHandle window, PixelView picture, PixelRect changed) override;
     void set_window_icon(WindowHandle window, PixelView icon) override;
     void set_window_cursor(WindowHandle window, const PixelView* cursor,
                            PixelPoint hotspot) override;
@@ -75,10 +75,12 @@ class SdlPlatform : public Platform {
         // How far from where it is asked to the window manager puts a window.
         PixelPoint placed_off_by;
         bool mapped = false; // asked to be on the screen
-        // A picture presented before the window is mapped becomes its
-        // background, which the server paints at every exposure until the
-        // next picture comes.
-        bool picture_as_background = false;
+        // On X, the window's picture, kept by the server, which paints it at
+        // every exposure; null where the window is drawn through SDL's
+        // window surface instead.
+        std::unique_ptr<x11::BackgroundPicture> background;
+        // Whether SDL's window surface holds the picture presented last.
+        bool surface_holds_picture = false;
         // Set once the window surface has proved to have no usable format.
         std::unique_ptr<x11::ConvertingPresenter> converter;
     };
@@ -92,6 +94,8 @@ class SdlPlatform : public Platform {
     void keep_box_with_owner(WindowHandle window, Uint8 window_event);
     void raise_if_asked_before_shown(WindowHandle window);
     bool painted_by_the_server(WindowHandle window);
+    bool present_as_background(SDL_Window* w, Native& native, PixelView picture,
+                               PixelRect changed);
     static PixelPoint place_of(SDL_Window* window);
     void keep_fixed_size(WindowHandle window);
 

@@ -124,37 +124,86 @@ void map_and_raise(SDL_Window* window) {
     }
 }
 
-bool set_background_picture(SDL_Window* window, PixelView picture) {
+namespace {
+class ServerBackground : public BackgroundPicture {
+  public:
+    ServerBackground(Native w, const XWindowAttributes& attributes, PixelSize size)
+        : w_(w), visual_(attributes.visual), depth_(unsigned(attributes.depth)), size_(size),
+          pixmap_(XCreatePixmap(w.display, w.window, unsigned(size.width), unsigned(size.height),
+                                depth_)),
+          gc_(XCreateGC(w.display, pixmap_, 0, nullptr)) {}
+    ~ServerBackground() override {
+        XFreeGC(w_.display, gc_);
+        XFreePixmap(w_.display, pixmap_); // the window holds it while it needs it
+    }
+    ServerBackground(const ServerBackground&) = delete;
+    ServerBackground& operator=(const ServerBackground&) = delete;
+
+    PixelSize size() const override { return size_; }
+
+    void update(PixelView picture, PixelRect changed) override {
+        // An empty width or height would clear to the window's edge.
+        if (changed.width <= 0 || changed.height <= 0)
+            return;
+        put(picture, changed);
+        XClearArea(w_.display, w_.window, changed.x, changed.y, unsigned(changed.width),
+                   unsigned(changed.height), False);
+        XFlush(w_.display);
+    }
+
+    // Filled before it becomes the background: the window never shows a
+    // pixmap that is not yet drawn.
+    void become_background(PixelView picture) {
+        put(picture, {0, 0, picture.width, picture.height});
+        XSetWindowBackgroundPixmap(w_.display, w_.window, pixmap_);
+        XClearWindow(w_.display, w_.window); // a window already mapped shows it now
+        XFlush(w_.display);
+    }
+
+  private:
+    void put(PixelView picture, PixelRect part) {
+        if (part.width <= 0 || part.height <= 0)
+            return;
+        // Xlib only reads the pixels, though its image names them without const.
+        XImage* image =
+            XCreateImage(w_.display, visual_, depth_, ZPixmap, 0,
+                         reinterpret_cast<char*>(const_cast<std::uint32_t*>(picture.pixels)),
+                         unsigned(picture.width), unsigned(picture.height), 32,
+                         picture.pitch * int(sizeof(std::uint32_t)));
+        if (!image)
+            return;
+        // The words as they lie in this process's memory.
+        image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+        XPutImage(w_.display, pixmap_, gc_, image, part.x, part.y, part.x, part.y,
+                  unsigned(part.width), unsigned(part.height));
+        image->data = nullptr; // the pixels stay the game's
+        XDestroyImage(image);
+    }
+
+    Native w_;
+    Visual* visual_;
+    unsigned depth_;
+    PixelSize size_;
+    Pixmap pixmap_;
+    GC gc_;
+};
+} // namespace
+
+std::unique_ptr<BackgroundPicture> BackgroundPicture::for_window(SDL_Window* window,
+                                                                 PixelView picture) {
     Native w = native(window);
     XWindowAttributes attributes{};
-    if (!w || !XGetWindowAttributes(w.display, w.window, &attributes))
-        return false;
+    if (!w || picture.width <= 0 || picture.height <= 0 ||
+        !XGetWindowAttributes(w.display, w.window, &attributes))
+        return nullptr;
     const Visual* visual = attributes.visual;
     if ((attributes.depth != 24 && attributes.depth != 32) || visual->red_mask != 0xFF0000 ||
         visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF)
-        return false;
-    // Xlib only reads the pixels, though its image names them without const.
-    XImage* image =
-        XCreateImage(w.display, attributes.visual, unsigned(attributes.depth), ZPixmap, 0,
-                     reinterpret_cast<char*>(const_cast<std::uint32_t*>(picture.pixels)),
-                     unsigned(picture.width), unsigned(picture.height), 32,
-                     picture.pitch * int(sizeof(std::uint32_t)));
-    if (!image)
-        return false;
-    // The words as they lie in this process's memory.
-    image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-    Pixmap background = XCreatePixmap(w.display, w.window, unsigned(picture.width),
-                                      unsigned(picture.height), unsigned(attributes.depth));
-    GC gc = XCreateGC(w.display, background, 0, nullptr);
-    XPutImage(w.display, background, gc, image, 0, 0, 0, 0, unsigned(picture.width),
-              unsigned(picture.height));
-    XFreeGC(w.display, gc);
-    image->data = nullptr; // the pixels stay the game's
-    XDestroyImage(image);
-    XSetWindowBackgroundPixmap(w.display, w.window, background);
-    XFreePixmap(w.display, background); // the window holds it while it needs it
-    XFlush(w.display);
-    return true;
+        return nullptr;
+    auto background =
+        std::make_unique<ServerBackground>(w, attributes, PixelSize{picture.width, picture.height});
+    background->become_background(picture);
+    return background;
 }
 
 void clear_background(SDL_Window* window) {

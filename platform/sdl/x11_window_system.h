@@ -34,14 +34,25 @@ DesktopSettings read_desktop_settings(PixelSize cursor_wanted);
 // Shows the window, or brings it back from minimised, and puts it on top.
 // Returns at once: it never waits for the window manager to answer.
 void map_and_raise(SDL_Window* window);
-// Gives a window not yet on the screen its first picture as its background,
-// which the server paints the moment the window is mapped: the first frame
-// the player sees is the finished one, not black nor what lay beneath, and
-// it needs no Expose and no redraw. False where it cannot (not X, or a
-// visual whose pixels are not 0x00RRGGBB words): then present as usual.
-bool set_background_picture(SDL_Window* window, PixelView picture);
-// Gives the window back its empty background as a newer picture is drawn,
-// so that a later exposure never flashes the old one before the redraw.
+// A window's picture kept by the X server as the window's background. The
+// server paints it the moment the window is mapped (the first frame the
+// player sees is the finished one, not black nor what lay beneath, with no
+// Expose and no redraw) and at every exposure after; a change is sent as
+// the changed part alone, straight from the game's pixels.
+class BackgroundPicture {
+  public:
+    // Null where it cannot be had (not X, or a visual whose pixels are not
+    // 0x00RRGGBB words): then present as usual.
+    static std::unique_ptr<BackgroundPicture> for_window(SDL_Window* window, PixelView picture);
+    // The window keeps the picture as its background until it goes.
+    virtual ~BackgroundPicture() = default;
+    virtual PixelSize size() const = 0;
+    // `changed`, a part of `picture` (as large as the background), is put
+    // into the background and painted on the window.
+    virtual void update(PixelView picture, PixelRect changed) = 0;
+};
+// Gives the window back its empty background, for a picture drawn another
+// way, so that a later exposure never flashes the old one before the redraw.
 void clear_background(SDL_Window* window);
 // Hides the window (whatever SDL has yet heard of its being shown).
 void withdraw(SDL_Window* window);

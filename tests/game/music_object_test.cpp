@@ -73,7 +73,9 @@ class MusicOnlyPlatform final : public platform::Platform {
     void set_window_visible(platform::WindowHandle, bool) override { not_needed(); }
     void set_window_rect(platform::WindowHandle, platform::PixelRect) override { not_needed(); }
     void raise_window(platform::WindowHandle) override { not_needed(); }
-    void present(platform::WindowHandle, platform::PixelView) override { not_needed(); }
+    void present(platform::WindowHandle, platform::PixelView, platform::PixelRect) override {
+        not_needed();
+    }
     void set_window_icon(platform::WindowHandle, platform::PixelView) override { not_needed(); }
     void set_window_cursor(platform::WindowHandle, const platform::PixelView*,
                            platform::PixelPoint) override {

@@ -1,6 +1,7 @@
-// A window's first frame on a real X server with no window manager: the
-// picture handed over before the window is mapped is what the screen shows
-// once it is, with no Expose handled and nothing drawn again.
+// A window's frames on a real X server with no window manager: the picture
+// handed over before the window is mapped is what the screen shows once it
+// is, with no Expose handled and nothing drawn again; a later change is
+// handed over as the changed part alone.
 #include "platform/sdl/sdl_platform.h"
 
 // Before Xlib's header, whose macros (None, Bool) would clash with its names.
@@ -86,11 +87,37 @@ TEST(FirstFrame, APictureGivenBeforeTheMapShowsAtTheMapWithoutARedraw) {
     // picture, as the inventory is.
     for (const Showing showing : {Showing{"first shown", 1}, Showing{"shown again", 7}}) {
         const std::vector<std::uint32_t> picture = pattern(showing.seed);
-        platform.present(window, {picture.data(), place.width, place.height, place.width});
+        platform.present(window, {picture.data(), place.width, place.height, place.width},
+                         {0, 0, place.width, place.height});
         platform.set_window_visible(window, true);
         EXPECT_TRUE(screen.shows(picture)) << showing.what;
         platform.set_window_visible(window, false);
     }
+    platform.destroy_window(window);
+}
+
+TEST(FirstFrame, AChangedPartPresentedToAShownWindowShowsBesideTheRestAsItWas) {
+    SdlPlatform platform({.sound = false, .scale = {}});
+    Screen screen;
+    ASSERT_TRUE(screen.open());
+    NativeWindowRequest request;
+    request.title = "changed part";
+    request.outer = place;
+    const WindowHandle window = platform.create_window(request);
+    std::vector<std::uint32_t> picture = pattern(3);
+    platform.present(window, {picture.data(), place.width, place.height, place.width},
+                     {0, 0, place.width, place.height});
+    platform.set_window_visible(window, true);
+    ASSERT_TRUE(screen.shows(picture));
+
+    // Away from the corner, so that a part put at the wrong place shows.
+    const PixelRect part{13, 7, 9, 5};
+    const std::vector<std::uint32_t> other = pattern(11);
+    for (int y = part.y; y < part.y + part.height; ++y)
+        for (int x = part.x; x < part.x + part.width; ++x)
+            picture[std::size_t(y * place.width + x)] = other[std::size_t(y * place.width + x)];
+    platform.present(window, {picture.data(), place.width, place.height, place.width}, part);
+    EXPECT_TRUE(screen.shows(picture));
     platform.destroy_window(window);
 }
 
