@@ -3,6 +3,7 @@
 
 #include "platform/pixel_scale.h"
 #include "platform/platform.h"
+#include "platform/sdl/key_codes.h"
 #include "platform/sdl/x11_window_system.h"
 
 #include <deque>
@@ -96,6 +97,7 @@ class SdlPlatform : public Platform {
     void keep_fixed_size(WindowHandle window);
 
     bool on_x11_ = false;
+    KeyText key_text_ = KeyText::any_character;
     // The screen's size since the X server last changed it (SDL keeps the
     // one it found at start-up).
     std::optional<PixelSize> changed_screen_size_;
