@@ -15,6 +15,7 @@
 #include "bench/reference_decode.h"
 #include "game/room.h"
 #include "game/window_list.h"
+#include "platform/sdl/process_start.h"
 #include "platform/sdl/sdl_platform.h"
 
 #include <iostream>
@@ -43,7 +44,8 @@ template <typename Step> std::int64_t timed(Step&& step) {
 }
 
 int run(int rounds, int scale) {
-    platform::SdlPlatform platform({.sound = true, .scale = scale});
+    platform::SdlPlatform platform(platform::settle_process_while_alone(),
+                                   {.sound = true, .scale = scale});
     ui::Application app(platform, game::window_list());
     app.fonts().check_installed();
 

@@ -100,7 +100,8 @@ void keep_session_bus_from_being_launched() {
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
 }
 
-SdlPlatform::SdlPlatform(SdlPlatformOptions options) : options_(options) {
+SdlPlatform::SdlPlatform(const SettledProcess& /*settled*/, SdlPlatformOptions options)
+    : options_(options) {
     // A click on a window that is not active both activates it and counts,
     // as on any desktop; without this SDL drops a click that comes within a
     // few milliseconds of the focus (every click under a click-to-focus

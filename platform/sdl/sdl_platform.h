@@ -3,6 +3,7 @@
 
 #include "platform/pixel_scale.h"
 #include "platform/platform.h"
+#include "platform/sdl/process_start.h"
 #include "platform/sdl/key_codes.h"
 #include "platform/sdl/x11_window_system.h"
 
@@ -18,7 +19,6 @@ union SDL_Event;
 
 namespace dl::platform {
 
-// What the player chose at start-up.
 // Called before the program starts a thread of its own: with no session bus
 // to be had, SDL's request for one would make libdbus fork and exec
 // dbus-launch to start a bus for the X display. That bus would offer the
@@ -27,6 +27,7 @@ namespace dl::platform {
 // for that child. Where the player has a bus, nothing changes.
 void keep_session_bus_from_being_launched();
 
+// What the player chose at start-up.
 struct SdlPlatformOptions {
     bool sound = true; // false: music "plays" in silence, opening no sound device
     // How many times its design size the game is drawn; unset, the desktop's
@@ -39,7 +40,7 @@ class SdlMusicPlayer;
 class SdlPlatform : public Platform {
   public:
     // Fails with PlatformError when no display can be opened.
-    explicit SdlPlatform(SdlPlatformOptions options = {});
+    explicit SdlPlatform(const SettledProcess& settled, SdlPlatformOptions options = {});
     ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;

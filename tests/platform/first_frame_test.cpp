@@ -1,6 +1,7 @@
 // A window's first frame on a real X server with no window manager: the
 // picture handed over before the window is mapped is what the screen shows
 // once it is, with no Expose handled and nothing drawn again.
+#include "platform/sdl/process_start.h"
 #include "platform/sdl/sdl_platform.h"
 
 // Before Xlib's header, whose macros (None, Bool) would clash with its names.
@@ -70,7 +71,7 @@ class Screen {
 };
 
 TEST(FirstFrame, APictureGivenBeforeTheMapShowsAtTheMapWithoutARedraw) {
-    SdlPlatform platform({.sound = false, .scale = {}});
+    SdlPlatform platform(settle_process_while_alone(), {.sound = false, .scale = {}});
     Screen screen;
     ASSERT_TRUE(screen.open());
     NativeWindowRequest request;
