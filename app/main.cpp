@@ -4,9 +4,8 @@
 #include "app/standard_streams.h"
 #include "game/window_list.h"
 #include "platform/sdl/ending.h"
-#include "platform/sdl/sdl_music.h"
+#include "platform/sdl/process_start.h"
 #include "platform/sdl/sdl_platform.h"
-#include "platform/sdl/session_bus.h"
 #include "ui/application.h"
 
 #include <sys/resource.h>
@@ -40,15 +39,12 @@ int play(const dl::app::PlayOptions& options) {
     app::make_standard_streams_safe();
     try {
         refuse_too_small_an_address_space();
-        platform::take_charge_of_ending();
-        platform::keep_session_bus_from_being_launched();
-        platform::pass_over_a_silent_session_bus();
-        platform::keep_audio_drivers_quiet();
+        const auto settled = platform::settle_process_while_alone();
         // Fontconfig reads its caches, and the first window's pictures are
         // decoded, while SDL opens the display.
         auto font_lookup = ui::prepare_font_lookup();
         ui::PicturesAhead first_pictures({&game::first_window()});
-        platform::SdlPlatform platform({.sound = options.sound, .scale = options.scale});
+        platform::SdlPlatform platform(settled, {.sound = options.sound, .scale = options.scale});
         font_lookup.wait();
         ui::Application app(platform, game::window_list(), std::move(first_pictures));
         app.toolkit().fonts().check_installed();

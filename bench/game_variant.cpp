@@ -30,6 +30,7 @@
 #include "game/main_menu.h"
 #include "game/room.h"
 #include "game/window_list.h"
+#include "platform/sdl/process_start.h"
 #include "platform/sdl/sdl_platform.h"
 #include "ui/application.h"
 
@@ -248,11 +249,11 @@ int run(int argc, char** argv) {
     if (mode != "walks")
         moment("main");
     // As the program's own main does, with the platform seen through the recorder.
-    platform::keep_session_bus_from_being_launched();
+    const auto settled = platform::settle_process_while_alone();
     auto font_lookup = ui::prepare_font_lookup();
     ui::PicturesAhead first_pictures(
         {mode == "menu" ? &game::frmMainMenu : &game::first_window()});
-    platform::SdlPlatform sdl;
+    platform::SdlPlatform sdl(settled);
     font_lookup.wait();
     RecordingPlatform platform(sdl);
     if (mode == "walks") {

@@ -15,6 +15,7 @@
 #include "bench/reference_decode.h"
 #include "game/room.h"
 #include "game/window_list.h"
+#include "platform/sdl/process_start.h"
 #include "platform/sdl/sdl_platform.h"
 #include "ui/application.h"
 
@@ -44,7 +45,8 @@ template <typename Step> std::int64_t timed(Step&& step) {
 }
 
 int run(int rounds, int scale) {
-    platform::SdlPlatform platform({.sound = true, .scale = scale});
+    platform::SdlPlatform platform(platform::settle_process_while_alone(),
+                                   {.sound = true, .scale = scale});
     ui::Application app(platform, game::window_list());
     app.toolkit().fonts().check_installed();
     const ui::PictureScale game_scale{app.toolkit().twips_per_pixel(),

@@ -123,7 +123,9 @@ struct StartUp {
 std::string timeline(const std::vector<StartUp>& runs) {
     std::string text;
     const auto add = [&](const std::string& what, const std::vector<double>& ms) {
-        text += (text.empty() ? "" : ", ") + what + " " + fixed(median(ms), 1);
+        const auto [low, high] = std::minmax_element(ms.begin(), ms.end());
+        text += (text.empty() ? "" : ", ") + what + " " + fixed(median(ms), 1) + " (" +
+                fixed(*low, 1) + ".." + fixed(*high, 1) + ")";
     };
     for (const auto& [what, ignored] : runs.front().moments) {
         std::vector<double> ms;
@@ -282,7 +284,7 @@ void Benchmarks::first_frame() {
             pair_spread(menu_ms, minimal_ms) + "; the music's soundfont " +
             platform::find_general_midi_soundfont().value_or("none") + "; target at most 0.8");
     const std::string steps =
-        "medians of " + std::to_string(rounds) +
+        "medians (min..max) of " + std::to_string(rounds) +
         " runs of driftlantern-bench, ms from just before the process is created: main (its own "
         "code begins), sdl (SDL_Init done), fonts (found and opened), create (a window asked "
         "for), present (its first frame handed over), show (mapped), music, music-playing, "

@@ -26,7 +26,7 @@ test_packages=(
     desktop-file-utils appstream appstream-compose build-essential dpkg-dev debhelper file lintian libxml2-utils
     fluidsynth sox openbox clang libclang-rt-dev libomp-dev ninja-build valgrind wmctrl
     xfwm4 metacity icewm fluxbox dwm herbstluftwm twm xmonad spectrwm bspwm
-    dbus-daemon procps x11-xserver-utils
+    dbus-daemon procps x11-xserver-utils x11-xkb-utils strace
     fluid-soundfont-gm musescore-general-soundfont-small
 )
 # What the benchmarks take beyond the tests: the X extensions they read the

@@ -12,7 +12,7 @@ int key_ascii_of_text(const char* utf8, std::size_t& at) {
     return code <= 0xFF ? int(code) : '?';
 }
 
-std::optional<int> key_ascii_of_key(SDL_Keycode key, Uint16 modifiers) {
+std::optional<int> key_ascii_of_key(SDL_Keycode key, Uint16 modifiers, KeyText text) {
     switch (key) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
@@ -29,6 +29,9 @@ std::optional<int> key_ascii_of_key(SDL_Keycode key, Uint16 modifiers) {
     bool control = (modifiers & KMOD_CTRL) && !(modifiers & (KMOD_ALT | KMOD_MODE));
     if (control && key >= SDLK_a && key <= SDLK_z)
         return int(key - SDLK_a) + 1;
+    // A key's code is its character, unless it has none (SDLK_SCANCODE_MASK).
+    if (text == KeyText::latin1_only && key > 0xFF && !(key & SDLK_SCANCODE_MASK))
+        return '?';
     return std::nullopt;
 }
 

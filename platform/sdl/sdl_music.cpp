@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -313,6 +314,20 @@ struct Tune {
     std::atomic<bool> stop_requested{false};
     std::atomic<bool> silent{false};
 
+    // Raises one of the flags the tune's worker sleeps on, waking it. Set
+    // under the lock the worker waits with, or the worker could look at the
+    // flag a moment before it goes up and then sleep through it; the audio
+    // callback still reads the flags without the lock.
+    void wake_worker_for(std::atomic<bool>& flag) {
+        {
+            const std::lock_guard hold(waiting);
+            flag = true;
+        }
+        changed.notify_all();
+    }
+    std::mutex waiting;
+    std::condition_variable changed;
+
     // Only the audio callback touches these, while the tune sounds.
     Synthesiser* synth = nullptr;
     std::size_t next_message = 0;
@@ -331,7 +346,8 @@ struct SdlMusicPlayer::Engine {
     Tune* sounding = nullptr;     // read by the audio callback under the device's lock
 
     ~Engine() {
-        closing = true;
+        if (latest)
+            latest->wake_worker_for(closing);
         if (worker.joinable())
             worker.join();
     }
@@ -403,12 +419,10 @@ struct SdlMusicPlayer::Engine {
 
     // Until the tune was stopped and has faded out (or took too long to), or
     // the player closes.
-    void wait_until_faded(const Tune& tune) const {
-        while (!closing && !tune.stop_requested)
-            std::this_thread::sleep_for(20ms);
-        const auto give_up = std::chrono::steady_clock::now() + longest_fade_wait;
-        while (!closing && !tune.silent && std::chrono::steady_clock::now() < give_up)
-            std::this_thread::sleep_for(10ms);
+    void wait_until_faded(Tune& tune) const {
+        std::unique_lock hold(tune.waiting);
+        tune.changed.wait(hold, [&] { return closing || tune.stop_requested; });
+        tune.changed.wait_for(hold, longest_fade_wait, [&] { return closing || tune.silent; });
     }
 
     // SDL's audio thread calls this from C: nothing in it throws.
@@ -432,7 +446,7 @@ struct SdlMusicPlayer::Engine {
             done += step;
         }
         if (tune.fade_frames_left == 0)
-            tune.silent = true;
+            tune.wake_worker_for(tune.silent);
     }
 
     // Sends the messages due before the end of the next `step` frames; at the
@@ -469,7 +483,7 @@ namespace {
 class FadingPlayback final : public MusicPlayback {
   public:
     explicit FadingPlayback(std::shared_ptr<Tune> tune) : tune_(std::move(tune)) {}
-    ~FadingPlayback() override { tune_->stop_requested = true; }
+    ~FadingPlayback() override { tune_->wake_worker_for(tune_->stop_requested); }
 
   private:
     std::shared_ptr<Tune> tune_;
@@ -491,7 +505,7 @@ std::unique_ptr<MusicPlayback> SdlMusicPlayer::play_looping(MidiSong song) {
     // Only one tune plays at a time: the one before stops now, if its
     // playback has not stopped it already.
     if (engine_->worker.joinable()) {
-        engine_->latest->stop_requested = true;
+        engine_->latest->wake_worker_for(engine_->latest->stop_requested);
         engine_->worker.join();
     }
     engine_->latest = tune;

@@ -100,7 +100,8 @@ void keep_session_bus_from_being_launched() {
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
 }
 
-SdlPlatform::SdlPlatform(SdlPlatformOptions options) : options_(options) {
+SdlPlatform::SdlPlatform(const SettledProcess& /*settled*/, SdlPlatformOptions options)
+    : options_(options) {
     // A click on a window that is not active both activates it and counts,
     // as on any desktop; without this SDL drops a click that comes within a
     // few milliseconds of the focus (every click under a click-to-focus
@@ -126,13 +127,14 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : options_(options) {
         throw PlatformError("cannot open a window: " + unreachable_display());
     }
     on_x11_ = driver == "x11";
+    if (on_x11_ && x11::input_method_refused())
+        key_text_ = KeyText::latin1_only;
     if (on_x11_) {
         // The game composes every frame itself and only copies it to the
         // window: a GL context behind each window's surface would add nothing
         // but start-up time and (under Xvfb's software GL) some 90 MiB. Only
         // on X11: on Wayland it leaves a window without any surface.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        x11::prefer_true_colour_visual();
     }
     if (SDL_GetNumVideoDisplays() < 1) {
         std::string reason = SDL_GetError();
@@ -148,9 +150,11 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : options_(options) {
 void SdlPlatform::choose_scale() {
     // The game's cursors are 32 x 32 pixels.
     const PixelSize largest_wanted{32 * largest_pixel_scale, 32 * largest_pixel_scale};
-    x11::DesktopSettings desktop{.resources = {}, .largest_cursor = largest_wanted};
+    x11::DesktopSettings desktop{.resources = {}, .largest_cursor = largest_wanted, .window_visual = {}};
     if (on_x11_)
         desktop = x11::read_desktop_settings(largest_wanted);
+    if (desktop.window_visual)
+        SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(*desktop.window_visual).c_str());
     const char* gdk_scale = SDL_getenv("GDK_SCALE");
     const PixelRect screen = screen_rect();
     pixel_scale_ = choose_pixel_scale(
@@ -683,7 +687,7 @@ void SdlPlatform::translate_kind(const SDL_Event& e) {
             pending_.push_back({.type = Type::key_tab,
                                 .window = e.key.windowID,
                                 .shift = (e.key.keysym.mod & KMOD_SHIFT) != 0});
-        } else if (auto code = key_ascii_of_key(e.key.keysym.sym, e.key.keysym.mod)) {
+        } else if (auto code = key_ascii_of_key(e.key.keysym.sym, e.key.keysym.mod, key_text_)) {
             // Keys that give a character without typing text; everything
             // else (arrows, function keys, Shift alone) gives no key press.
             pending_.push_back(

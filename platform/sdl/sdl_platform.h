@@ -3,6 +3,8 @@
 
 #include "platform/pixel_scale.h"
 #include "platform/platform.h"
+#include "platform/sdl/process_start.h"
+#include "platform/sdl/key_codes.h"
 #include "platform/sdl/x11_window_system.h"
 
 #include <deque>
@@ -17,7 +19,6 @@ union SDL_Event;
 
 namespace dl::platform {
 
-// What the player chose at start-up.
 // Called before the program starts a thread of its own: with no session bus
 // to be had, SDL's request for one would make libdbus fork and exec
 // dbus-launch to start a bus for the X display. That bus would offer the
@@ -26,6 +27,7 @@ namespace dl::platform {
 // for that child. Where the player has a bus, nothing changes.
 void keep_session_bus_from_being_launched();
 
+// What the player chose at start-up.
 struct SdlPlatformOptions {
     bool sound = true; // false: music "plays" in silence, opening no sound device
     // How many times its design size the game is drawn; unset, the desktop's
@@ -38,7 +40,7 @@ class SdlMusicPlayer;
 class SdlPlatform : public Platform {
   public:
     // Fails with PlatformError when no display can be opened.
-    explicit SdlPlatform(SdlPlatformOptions options = {});
+    explicit SdlPlatform(const SettledProcess& settled, SdlPlatformOptions options = {});
     ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
@@ -100,6 +102,7 @@ class SdlPlatform : public Platform {
     void keep_fixed_size(WindowHandle window);
 
     bool on_x11_ = false;
+    KeyText key_text_ = KeyText::any_character;
     // The screen's size since the X server last changed it (SDL keeps the
     // one it found at start-up).
     std::optional<PixelSize> changed_screen_size_;

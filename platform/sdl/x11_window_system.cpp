@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <cstdlib>
@@ -18,6 +19,8 @@
 namespace dl::platform::x11 {
 
 namespace {
+std::atomic<bool> input_method_was_refused{false};
+
 // How long a box waits at most for the window manager to carry out a raise
 // before the game puts it on top itself (under one that refuses raises, dwm,
 // each raise costs this once), and for it to withdraw the box before the box
@@ -75,44 +78,57 @@ std::string latin1_of(std::string_view utf8) {
 }
 } // namespace
 
-void prefer_true_colour_visual() {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return;
-    int screen = DefaultScreen(display);
-    if (DefaultVisual(display, screen)->c_class != TrueColor) {
-        XVisualInfo wanted{};
-        wanted.screen = screen;
-        wanted.c_class = TrueColor;
-        int count = 0;
-        XVisualInfo* found =
-            XGetVisualInfo(display, VisualScreenMask | VisualClassMask, &wanted, &count);
-        const XVisualInfo* deepest = nullptr;
-        for (int i = 0; i < count; ++i)
-            if (!deepest || found[i].depth > deepest->depth)
-                deepest = &found[i];
-        if (deepest)
-            SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID,
-                        std::to_string(deepest->visualid).c_str());
-        if (found)
-            XFree(found);
-    }
-    XCloseDisplay(display);
+namespace {
+// The deepest true-colour visual of a display whose default one is not true
+// colour (an 8-bit palette), which the converting path below can draw into.
+std::optional<VisualID> deeper_true_colour_visual(Display* display) {
+    const int screen = DefaultScreen(display);
+    if (DefaultVisual(display, screen)->c_class == TrueColor)
+        return std::nullopt;
+    XVisualInfo wanted{};
+    wanted.screen = screen;
+    wanted.c_class = TrueColor;
+    int count = 0;
+    XVisualInfo* found =
+        XGetVisualInfo(display, VisualScreenMask | VisualClassMask, &wanted, &count);
+    const XVisualInfo* deepest = nullptr;
+    for (int i = 0; i < count; ++i)
+        if (!deepest || found[i].depth > deepest->depth)
+            deepest = &found[i];
+    std::optional<VisualID> visual;
+    if (deepest)
+        visual = deepest->visualid;
+    if (found)
+        XFree(found);
+    return visual;
+}
+} // namespace
+
+bool input_method_refused() {
+    return input_method_was_refused;
 }
 
 DesktopSettings read_desktop_settings(PixelSize cursor_wanted) {
-    DesktopSettings settings{.resources = {}, .largest_cursor = cursor_wanted};
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return settings;
-    if (const char* resources = XResourceManagerString(display))
-        settings.resources = resources;
-    unsigned width = 0, height = 0;
-    if (XQueryBestCursor(display, DefaultRootWindow(display), unsigned(cursor_wanted.width),
-                         unsigned(cursor_wanted.height), &width, &height))
-        settings.largest_cursor = {std::min(cursor_wanted.width, int(width)),
-                                   std::min(cursor_wanted.height, int(height))};
-    XCloseDisplay(display);
+    DesktopSettings settings{.resources = {}, .largest_cursor = cursor_wanted, .window_visual = {}};
+    // SDL lends its connection to the server only through a window: a hidden
+    // one, never mapped, costs a few requests where a connection of the
+    // game's own would cost a whole greeting with the server and its
+    // authorisation.
+    SDL_Window* lender = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+    const Native w = native(lender);
+    if (w) {
+        if (const char* resources = XResourceManagerString(w.display))
+            settings.resources = resources;
+        unsigned width = 0, height = 0;
+        if (XQueryBestCursor(w.display, DefaultRootWindow(w.display),
+                             unsigned(cursor_wanted.width), unsigned(cursor_wanted.height), &width,
+                             &height))
+            settings.largest_cursor = {std::min(cursor_wanted.width, int(width)),
+                                       std::min(cursor_wanted.height, int(height))};
+        settings.window_visual = deeper_true_colour_visual(w.display);
+    }
+    if (lender)
+        SDL_DestroyWindow(lender);
     return settings;
 }
 
@@ -618,3 +634,20 @@ std::unique_ptr<ConvertingPresenter> ConvertingPresenter::for_window(SDL_Window*
 }
 
 } // namespace dl::platform::x11
+
+// The game has no text entry: it reads key presses, never composed text. SDL
+// 2 opens an X input method at start-up all the same and has no setting
+// against it, and libX11 then parses the locale's whole Compose table (half
+// a megabyte for en_US.UTF-8, some 15 ms of the first frame's wait). What
+// libX11 itself listens to (XMODIFIERS, XCOMPOSEFILE, the locale) are
+// environment variables, which every program the game starts would inherit.
+// So the game answers the request itself, as an X server with no input
+// method would: SDL then looks keys up without one, as it does there. This
+// stands in for libX11's function wherever SDL is linked to libX11 (as
+// Debian builds it); an SDL that opens libX11 by itself gets the library's
+// own, and only the time is lost. Without one, X types only Latin-1 text:
+// the platform lets the keys of other characters stand for themselves.
+extern "C" XIM XOpenIM(Display*, _XrmHashBucketRec*, char*, char*) {
+    dl::platform::x11::input_method_was_refused = true;
+    return nullptr;
+}

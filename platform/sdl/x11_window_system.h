@@ -17,19 +17,23 @@ struct SDL_Window;
 
 namespace dl::platform::x11 {
 
-// Called once, before any window is made: a display whose default visual is
-// not true colour (an 8-bit palette) gets the game's windows in its deepest
-// true-colour visual, which the converting path below can draw into.
-void prefer_true_colour_visual();
-
 // What the desktop tells every program on the X server, read once at
-// start-up: the resource database that xrdb loads (empty when none), and
-// the largest cursor the server can show, up to the size asked for.
+// start-up before any window is made: the resource database that xrdb loads
+// (empty when none), the largest cursor the server can show, up to the size
+// asked for, and the visual the game's windows are to have where SDL's
+// choice will not do: a display whose default visual is not true colour (an
+// 8-bit palette) gets them in its deepest true-colour visual, which the
+// converting path below can draw into.
 struct DesktopSettings {
     std::string resources;
     PixelSize largest_cursor;
+    std::optional<unsigned long> window_visual;
 };
 DesktopSettings read_desktop_settings(PixelSize cursor_wanted);
+
+// Whether SDL asked for an X input method and the game refused it (see
+// XOpenIM in the source): key presses then type only Latin-1 text.
+bool input_method_refused();
 
 // Shows the window, or brings it back from minimised, and puts it on top.
 // Returns at once: it never waits for the window manager to answer.

@@ -2,6 +2,7 @@
 // handed over before the window is mapped is what the screen shows once it
 // is, with no Expose handled and nothing drawn again; a later change is
 // handed over as the changed part alone.
+#include "platform/sdl/process_start.h"
 #include "platform/sdl/sdl_platform.h"
 
 // Before Xlib's header, whose macros (None, Bool) would clash with its names.
@@ -71,7 +72,7 @@ class Screen {
 };
 
 TEST(FirstFrame, APictureGivenBeforeTheMapShowsAtTheMapWithoutARedraw) {
-    SdlPlatform platform({.sound = false, .scale = {}});
+    SdlPlatform platform(settle_process_while_alone(), {.sound = false, .scale = {}});
     Screen screen;
     ASSERT_TRUE(screen.open());
     NativeWindowRequest request;

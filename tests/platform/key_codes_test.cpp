@@ -5,6 +5,7 @@
 #include <SDL_keyboard.h>
 #include <gtest/gtest.h>
 
+#include <ios>
 #include <optional>
 
 namespace dl::platform {
@@ -31,8 +32,34 @@ TEST(KeyCodes, KeysThatTypeNoTextGiveTheirCodes) {
         {SDLK_LEFT, KMOD_NONE, std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(key_ascii_of_key(c.key, c.modifiers), c.key_ascii)
-            << SDL_GetKeyName(c.key) << " with modifiers " << c.modifiers;
+        for (KeyText text : {KeyText::any_character, KeyText::latin1_only})
+            EXPECT_EQ(key_ascii_of_key(c.key, c.modifiers, text), c.key_ascii)
+                << SDL_GetKeyName(c.key) << " with modifiers " << c.modifiers;
+}
+
+// Without an input method X types no text for a character beyond Latin-1,
+// which the key itself then stands for; with one, the text comes as ever and
+// the key must not give the character twice.
+TEST(KeyCodes, CharactersBeyondLatin1AreTheKeysOwnOnlyWhereNoTextCarriesThem) {
+    struct Case {
+        SDL_Keycode key;
+        Uint16 modifiers;
+        std::optional<int> latin1_only, any_character;
+    };
+    const Case cases[] = {
+        {0x0444, KMOD_NONE, '?', std::nullopt},          // Cyrillic ef
+        {0x03B1, KMOD_LSHIFT, '?', std::nullopt},        // Greek alpha
+        {0x0444, KMOD_LCTRL, '?', std::nullopt},         // Ctrl with a letter not Latin
+        {0x00E4, KMOD_NONE, std::nullopt, std::nullopt}, // a-umlaut: Latin-1 text
+        {SDLK_F1, KMOD_NONE, std::nullopt, std::nullopt},
+        {SDLK_LEFT, KMOD_NONE, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(key_ascii_of_key(c.key, c.modifiers, KeyText::latin1_only), c.latin1_only)
+            << "key 0x" << std::hex << c.key;
+        EXPECT_EQ(key_ascii_of_key(c.key, c.modifiers, KeyText::any_character), c.any_character)
+            << "key 0x" << std::hex << c.key;
+    }
 }
 
 } // namespace

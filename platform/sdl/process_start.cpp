@@ -1,0 +1,62 @@
+#include "platform/sdl/process_start.h"
+
+#include "platform/sdl/ending.h"
+#include "platform/sdl/sdl_music.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/session_bus.h"
+
+#include <dirent.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace dl::platform {
+
+namespace {
+
+// ThreadSanitizer's runtime keeps a thread of its own beside the program's.
+#if defined(__SANITIZE_THREAD__)
+constexpr int threads_not_ours = 1;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr int threads_not_ours = 1;
+#else
+constexpr int threads_not_ours = 0;
+#endif
+#else
+constexpr int threads_not_ours = 0;
+#endif
+
+// How many threads the process has, as the kernel lists them; none where
+// /proc cannot tell.
+int threads_running() {
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks)
+        return 0;
+    int count = 0;
+    while (const dirent* task = readdir(tasks))
+        if (task->d_name[0] != '.')
+            ++count;
+    closedir(tasks);
+    return count;
+}
+
+bool settled = false;
+
+} // namespace
+
+SettledProcess settle_process_while_alone() {
+    if (settled)
+        return {};
+    if (const int threads = threads_running(); threads > 1 + threads_not_ours)
+        throw std::logic_error("the process was settled with " + std::to_string(threads) +
+                               " threads running, where it must be alone");
+    keep_session_bus_from_being_launched();
+    pass_over_a_silent_session_bus();
+    keep_audio_drivers_quiet();
+    take_charge_of_ending();
+    settled = true;
+    return {};
+}
+
+} // namespace dl::platform
