@@ -139,6 +139,7 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : options_(options) {
         SDL_Quit();
         throw PlatformError("cannot open a window: no screen: " + reason);
     }
+    open_event_queue_to_signals(true);
     choose_scale();
     // The desktop theme's arrow; SDL's default cursor is whatever the root
     // window has (on a bare X server the X-shaped one).
@@ -175,6 +176,7 @@ SdlPlatform::~SdlPlatform() {
     windows_.clear();
     if (arrow_)
         SDL_FreeCursor(arrow_);
+    open_event_queue_to_signals(false);
     SDL_Quit();
 }
 
