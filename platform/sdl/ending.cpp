@@ -5,6 +5,7 @@
 #include <atomic>
 #include <csignal>
 #include <ctime>
+#include <mutex>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -20,6 +21,22 @@ volatile std::sig_atomic_t exit_status = 0;
 timer_t grace_timer;
 bool have_grace_timer = false;
 sigset_t end_signals;
+
+// SDL's event queue takes events from any thread only between SDL's start
+// and its quit, which frees the queue's locks under a push from elsewhere.
+// The lock also orders SDL's start before the first push, which SDL's own
+// unlocked flags leave unordered.
+std::mutex event_queue_lock;
+bool event_queue_open = false;
+
+void tell_event_loop_to_quit() {
+    const std::lock_guard hold(event_queue_lock);
+    if (!event_queue_open)
+        return; // the loop sees the flag before it waits
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
 
 // The grace has run out: whatever still runs is abandoned.
 extern "C" void go_now(int) {
@@ -49,9 +66,7 @@ void* wait_for_end_signals(void*) {
             continue;
         signalled = true;
         start_grace();
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit); // refused before SDL starts: the loop sees the flag
+        tell_event_loop_to_quit();
     }
 }
 
@@ -89,6 +104,11 @@ void take_charge_of_ending() {
     sigaction(SIGTERM, &on_end, nullptr);
     sigaction(SIGINT, &on_end, nullptr);
     pthread_sigmask(SIG_UNBLOCK, &end_signals, nullptr);
+}
+
+void open_event_queue_to_signals(bool open) {
+    const std::lock_guard hold(event_queue_lock);
+    event_queue_open = open;
 }
 
 bool end_signalled() {

@@ -11,6 +11,10 @@ namespace dl::platform {
 // that waits for them.
 void take_charge_of_ending();
 
+// Between SDL's start (true) and its quit (false) a signal also sends the
+// event loop a quit event; a push that has begun finishes first.
+void open_event_queue_to_signals(bool open);
+
 // Whether a signal has asked the game to end.
 bool end_signalled();
 

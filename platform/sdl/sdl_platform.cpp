@@ -141,6 +141,7 @@ SdlPlatform::SdlPlatform(const SettledProcess& /*settled*/, SdlPlatformOptions o
         SDL_Quit();
         throw PlatformError("cannot open a window: no screen: " + reason);
     }
+    open_event_queue_to_signals(true);
     choose_scale();
     // The desktop theme's arrow; SDL's default cursor is whatever the root
     // window has (on a bare X server the X-shaped one).
@@ -179,6 +180,7 @@ SdlPlatform::~SdlPlatform() {
     windows_.clear();
     if (arrow_)
         SDL_FreeCursor(arrow_);
+    open_event_queue_to_signals(false);
     SDL_Quit();
 }
 
