@@ -7,7 +7,7 @@
 # what it wants from the current directory.
 GAME_BUILT=$1 BASE=$2
 SHOTS=$BASE
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../support/real_window.sh"
 start_window_manager openbox
 
 # The sanitizers' runtime alone reserves terabytes of address space.

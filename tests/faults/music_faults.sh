@@ -8,7 +8,7 @@
 # copy of it with its own file beside it.
 GAME_BUILT=$1 BASE=$2
 SHOTS=$BASE
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../support/real_window.sh"
 start_window_manager openbox
 good_music=$(dirname "$GAME_BUILT")/mainmenu.mid
 [ -s "$good_music" ] || fail "no menu music beside $GAME_BUILT"
@@ -43,7 +43,7 @@ play_expecting() {
         [[ "$(said)" == "driftlantern: no menu music: $expected"* ]] ||
             fail "expected 'no menu music: $expected', got: $(said)"
     fi
-    click_window "$menu" 192 448 # Begin a New Game
+    click_window "$menu" menu_new_game
     within_a_second 'xdotool search --onlyvisible --name "DLN Demo" >/dev/null' "leaving the menu"
     kill -TERM "$game_pid"
     within_a_second '! kill -0 "$game_pid" 2>/dev/null' "ending on SIGTERM"
