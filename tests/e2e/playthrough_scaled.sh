@@ -10,7 +10,7 @@ start_game --scale 2
 
 splash=$(first_game_window)
 eval "$(xdotool getwindowgeometry --shell "$splash")"
-[ "$WIDTH" -eq $((2 * 496)) ] && [ "$HEIGHT" -eq $((2 * 290)) ] ||
+{ [ "$WIDTH" -eq $((2 * 496)) ] && [ "$HEIGHT" -eq $((2 * 290)) ]; } ||
     fail "the splash is ${WIDTH}x$HEIGHT, expected twice 496x290"
 wait_for_keys "$splash"
 click_window "$splash" splash_frame

@@ -100,6 +100,7 @@ fi
 
 # The X server stops: at start-up, before the first window, and at the menu.
 # It goes on again whatever happens, the window manager's own end after it.
+# shellcheck disable=SC2016 # run at the end, when XVFB_PID still names the server
 at_exit 'kill -CONT "$XVFB_PID"'
 GAME=$GAME_BUILT SHOTS=$BASE/stopped-server
 kill -STOP "$XVFB_PID"

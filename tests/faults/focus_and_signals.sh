@@ -34,10 +34,10 @@ xdotool windowactivate --sync "$other"
 wait_for "no speech at the door" area_changed speech-before "$speech_area" 100
 shown_at=$(since_click)
 has_focus_elsewhere || fail "the game took the focus back"
-[ "$shown_at" -ge 1700 ] && [ "$shown_at" -lt 3800 ] || fail "the speech was first seen at $shown_at ms"
+{ [ "$shown_at" -ge 1700 ] && [ "$shown_at" -lt 3800 ]; } || fail "the speech was first seen at $shown_at ms"
 wait_for "the speech is still there $(since_click) ms after the click" shows_again speech-before "$speech_area"
 gone_at=$(since_click)
-[ "$gone_at" -ge 3700 ] && [ "$gone_at" -le 5000 ] || fail "the speech was gone at $gone_at ms"
+{ [ "$gone_at" -ge 3700 ] && [ "$gone_at" -le 5000 ]; } || fail "the speech was gone at $gone_at ms"
 echo "the speech at the door was seen at $shown_at ms and gone at $gone_at ms after the click"
 screenshot standing-after "$standing_area"
 screenshot door-after "$at_door_area"

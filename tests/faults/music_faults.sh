@@ -16,15 +16,17 @@ good_music=$(dirname "$GAME_BUILT")/mainmenu.mid
 # The real sound path, into a file; SDL says twice that it writes one.
 export SDL_AUDIODRIVER=disk
 
-# Fails unless `test` holds within a second.
+# Fails unless a check passes within a second: within_a_second WHAT COMMAND...
 within_a_second() {
-    local from
+    local what=$1 from
+    shift
     from=$(now_ms)
-    until eval "$1"; do
-        [ $(($(now_ms) - from)) -lt 1000 ] || fail "$2 took more than a second"
+    until "$@"; do
+        [ $(($(now_ms) - from)) -lt 1000 ] || fail "$what took more than a second"
         sleep 0.02
     done
 }
+game_ended() { ! game_running; }
 
 # Plays from the splash to the room and ends the game with SIGTERM; the game
 # must have said `expected` on stderr, or nothing at all when it is empty.
@@ -44,9 +46,9 @@ play_expecting() {
             fail "expected 'no menu music: $expected', got: $(said)"
     fi
     click_window "$menu" menu_new_game
-    within_a_second 'xdotool search --onlyvisible --name "DLN Demo" >/dev/null' "leaving the menu"
+    within_a_second "leaving the menu" window_shown "DLN Demo"
     kill -TERM "$game_pid"
-    within_a_second '! kill -0 "$game_pid" 2>/dev/null' "ending on SIGTERM"
+    within_a_second "ending on SIGTERM" game_ended
     expect_exit_status 0
     echo "$(basename "$SHOTS"): $(said)"
     rm -f "$GAME" "$SHOTS/mainmenu.mid" "$SHOTS/audio.raw" # only what it said stays

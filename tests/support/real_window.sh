@@ -150,10 +150,10 @@ start_window_manager() {
         mkdir -p "$SHOTS/home/.cache/xmonad"
         ln -sf "$(command -v xmonad)" "$SHOTS/home/.cache/xmonad/xmonad-x86_64-linux"
     fi
-    local command session
-    read -r -a command <<<"$(wm_command "$1")"
+    local wm_words session
+    read -r -a wm_words <<<"$(wm_command "$1")"
     HOME=$SHOTS/home XDG_CONFIG_HOME=$SHOTS/home/.config XDG_CACHE_HOME=$SHOTS/home/.cache \
-        XDG_DATA_HOME=$SHOTS/home/.local/share dbus-run-session -- "${command[@]}" \
+        XDG_DATA_HOME=$SHOTS/home/.local/share dbus-run-session -- "${wm_words[@]}" \
         >"$SHOTS/wm.log" 2>&1 &
     session=$!
     for _ in $(seq 150); do
@@ -190,6 +190,7 @@ request_close() { wmctrl -i -c "$1"; }
 # --- The game -------------------------------------------------------------
 
 # start_game [ARGUMENT...]: the game in the background, its output in SHOTS.
+# shellcheck disable=SC2120 # most tests start it with no arguments
 start_game() {
     mkdir -p "$SHOTS"
     SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$GAME" "$@" >"$SHOTS/stdout.txt" 2>"$SHOTS/stderr.txt" &
@@ -365,6 +366,7 @@ screen_point() {
 click_at() {
     xdotool mousemove "$1" "$2"
     sleep 0.2
+    # shellcheck disable=SC2034 # read by the tests that time a click
     clicked_ms=$(now_ms)
     xdotool click 1
 }
@@ -379,10 +381,10 @@ click_window() {
 # The window is the one a player sees at a named point of it (the pointer
 # moved there), not one lying over it.
 in_front_at() {
-    local x y X Y SCREEN WINDOW
+    local x y WINDOW
     read -r x y <<<"$(screen_point "$1" "$2")"
     xdotool mousemove "$x" "$y"
-    eval "$(xdotool getmouselocation --shell)"
+    eval "$(xdotool getmouselocation --shell | grep '^WINDOW=')"
     is_or_frames "$WINDOW" "$1"
 }
 

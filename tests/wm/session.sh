@@ -23,6 +23,7 @@ if [ "${4:-}" = busy ]; then
         (while :; do :; done) &
         load+=($!)
     done
+    # shellcheck disable=SC2016 # the load's processes, when the test ends
     at_exit 'kill "${load[@]}" 2>/dev/null'
 fi
 
