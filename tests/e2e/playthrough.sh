@@ -32,10 +32,7 @@ expect_placed_at "$inventory" inventory_on_800x600
 # The tool window moves by its title bar, also with no window manager: a
 # drag at a player's pace.
 read -r x y <<<"$(screen_point "$inventory" inventory_title_bar)"
-xdotool mousemove "$x" "$y"
-sleep 0.2
-xdotool mousedown 1
-sleep 0.1
+hold_button_at "$x" "$y"
 for step in 1 2 3 4 5; do
     xdotool mousemove "$x" $((y - 20 * step))
     sleep 0.05

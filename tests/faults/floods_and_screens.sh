@@ -46,10 +46,7 @@ flood() {
         flooders+=($!)
     done
 }
-# At a player's pace: the pointer rests on the title bar, then the button.
-xdotool mousemove "$grab_x" "$grab_y"
-sleep 0.3
-xdotool mousedown 1
+hold_button_at "$grab_x" "$grab_y"
 flood
 wait "${flooders[@]}"
 xdotool mousemove $((grab_x + 30)) $((grab_y - 20)) mouseup 1
@@ -60,9 +57,7 @@ echo "90000 motions during a drag: the inventory was in place $(($(now_ms) - las
 
 read -r x y <<<"$(window_place "$inventory")"
 read -r grab_x grab_y <<<"$(screen_point "$inventory" inventory_title_bar)"
-xdotool mousemove "$grab_x" "$grab_y"
-sleep 0.3
-xdotool mousedown 1
+hold_button_at "$grab_x" "$grab_y"
 flood
 moved_away() { ! placed_at "$inventory" "$x" "$y"; }
 wait_for "the inventory did not follow the flood" moved_away

@@ -371,6 +371,16 @@ click_at() {
     xdotool click 1
 }
 
+# hold_button_at X Y: the start of a drag, as a player's hand makes it: the
+# pointer rests on the point a moment, the button goes down and is held, and
+# the hand waits a moment more before it moves.
+hold_button_at() {
+    xdotool mousemove "$1" "$2"
+    sleep 0.3
+    xdotool mousedown 1
+    sleep 0.2
+}
+
 # click_window WINDOW POINT: a click at a named point of a window.
 click_window() {
     local x y

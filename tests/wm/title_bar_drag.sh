@@ -27,11 +27,7 @@ drag_by() {
     local name=$1 dx=$2 dy=$3 steps=$4 pause=$5 x y grab_x grab_y moves=() step X Y
     read -r x y <<<"$(window_place "$inventory")"
     read -r grab_x grab_y <<<"$(screen_point "$inventory" inventory_title_bar)"
-    # At a player's pace: the pointer rests on the title bar, then the button.
-    xdotool mousemove "$grab_x" "$grab_y"
-    sleep 0.3
-    xdotool mousedown 1
-    sleep 0.2
+    hold_button_at "$grab_x" "$grab_y"
     for step in $(seq "$steps"); do
         moves+=(mousemove $((grab_x + dx * step / steps)) $((grab_y + dy * step / steps)) sleep "$pause")
     done
