@@ -9,9 +9,9 @@ mkdir -p "$WORK"
 dead=90
 while [ -e "/tmp/.X11-unix/X$dead" ]; do dead=$((dead + 1)); done
 while IFS='|' read -r case environment line; do
-    read -r -a environment <<<"$environment"
+    read -r -a settings <<<"$environment"
     status=0
-    env -u DISPLAY -u WAYLAND_DISPLAY "${environment[@]}" "$GAME" >"$WORK/out" 2>"$WORK/err" || status=$?
+    env -u DISPLAY -u WAYLAND_DISPLAY "${settings[@]}" "$GAME" >"$WORK/out" 2>"$WORK/err" || status=$?
     [ "$status" -eq 1 ] || fail "$case: exit status $status"
     [ "$(cat "$WORK/err")" = "driftlantern: cannot open a window: $line" ] ||
         fail "$case: said '$(cat "$WORK/err")'"
