@@ -25,7 +25,10 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ] && git -C "$source_dir" rev-parse --git-dir >
 fi
 case " ${DEB_BUILD_OPTIONS:-} " in
 *" parallel="*) ;;
-*) export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=$(nproc)" ;;
+*)
+    DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=$(nproc)"
+    export DEB_BUILD_OPTIONS
+    ;;
 esac
 
 # The tree as committed or being edited, without builds or the repository.
@@ -41,6 +44,7 @@ tar -C "$build" --sort=name --format=gnu --owner=0 --group=0 --numeric-owner \
     --exclude="$name-$upstream_version/debian" -cf - "$name-$upstream_version" |
     xz -T1 -6 >"$build/${name}_$upstream_version.orig.tar.xz"
 
+# shellcheck disable=SC2016 # a script for the shell it starts
 stage "$logs/dpkg-buildpackage.log" "Building the Debian packages" \
     bash -c 'cd "$1" && dpkg-buildpackage -us -uc' dpkg-buildpackage "$tree"
 ls "$build/${name}_${version}"_*.deb

@@ -97,6 +97,7 @@ check_release() {
     echo "== Debian $number ($codename): ./test.sh as root"
     as_root './test.sh'
     echo "== Debian $number ($codename): the package built, installed, started, purged"
+    # shellcheck disable=SC2016 # a script run in the chroot
     as_root '
 set -euo pipefail
 tools/build-deb.sh

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Installs the Debian packages the game needs, only those that are missing.
 # Sourced by play.sh, test.sh, bench.sh and tools/build-deb.sh: `install_missing LOG GROUP...`
 # with the groups build, test, package and bench; apt's output goes to LOG.
@@ -26,7 +27,7 @@ test_packages=(
     desktop-file-utils appstream appstream-compose build-essential dpkg-dev debhelper file lintian libxml2-utils
     fluidsynth sox openbox clang libclang-rt-dev libomp-dev ninja-build valgrind wmctrl
     xfwm4 metacity icewm fluxbox dwm herbstluftwm twm xmonad spectrwm bspwm
-    dbus-daemon procps x11-xserver-utils x11-xkb-utils strace
+    dbus-daemon procps x11-xserver-utils x11-xkb-utils strace shellcheck
     fluid-soundfont-gm musescore-general-soundfont-small
 )
 # What the benchmarks take beyond the tests: the X extensions they read the

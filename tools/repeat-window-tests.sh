@@ -21,6 +21,7 @@ mkdir -p "$log_dir"
 busy_pid=
 if [ "${QUIET:-0}" != 1 ]; then
     # In a process group of its own, so that it ends whole with the script.
+    # shellcheck disable=SC2016 # a script for the shell it starts
     setsid bash -c 'while true; do
             rm -rf build-busy
             cmake -S . -B build-busy >/dev/null && cmake --build build-busy -j"$(($(nproc) / 2))" >/dev/null 2>&1

@@ -2,7 +2,7 @@
 # The command line: help, version and refusals answer without a display;
 # --no-sound plays the menu with no sound device opened and nothing said.
 GAME=$1 SHOTS=$2
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../support/real_window.sh"
 mkdir -p "$SHOTS"
 
 # answer EXPECTED_STATUS ARGUMENT...: runs the game with no display at all;
@@ -15,13 +15,13 @@ answer() {
 }
 
 answer 0 --version
-grep -qF '0.01' "$SHOTS/out.txt" && grep -qF 'Beta Release' "$SHOTS/out.txt" ||
+{ grep -qF '0.01' "$SHOTS/out.txt" && grep -qF 'Beta Release' "$SHOTS/out.txt"; } ||
     fail "--version says '$(cat "$SHOTS/out.txt")'"
 answer 0 --help
 grep -q '^Usage: driftlantern' "$SHOTS/out.txt" || fail "--help says '$(cat "$SHOTS/out.txt")'"
 [ ! -s "$SHOTS/err.txt" ] || fail "--help complained: $(cat "$SHOTS/err.txt")"
 answer 2 --fullscreen
-[ "$(wc -l <"$SHOTS/err.txt")" -eq 1 ] && [ ! -s "$SHOTS/out.txt" ] ||
+{ [ "$(wc -l <"$SHOTS/err.txt")" -eq 1 ] && [ ! -s "$SHOTS/out.txt" ]; } ||
     fail "an unknown option gave '$(cat "$SHOTS/out.txt" "$SHOTS/err.txt")'"
 
 audio=$SHOTS/menu-audio.raw
@@ -33,12 +33,11 @@ splash=$(first_game_window)
 # splash and presses a key.
 eval "$(xdotool getwindowgeometry --shell "$splash")"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
-sleep 0.2
-xdotool key space
-window_named "Test of the Skerry3D Game Engine" >/dev/null
-sleep 2 # the time in which the music would have begun
-[ ! -e "$audio" ] || fail "the disk audio driver wrote $(stat -c %s "$audio") bytes"
-click_at $((80 + 576)) $((60 + 448)) # Exit Driftlantern
+press_key "$splash" space
+menu=$(window_named "Test of the Skerry3D Game Engine")
+# The time in which the music would have begun.
+holds_for 2 "the disk audio driver wrote a file" test ! -e "$audio"
+click_window "$menu" menu_exit
 expect_exit_status 0
 [ ! -s "$SHOTS/stderr.txt" ] || fail "the game said: $(cat "$SHOTS/stderr.txt")"
 echo PASS

@@ -2,7 +2,7 @@
 # The menu's music really sounds while the menu is open and stops with it.
 # SDL's disk audio driver writes what the game plays to a file, in real time.
 GAME=$1 SHOTS=$2
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../support/real_window.sh"
 mkdir -p "$SHOTS"
 audio=$SHOTS/menu-audio.raw
 rm -f "$audio"
@@ -12,24 +12,17 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$audio
 loud_samples() { od -An -v -t d2 -w2 "$1" | awk '$1 > 300 || $1 < -300 { n++ } END { print n + 0 }'; }
 size_of() { stat -c %s "$audio" 2>/dev/null || echo 0; }
 
-# Waits for `test` to hold, as patiently as the other waits.
-await() {
-    for _ in $(seq $((patience * 2))); do
-        eval "$1" && return 0
-        sleep 0.05
-    done
-    return 1
-}
 one_second=$((44100 * 4)) # bytes of 16-bit stereo
 
 start_game
 press_key "$(first_game_window)" space
-window_named "Test of the Skerry3D Game Engine" >/dev/null
+menu=$(window_named "Test of the Skerry3D Game Engine")
 # The soundfont loads while the menu is shown; the music follows.
-await '[ "$(loud_samples "$audio")" -gt 10000 ]' || fail "the menu music is (nearly) silent"
+sounds() { [ "$(loud_samples "$audio")" -gt 10000 ]; }
+wait_for "the menu music is (nearly) silent" sounds
 loud=$(loud_samples "$audio")
 
-click_at $((80 + 192)) $((60 + 448)) # Begin a New Game: the menu goes, the music fades with it
+click_window "$menu" menu_new_game # the menu goes, the music fades with it
 window_named "DLN Demo" >/dev/null
 room_shown=$(size_of)
 # Once the tune has faded the sound device closes and the file stops growing
@@ -40,7 +33,7 @@ stopped() {
     sleep 0.2
     [ "$(size_of)" -eq "$size" ]
 }
-await stopped || fail "the sound device stayed open in the room"
+wait_for "the sound device stayed open in the room" stopped
 late=$(tail -c +$((room_shown + one_second / 4 + 1)) "$audio" >"$SHOTS/room-audio.raw" &&
     loud_samples "$SHOTS/room-audio.raw")
 [ "$late" -eq 0 ] || fail "audio still plays in the room: $late loud samples after the fade"

@@ -2,53 +2,50 @@
 # The whole demo as a player plays it: splash, menu, the walk to the door, the
 # doormat, the inventory, the key, the open door and the closing message.
 GAME=$1 SHOTS=$2
-source "$(dirname "$0")/lib.sh"
-room_area=640x480+80+60
-
-# Room client pixels to screen pixels: the room lies at 80, 60 on 800 x 600.
-click_room() { click_at $((80 + $1)) $((60 + $2)); }
+source "$(dirname "$0")/../support/real_window.sh"
 
 start_game
 press_key "$(first_game_window)" space
 menu=$(window_named "Test of the Skerry3D Game Engine")
-sleep 0.3
-click_at $((80 + 192)) $((60 + 448)) # Begin a New Game
+wait_for_keys "$menu"
+click_window "$menu" menu_new_game
 room=$(window_named "DLN Demo")
-xdotool search --onlyvisible --name "Test of the Skerry3D" >/dev/null 2>&1 && fail "the menu is still shown"
-read -r x y <<<"$(window_place "$room")"
-[ "$x" -eq 80 ] && [ "$y" -eq 60 ] || fail "room at $x,$y, expected 80,60"
-sleep 0.3
-screenshot room-load $room_area
+window_shown "Test of the Skerry3D" && fail "the menu is still shown"
+expect_placed_at "$room" centred_on_800x600
+room_area=$(window_area "$room")
+settled_shot room-load "$room_area"
+screenshot standing "$(area_of "$room" room_standing_area)"
+screenshot speech "$(area_of "$room" room_speech_area)"
 
-click_room 187 250 # the door: the walk begins
-sleep 0.8
-screenshot room-walk $room_area
-sleep 1.3 # the character is at the door and speaks (1800..3800 ms)
-screenshot room-door $room_area
+click_window "$room" room_door # the walk begins
+wait_for "the character did not leave his place" area_changed standing "$(area_of "$room" room_standing_area)"
+screenshot room-walk "$room_area"
+# He is at the door and speaks (from 1800 to 3800 ms after the click).
+wait_for "the character said nothing at the door" area_changed speech "$(area_of "$room" room_speech_area)" 100
+screenshot room-door "$room_area"
 
-click_room 135 375 # the doormat, beside the character's feet
-click_room 590 460 # Inventory
+click_window "$room" room_doormat
+click_window "$room" room_inventory
 inventory=$(window_named "^Inventory$")
-eval "$(xdotool getwindowgeometry --shell "$inventory")"
-[ "$X" -eq 80 ] && [ "$Y" -eq 463 ] || fail "inventory at $X,$Y, expected its client area at 83,481"
+expect_placed_at "$inventory" inventory_on_800x600
 
-# The tool window moves by its title bar, also with no window manager.
-xdotool mousemove 300 470
-sleep 0.2
-xdotool mousedown 1
-sleep 0.1
+# The tool window moves by its title bar, also with no window manager: a
+# drag at a player's pace.
+read -r x y <<<"$(screen_point "$inventory" inventory_title_bar)"
+hold_button_at "$x" "$y"
 for step in 1 2 3 4 5; do
-    xdotool mousemove 300 $((470 - 20 * step))
+    xdotool mousemove "$x" $((y - 20 * step))
     sleep 0.05
 done
 xdotool mouseup 1
 wait_for "the dragged inventory did not come to 80,363" placed_at "$inventory" 80 363
 
-click_at $((83 + 40)) $((381 + 28)) # the doormat in the inventory: a key!
-sleep 0.4
+screenshot doorway "$(area_of "$room" room_doorway_area)"
+click_window "$inventory" inventory_doormat # a key!
+wait_for "the door did not open" area_changed doorway "$(area_of "$room" room_doorway_area)"
 screenshot room-open 800x600+0+0
 box=$(window_named "Skerry3D System Message")
-screenshot closing-message 800x600+0+0
+settled_shot closing-message 800x600+0+0
 press_key "$box" Return
 expect_exit_status 0
 echo PASS

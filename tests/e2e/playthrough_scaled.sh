@@ -3,51 +3,48 @@
 # clicks of the 640 x 480 play-through at doubled coordinates: every window is
 # twice as large, and every click lands where it did.
 GAME=$1 SHOTS=$2
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../support/real_window.sh"
+scale=2
 
 start_game --scale 2
 
-# Client pixels of the design size to screen pixels of a window whose client
-# area lies at $1, $2.
-click_doubled() { click_at $(($1 + 2 * $3)) $(($2 + 2 * $4)); }
-
 splash=$(first_game_window)
 eval "$(xdotool getwindowgeometry --shell "$splash")"
-[ "$WIDTH" -eq $((2 * 496)) ] && [ "$HEIGHT" -eq $((2 * 290)) ] ||
+{ [ "$WIDTH" -eq $((2 * 496)) ] && [ "$HEIGHT" -eq $((2 * 290)) ]; } ||
     fail "the splash is ${WIDTH}x$HEIGHT, expected twice 496x290"
-sleep 0.5
-click_doubled "$X" "$Y" 20 12 # the splash's frame, beside its pictures
+wait_for_keys "$splash"
+click_window "$splash" splash_frame
 
 menu=$(window_named "Test of the Skerry3D Game Engine")
 eval "$(xdotool getwindowgeometry --shell "$menu")"
 [ "$X $Y ${WIDTH}x$HEIGHT" = "320 60 1280x960" ] ||
     fail "the menu is ${WIDTH}x$HEIGHT at $X,$Y, expected 1280x960 at 320,60"
-sleep 0.5
-screenshot menu 1280x960+320+60
-click_doubled 320 60 192 448 # Begin a New Game
+settled_shot menu 1280x960+320+60
+click_window "$menu" menu_new_game
 
 room=$(window_named "DLN Demo")
 eval "$(xdotool getwindowgeometry --shell "$room")"
 [ "$X $Y ${WIDTH}x$HEIGHT" = "320 60 1280x960" ] ||
     fail "the room is ${WIDTH}x$HEIGHT at $X,$Y, expected 1280x960 at 320,60"
-sleep 0.3
-click_doubled 320 60 187 250 # the door: the walk begins
-sleep 2.1                    # the character is at the door and speaks (1800..3800 ms)
+settled_shot room-load 1280x960+320+60
+screenshot speech "$(area_of "$room" room_speech_area)"
+click_window "$room" room_door # the walk begins
+# He is at the door and speaks (from 1800 to 3800 ms after the click).
+wait_for "the character said nothing at the door" area_changed speech "$(area_of "$room" room_speech_area)" 400
 screenshot room-door 1280x960+320+60
 
-click_doubled 320 60 135 375 # the doormat, beside the character's feet
-click_doubled 320 60 590 460 # Inventory
+click_window "$room" room_doormat
+click_window "$room" room_inventory
 inventory=$(window_named "^Inventory$")
-eval "$(xdotool getwindowgeometry --shell "$inventory")"
-# The tool window's frame is 3 pixels wide and its title bar 15 high, twice over.
-click_doubled $((X + 2 * 3)) $((Y + 2 * 18)) 40 28 # the doormat in the inventory: a key!
-sleep 0.4
+screenshot doorway "$(area_of "$room" room_doorway_area)"
+click_window "$inventory" inventory_doormat # a key!
+wait_for "the door did not open" area_changed doorway "$(area_of "$room" room_doorway_area)"
 screenshot room-open 1280x960+320+60
 
 box=$(window_named "Skerry3D System Message")
 eval "$(xdotool getwindowgeometry --shell "$box")"
-screenshot closing-message
+settled_shot closing-message
 # OK: centred, its bottom edge 12 pixels above the client area's, twice over.
-click_at $((X + WIDTH / 2)) $((Y + HEIGHT - 2 * (3 + 12 + 11)))
+click_at $((X + WIDTH / 2)) $((Y + HEIGHT - scale * (3 + 12 + 11)))
 expect_exit_status 0
 echo PASS

@@ -4,7 +4,7 @@
 # a mark) to start a bus for the display, forking while the game's start-up
 # threads run.
 GAME=$1 SHOTS=$2
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../support/real_window.sh"
 mkdir -p "$SHOTS/bin" "$SHOTS/runtime"
 rm -f "$SHOTS/launched"
 printf '#!/bin/sh\ntouch "%s/launched"\n' "$SHOTS" >"$SHOTS/bin/dbus-launch"

@@ -1,18 +1,17 @@
 #!/usr/bin/env bash
 # Start-up without what the game needs: one clear line, exit status 1.
-set -uo pipefail
 GAME=$1 WORK=$2
+source "$(dirname "$0")/../support/real_window.sh"
 mkdir -p "$WORK"
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" # as in lib.sh
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Without a display the game's own line is all a player reads, also where
 # a library would add one of its own (libwayland, missing its runtime folder).
 dead=90
 while [ -e "/tmp/.X11-unix/X$dead" ]; do dead=$((dead + 1)); done
 while IFS='|' read -r case environment line; do
-    env -u DISPLAY -u WAYLAND_DISPLAY $environment "$GAME" >"$WORK/out" 2>"$WORK/err"
-    status=$?
+    read -r -a settings <<<"$environment"
+    status=0
+    env -u DISPLAY -u WAYLAND_DISPLAY "${settings[@]}" "$GAME" >"$WORK/out" 2>"$WORK/err" || status=$?
     [ "$status" -eq 1 ] || fail "$case: exit status $status"
     [ "$(cat "$WORK/err")" = "driftlantern: cannot open a window: $line" ] ||
         fail "$case: said '$(cat "$WORK/err")'"
@@ -31,8 +30,8 @@ cat >"$WORK/fonts.conf" <<'CONF'
 <fontconfig><cachedir>FONT_CACHE</cachedir></fontconfig>
 CONF
 sed -i "s|FONT_CACHE|$WORK/font-cache|" "$WORK/fonts.conf"
-FONTCONFIG_FILE="$WORK/fonts.conf" SDL_AUDIODRIVER=dummy "$GAME" >"$WORK/out" 2>"$WORK/err"
-status=$?
+status=0
+FONTCONFIG_FILE="$WORK/fonts.conf" SDL_AUDIODRIVER=dummy "$GAME" >"$WORK/out" 2>"$WORK/err" || status=$?
 [ "$status" -eq 1 ] || fail "no fonts: exit status $status"
 grep -q '^driftlantern: cannot find the font Arial' "$WORK/err" || fail "no fonts: $(cat "$WORK/err")"
 echo PASS

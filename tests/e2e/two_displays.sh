@@ -4,19 +4,15 @@
 # middle of the whole desktop. (The virtual server lays both displays from
 # 0,0, so a primary display elsewhere is left to the headless tests.)
 GAME=$1 SHOTS=$2
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../support/real_window.sh"
 
 desktop=$(xdpyinfo | awk '/dimensions:/ { print $2 }')
 [ "$desktop" = 1024x768 ] || fail "the desktop is $desktop, expected 1024x768 over both displays"
 start_game
 room=$(click_through_to_room)
-read -r x y <<<"$(window_place "$room")"
-[ "$x $y" = "80 60" ] || fail "room at $x,$y, expected 80,60 on the 800 x 600 display"
-read -r x y <<<"$(window_place "$room")"
-click_at $((x + 590)) $((y + 460)) # Inventory
-inventory=$(window_named "^Inventory$")
-read -r x y <<<"$(window_place "$inventory")"
-[ "$x $y" = "80 463" ] || fail "inventory at $x,$y, expected 80,463"
+expect_placed_at "$room" centred_on_800x600
+click_window "$room" room_inventory
+expect_placed_at "$(window_named "^Inventory$")" inventory_on_800x600
 screenshot two-displays
 kill -TERM "$game_pid"
 expect_exit_status 0

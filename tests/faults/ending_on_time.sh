@@ -6,24 +6,23 @@
 # an X server that has stopped (at start-up and at the menu).
 GAME_BUILT=$1 BASE=$2
 SHOTS=$BASE
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../support/real_window.sh"
 start_window_manager openbox
 [ -n "${XVFB_PID:-}" ] || fail "no X server to stop (XVFB_PID is not set)"
 
 export SDL_AUDIODRIVER=disk
 
-# Seconds of CPU the game has used, from its clock ticks.
+# The clock ticks of CPU (hundredths of a second) the game uses in the next
+# two seconds.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$game_pid/stat"; }
-
-# A click as the player makes it, timed from the press.
-click_now() {
-    local x y
-    read -r x y <<<"$(window_place "$1")"
-    xdotool mousemove $((x + $2)) $((y + $3))
-    sleep 0.2
-    click_ms=$(now_ms)
-    xdotool click 1
+cpu_ticks_in_two_seconds() {
+    local before
+    before=$(cpu_ticks)
+    sleep 2
+    echo $(($(cpu_ticks) - before))
 }
+# The game has a socket open: it is on its way to the X server.
+connecting() { [[ "$(ls -l "/proc/$game_pid/fd" 2>/dev/null)" == *socket:* ]]; }
 
 # COUNT note-ons of one key at time 0 in a song of a tenth of a second; about
 # 1.4 million make 4 MB, under the reader's size limit.
@@ -43,17 +42,15 @@ for ending in SIGTERM Exit; do
     [[ "$(said)" == "$refused "*" more than can be played in real time (300)" ]] ||
         fail "expected the refusal, got: $(said)"
     line=$(said)
-    before=$(cpu_ticks)
-    sleep 2
-    used=$(($(cpu_ticks) - before))
+    used=$(cpu_ticks_in_two_seconds)
     echo "dense song: the menu used $used ticks of CPU in 2 s"
     [ "$used" -le 20 ] || fail "the menu used $used of 200 ticks of CPU in 2 s"
     if [ "$ending" = SIGTERM ]; then
         from=$(now_ms)
         kill -TERM "$game_pid"
     else
-        click_now "$menu" 576 448 # Exit Driftlantern
-        from=$click_ms
+        click_window "$menu" menu_exit
+        from=$clicked_ms
     fi
     expect_end_within_half_a_second "$ending at the menu" "$from" "$line"
     rm -f "$GAME"
@@ -65,9 +62,7 @@ program_copy densest-played < <(chord_song 299)
 start_game
 open_menu >/dev/null
 wait_for "the densest song to sound" test -s "$SHOTS/audio.raw"
-before=$(cpu_ticks)
-sleep 2
-used=$(($(cpu_ticks) - before))
+used=$(cpu_ticks_in_two_seconds)
 echo "densest song played: the menu used $used ticks of CPU in 2 s"
 [ "$used" -le 50 ] || fail "the densest song took $used of 200 ticks of CPU in 2 s"
 from=$(now_ms)
@@ -92,8 +87,8 @@ if [ -s "$sf3" ]; then
             request_close "$menu"
             ;;
         Exit)
-            click_now "$menu" 576 448 # Exit Driftlantern
-            from=$click_ms
+            click_window "$menu" menu_exit
+            from=$clicked_ms
             ;;
         esac
         expect_end_within_half_a_second "$ending while the soundfont loads" "$from"
@@ -105,11 +100,12 @@ fi
 
 # The X server stops: at start-up, before the first window, and at the menu.
 # It goes on again whatever happens, the window manager's own end after it.
-trap 'kill -CONT "$XVFB_PID"; stop_window_manager' EXIT
+# shellcheck disable=SC2016 # run at the end, when XVFB_PID still names the server
+at_exit 'kill -CONT "$XVFB_PID"'
 GAME=$GAME_BUILT SHOTS=$BASE/stopped-server
 kill -STOP "$XVFB_PID"
 start_game
-sleep 0.5
+wait_for "the game did not reach for the X server" connecting
 from=$(now_ms)
 kill -TERM "$game_pid"
 expect_end_within_half_a_second "SIGTERM at start-up, the X server stopped" "$from"

@@ -5,7 +5,7 @@
 # menu (RandR, as xrandr --fb does): the menu moves just onto the new screen
 # and its buttons answer there. Runs on a screen of 2112 x 1584.
 GAME=$1 SHOTS=$2
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../support/real_window.sh"
 start_window_manager openbox
 
 # Shrinks the screen to WIDTHxHEIGHT, as a smaller monitor would.
@@ -23,20 +23,22 @@ placed_at "$menu" 736 552 || fail "the menu is not centred at first: $(window_pl
 shrink_screen_to 800x600
 wait_for "the menu to move onto the 800 x 600 screen (it is at $(window_place "$menu"))" \
     placed_at "$menu" 160 120
-click_window "$menu" 192 448 # Begin a New Game, where the player can reach it
+click_window "$menu" menu_new_game # where the player can reach it
 room=$(window_named "DLN Demo")
 echo "the screen shrunk under the menu: it moved to 160,120, and the room is at $(window_place "$room")"
 
 # Six floods at once: as many motions as the game would take in as many
 # seconds, each over the inventory's title bar with the button held.
-click_window "$room" 590 460 # Inventory
+click_window "$room" room_inventory
 inventory=$(window_named "^Inventory$")
 read -r x y <<<"$(window_place "$inventory")"
-grab_x=$((x + 200)) grab_y=$((y + 8))
+read -r grab_x grab_y <<<"$(screen_point "$inventory" inventory_title_bar)"
 moves=()
 for step in $(seq 15000); do
     moves+=(mousemove $((grab_x + step % 50)) $((grab_y - step % 40)))
 done
+# Starts the floods; flooders holds them.
+flooders=()
 flood() {
     flooders=()
     for _ in 1 2 3 4 5 6; do
@@ -44,9 +46,7 @@ flood() {
         flooders+=($!)
     done
 }
-xdotool mousemove "$grab_x" "$grab_y"
-sleep 0.3
-xdotool mousedown 1
+hold_button_at "$grab_x" "$grab_y"
 flood
 wait "${flooders[@]}"
 xdotool mousemove $((grab_x + 30)) $((grab_y - 20)) mouseup 1
@@ -56,12 +56,11 @@ wait_for "the inventory to follow the last motion (it is at $(window_place "$inv
 echo "90000 motions during a drag: the inventory was in place $(($(now_ms) - last_ms)) ms after the last"
 
 read -r x y <<<"$(window_place "$inventory")"
-grab_x=$((x + 200)) grab_y=$((y + 8))
-xdotool mousemove "$grab_x" "$grab_y"
-sleep 0.3
-xdotool mousedown 1
+read -r grab_x grab_y <<<"$(screen_point "$inventory" inventory_title_bar)"
+hold_button_at "$grab_x" "$grab_y"
 flood
-sleep 1
+moved_away() { ! placed_at "$inventory" "$x" "$y"; }
+wait_for "the inventory did not follow the flood" moved_away
 from=$(now_ms)
 kill -TERM "$game_pid"
 expect_end_within_half_a_second "SIGTERM in a flood of motion" "$from"

@@ -7,7 +7,7 @@
 # what it wants from the current directory.
 GAME_BUILT=$1 BASE=$2
 SHOTS=$BASE
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../support/real_window.sh"
 start_window_manager openbox
 
 # The sanitizers' runtime alone reserves terabytes of address space.
@@ -29,6 +29,7 @@ fi
 if [[ "$(ldd "$GAME_BUILT")" != *libasan* ]]; then
     SHOTS=$BASE/four-descriptors
     # Only the standard streams open, as from a terminal; then four at most.
+    # shellcheck disable=SC2016 # a script for the shell it starts
     GAME=bash start_game -c 'for fd in /proc/$$/fd/*; do
             [ "${fd##*/}" -gt 2 ] && eval "exec ${fd##*/}>&-"
         done
@@ -87,6 +88,7 @@ elif unshare --mount true 2>/dev/null; then
     mkdir -p "$SHOTS/elsewhere"
     head -c 4096 /dev/urandom >"$SHOTS/elsewhere/mainmenu.mid"
     cd "$SHOTS/elsewhere"
+    # shellcheck disable=SC2016 # a script for the shell it starts
     GAME=unshare start_game --mount sh -c 'mount -t tmpfs none /proc && exec "$0"' "$GAME_BUILT"
     open_menu >/dev/null
     wait_for "the game to say where it looked for its music" test -s "$SHOTS/stderr.txt"

@@ -8,7 +8,7 @@
 # copy of it with its own file beside it.
 GAME_BUILT=$1 BASE=$2
 SHOTS=$BASE
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../support/real_window.sh"
 start_window_manager openbox
 good_music=$(dirname "$GAME_BUILT")/mainmenu.mid
 [ -s "$good_music" ] || fail "no menu music beside $GAME_BUILT"
@@ -16,15 +16,17 @@ good_music=$(dirname "$GAME_BUILT")/mainmenu.mid
 # The real sound path, into a file; SDL says twice that it writes one.
 export SDL_AUDIODRIVER=disk
 
-# Fails unless `test` holds within a second.
+# Fails unless a check passes within a second: within_a_second WHAT COMMAND...
 within_a_second() {
-    local from
+    local what=$1 from
+    shift
     from=$(now_ms)
-    until eval "$1"; do
-        [ $(($(now_ms) - from)) -lt 1000 ] || fail "$2 took more than a second"
+    until "$@"; do
+        [ $(($(now_ms) - from)) -lt 1000 ] || fail "$what took more than a second"
         sleep 0.02
     done
 }
+game_ended() { ! game_running; }
 
 # Plays from the splash to the room and ends the game with SIGTERM; the game
 # must have said `expected` on stderr, or nothing at all when it is empty.
@@ -43,10 +45,10 @@ play_expecting() {
         [[ "$(said)" == "driftlantern: no menu music: $expected"* ]] ||
             fail "expected 'no menu music: $expected', got: $(said)"
     fi
-    click_window "$menu" 192 448 # Begin a New Game
-    within_a_second 'xdotool search --onlyvisible --name "DLN Demo" >/dev/null' "leaving the menu"
+    click_window "$menu" menu_new_game
+    within_a_second "leaving the menu" window_shown "DLN Demo"
     kill -TERM "$game_pid"
-    within_a_second '! kill -0 "$game_pid" 2>/dev/null' "ending on SIGTERM"
+    within_a_second "ending on SIGTERM" game_ended
     expect_exit_status 0
     echo "$(basename "$SHOTS"): $(said)"
     rm -f "$GAME" "$SHOTS/mainmenu.mid" "$SHOTS/audio.raw" # only what it said stays

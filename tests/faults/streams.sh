@@ -4,7 +4,7 @@
 # it has a line to say) it plays to its end all the same, or says the real
 # cause in one line.
 GAME_BUILT=$1 SHOTS=$2
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../support/real_window.sh"
 start_window_manager openbox
 export SDL_AUDIODRIVER=dummy
 cp "$GAME_BUILT" "$SHOTS/driftlantern"

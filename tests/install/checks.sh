@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Checks of an installed copy of the game, shared by the install and the
 # package tests. The caller sets ICON_IN_BUILD, the icon file's path inside a
 # build tree.
@@ -135,9 +136,9 @@ check_software_centre() {
     # game out of a catalogue; errors and warnings do.
     awk '/^- Unit:/ { units = 1 } units' "$work/hints/driftlantern.hints.yaml" >"$work/unit-hints"
     local tag
-    for tag in $(grep -oE 'tag: [a-z0-9-]+' "$work/unit-hints" | cut -d' ' -f2); do
+    while read -r tag; do
         grep -A1 -xF -- "- Tag: $tag" "$work/hints/driftlantern.hints.yaml" |
             grep -qE 'Severity: (error|warning)' && fail "compose says $tag: $(cat "$work/unit-hints")"
-    done
+    done < <(grep -oE 'tag: [a-z0-9-]+' "$work/unit-hints" | cut -d' ' -f2)
     return 0
 }

@@ -15,6 +15,7 @@ mkdir -p "$stubs"
 for tool in dirname realpath grep sort cat mkdir; do
     ln -s "$(command -v "$tool")" "$stubs/$tool"
 done
+# shellcheck disable=SC2016 # the stub's own script
 printf '#!%s\n[ "$1" = -u ] && echo 1000 || echo "uid=1000(player)"\n' "$BASH" >"$stubs/id"
 cat >"$stubs/dpkg-query" <<STUB
 #!$BASH

@@ -63,15 +63,18 @@ shlibs_package() {
     local library=${1%%.so.*} major=${1##*.so.} package
     package=$(dpkg-query -S "*/$1" 2>/dev/null | head -n1 | cut -d: -f1)
     [ -n "$package" ] || fail "no installed package holds $1"
-    dpkg-query --control-show "$package" shlibs |
-        awk -v library="$library" -v major="$major" '$1 == library && $2 == major { print $3; exit }'
+    local depends
+    depends=$(dpkg-query --control-show "$package" shlibs |
+        awk -v library="$library" -v major="$major" '$1 == library && $2 == major { print $3; exit }')
+    [ -n "$depends" ] || fail "the shlibs file of $package names no package for $1"
+    echo "$depends"
 }
 # Each dependency without its version, one a line; alternatives stay together.
 dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed -E 's/ *\([^)]*\)//g; s/^ +//; s/ +$//' \
     >"$WORK/depends.txt"
 for soname in libSDL2-2.0.so.0 libfreetype.so.6 libfluidsynth.so.3 libasound.so.2 \
     libjpeg.so.62 libgif.so.7 libfontconfig.so.1; do
-    echo "$(shlibs_package "$soname")"
+    shlibs_package "$soname"
 done >"$WORK/expected-depends.txt"
 echo 'timgm6mb-soundfont | fluid-soundfont-gm' >>"$WORK/expected-depends.txt"
 echo fonts-liberation2 >>"$WORK/expected-depends.txt"

@@ -5,7 +5,7 @@
 # cleanly.
 #   run_unpacked.sh ROOT SHOTS
 ROOT=$1 SHOTS=$2
-source "$(dirname "$0")/../e2e/lib.sh"
+source "$(dirname "$0")/../support/real_window.sh"
 menu_title='Driftlantern ß1 (Test of the Skerry3D Game Engine by Quennick)'
 
 # The entry names the program; a player's PATH holds the games directory.
@@ -26,14 +26,13 @@ press_key "$first" space
 menu=$(window_named 'Test of the Skerry3D Game Engine by Quennick')
 [ "$(xdotool getwindowname "$menu")" = "$menu_title" ] ||
     fail "the menu is titled '$(xdotool getwindowname "$menu")'"
-read -r x y <<<"$(window_place "$menu")"
-[[ $x -eq 80 && $y -eq 60 ]] || fail "menu at $x,$y, expected 80,60"
+expect_placed_at "$menu" centred_on_800x600
 screenshot menu
 
 music_written() { [ "$(stat -c %s "$audio" 2>/dev/null || echo 0)" -gt 0 ]; }
 wait_for "no music from the package's data" music_written
 
-click_at $((80 + 576)) $((60 + 448)) # Exit Driftlantern
+click_window "$menu" menu_exit
 expect_exit_status 0
 # (SDL's disk driver announces itself; the game's own lines are what count.)
 grep 'driftlantern:' "$SHOTS/stderr.txt" && fail "the game complained"

@@ -14,7 +14,7 @@
 # With "busy", every core is kept busy throughout and each window's first
 # click must count.
 GAME=$1 SHOTS=$2 WM=$3
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../support/real_window.sh"
 
 start_window_manager "$WM"
 if [ "${4:-}" = busy ]; then
@@ -23,35 +23,15 @@ if [ "${4:-}" = busy ]; then
         (while :; do :; done) &
         load+=($!)
     done
-    trap 'kill "${load[@]}" 2>/dev/null; stop_window_manager' EXIT
+    # shellcheck disable=SC2016 # the load's processes, when the test ends
+    at_exit 'kill "${load[@]}" 2>/dev/null'
 fi
 
-# Screenshots of an area until two in a row agree: the window has drawn.
-settled_shot() {
-    screenshot "$1" "$2"
-    for _ in $(seq 30); do
-        sleep 0.1
-        screenshot "$1-next" "$2"
-        [ "$(differing_pixels "$1" "$1-next")" -eq 0 ] && return 0
-        mv "$SHOTS/$1-next.png" "$SHOTS/$1.png"
-    done
-    fail "$1 never settled"
-}
-# Waits until the area looks as it did in the named screenshot.
-shows_again() {
-    screenshot "$1-again" "$2"
-    [ "$(differing_pixels "$1" "$1-again")" -eq 0 ]
-}
-area_changed() {
-    screenshot "$1-now" "$2"
-    [ "$(differing_pixels "$1" "$1-now")" -gt 300 ]
-}
 # Asks the window manager to minimise a window, as its title bar would, and
 # waits (a little) until it has.
 minimise() { timeout 2 xdotool windowminimize --sync "$1" || true; }
 iconic() { xprop -id "$1" WM_STATE | grep -q 'window state: Iconic'; }
 
-game_window_shown() { [ -n "$(visible_game_windows)" ]; }
 has_game_focus() {
     local window
     for window in $(visible_game_windows); do
@@ -61,8 +41,7 @@ has_game_focus() {
 }
 
 start_game
-wait_for "no window at start-up" game_window_shown
-splash=$(visible_game_windows | head -n1)
+splash=$(first_game_window)
 wait_for "the splash does not have the keys" has_focus "$splash"
 xdotool key space
 menu=$(window_named "Test of the Skerry3D Game Engine")
@@ -76,18 +55,17 @@ for property in _NET_WM_NAME _NET_WM_ICON_NAME; do # the title bar's, the taskba
         fail "title: $(LC_ALL=C.UTF-8 xprop -id "$menu" "$property")"
 done
 
-read -r menu_x menu_y <<<"$(window_place "$menu")"
 # Its upper part, where pushed in and raised differ most: on a 640 x 480
 # screen icewm's taskbar covers the rest once the box has the focus.
-intro_area="113x20+$((menu_x + 8))+$((menu_y + 432))"
+intro_area=$(area_of "$menu" menu_introduction_area)
 screenshot introduction "$intro_area" # raised, with the focus
-click_window "$menu" 64 448 # Introduction, the first click on the menu
+click_window "$menu" menu_introduction # the first click on the menu
 box=$(window_named "Beta Error")
 expect_dialog_of "$box" "$menu"
 box_area=$(window_area "$box")
 settled_shot beta-error "$box_area"
 expect_unchanged introduction "$intro_area" "the button clicked is drawn pushed in while the box is up"
-click_window "$menu" 20 20
+click_window "$menu" menu_picture
 wait_for "a click on the menu hid the box" shows_again beta-error "$box_area"
 if wm_minimises "$WM"; then
     minimise "$box"
@@ -111,8 +89,8 @@ xdotool key Tab Return # from Introduction to Begin a New Game, and press it
 room=$(window_named "DLN Demo")
 xdotool search --name "Beta Error" >/dev/null 2>&1 && fail "Tab did not move on from Introduction"
 
-click_window "$room" 135 375 # the doormat, the first click on the room
-click_window "$room" 590 460 # Inventory
+click_window "$room" room_doormat # the first click on the room
+click_window "$room" room_inventory
 inventory=$(window_named "^Inventory$")
 # The inventory takes the keys as it opens. A busy metacity may leave them
 # with the room whose click opened it: it gives a tool window no focus as it
@@ -128,11 +106,10 @@ if [ "$WM" = metacity ]; then
 else
     wait_for "the inventory does not have the keys" has_focus "$inventory"
 fi
-wait_for "the inventory is not in front of the room" in_front_at "$inventory" 200 8
-read -r room_x room_y <<<"$(window_place "$room")"
-door_area="50x94+$((room_x + 160))+$((room_y + 304))" # where the walk ends
+wait_for "the inventory is not in front of the room" in_front_at "$inventory" inventory_title_bar
+door_area=$(area_of "$room" room_at_door_area)
 screenshot door-before "$door_area"
-click_window "$room" 187 250 # the door, once
+click_window "$room" room_door # once
 wait_for "one click on the room, with the inventory active, did not start the walk" \
     area_changed door-before "$door_area"
 
@@ -142,18 +119,18 @@ if wm_minimises "$WM"; then
     minimise "$inventory"
     wait_for "the window manager did not minimise the inventory" not_viewable "$inventory"
 fi
-click_window "$room" 590 460 # Inventory
+click_window "$room" room_inventory
 wait_for "Inventory did not bring the inventory back" viewable "$inventory"
-wait_for "Inventory did not bring the inventory in front" in_front_at "$inventory" 200 8
+wait_for "Inventory did not bring the inventory in front" in_front_at "$inventory" inventory_title_bar
 settled_shot inventory "$(window_area "$inventory")"
-click_window "$inventory" $((3 + 40)) $((18 + 28)) # the doormat in the inventory: a key
+click_window "$inventory" inventory_doormat # a key
 closing=$(window_named "Skerry3D System Message")
 expect_dialog_of "$closing" "$room"
 closing_area=$(window_area "$closing")
 settled_shot closing "$closing_area"
-click_window "$inventory" 500 20
+click_window "$inventory" inventory_empty
 wait_for "a click on the inventory hid the closing message" shows_again closing "$closing_area"
-click_window "$room" 300 100
+click_window "$room" room_sky
 wait_for "a click on the room hid the closing message" shows_again closing "$closing_area"
 screenshot closing-desktop
 wait_for "no window of the game has the keys" has_game_focus

@@ -2,16 +2,13 @@
 # A window manager that stops answering (kill -STOP) while the game shows a
 # window: the game does not hang on it, and SIGTERM still ends it cleanly.
 GAME=$1 SHOTS=$2
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../support/real_window.sh"
 start_window_manager openbox
 
 room_made() { xdotool search --name "DLN Demo" >/dev/null 2>&1; }
 
-game_window_shown() { [ -n "$(visible_game_windows)" ]; }
-
 start_game
-wait_for "no window at start-up" game_window_shown
-splash=$(visible_game_windows | head -n1)
+splash=$(first_game_window)
 wait_for "the splash does not have the keys" has_focus "$splash"
 xdotool key space
 menu=$(window_named "Test of the Skerry3D Game Engine")
@@ -21,6 +18,5 @@ kill -STOP "$wm_pid"
 xdotool key Tab Return # Begin a New Game: the room asks to be shown
 wait_for "no room was made" room_made
 kill -TERM "$game_pid"
-expect_exit_status 0
-[ -s "$SHOTS/stderr.txt" ] && fail "stderr: $(cat "$SHOTS/stderr.txt")"
+expect_clean_end
 echo PASS

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The inventory dragged by its title bar, under one window manager (or none):
-#   title_bar_drag.sh GAME SHOTS WM        WM: none, or a window manager of lib.sh
+#   title_bar_drag.sh GAME SHOTS WM        WM: none, or one that start_window_manager knows
 # A drag at a player's pace and one with pointer motion 1 ms apart each end
 # with the window's corner exactly where the pointer says; after the window
 # manager itself moves the window, the next drag starts from where it is.
 GAME=$1 SHOTS=$2 WM=$3
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../support/real_window.sh"
 
 # Waits until a window's corner is at X Y (up to 5 s); prints where it is.
 corner_settles_at() {
@@ -24,13 +24,10 @@ corner_settles_at() {
 # EXPECTED_X EXPECTED_Y instead.
 #   drag_by NAME DX DY STEPS PAUSE [EXPECTED_X EXPECTED_Y]
 drag_by() {
-    local name=$1 dx=$2 dy=$3 steps=$4 pause=$5 x y grab_x grab_y moves=() step
+    local name=$1 dx=$2 dy=$3 steps=$4 pause=$5 x y grab_x grab_y moves=() step X Y
     read -r x y <<<"$(window_place "$inventory")"
-    grab_x=$((x + 200)) grab_y=$((y + 8))
-    xdotool mousemove "$grab_x" "$grab_y"
-    sleep 0.3
-    xdotool mousedown 1
-    sleep 0.2
+    read -r grab_x grab_y <<<"$(screen_point "$inventory" inventory_title_bar)"
+    hold_button_at "$grab_x" "$grab_y"
     for step in $(seq "$steps"); do
         moves+=(mousemove $((grab_x + dx * step / steps)) $((grab_y + dy * step / steps)) sleep "$pause")
     done
@@ -49,19 +46,18 @@ drag_by() {
     fi
     [ "$ended_x $ended_y" = "$expected_x $expected_y" ] || fail "$name drag ended off its place"
     [ $# -gt 5 ] && return 0
-    eval "$(xdotool getmouselocation --shell)"
-    [ "$X $Y" = "$((ended_x + 200)) $((ended_y + 8))" ] ||
+    eval "$(xdotool getmouselocation --shell | grep -E '^[XY]=')"
+    [ "$X $Y" = "$((ended_x + grab_x - x)) $((ended_y + grab_y - y))" ] ||
         fail "after the $name drag the pointer is at $X,$Y on the window's $((X - ended_x)),$((Y - ended_y))"
 }
 
 start_window_manager "$WM"
 start_game
 room=$(click_through_to_room)
-sleep 0.5
-read -r x y <<<"$(window_place "$room")"
-click_at $((x + 590)) $((y + 460)) # Inventory
+wait_until_placed "$room"
+click_window "$room" room_inventory
 inventory=$(window_named "^Inventory$")
-sleep 0.5
+wait_until_placed "$inventory"
 
 drag_by paced -60 -200 10 0.05
 drag_by fast 60 120 120 0.001
@@ -73,7 +69,7 @@ xdotool windowmove "$inventory" 40 300
 wmctrl -i -r "$inventory" -e 0,40,300,-1,-1 2>/dev/null || true
 moved_by_the_window_manager() { [ "$(window_place "$inventory")" != "$before" ]; }
 wait_for "the window manager did not move the inventory" moved_by_the_window_manager
-sleep 0.3
+wait_until_placed "$inventory"
 drag_by "after-wm-move" 30 -40 6 0.02
 # Flung far over the top edge: the title bar stays on the screen.
 read -r x _ <<<"$(window_place "$inventory")"
