@@ -84,6 +84,9 @@ struct ControlDescription {
     std::string_view tool_tip{};
     int interval_ms = 0;
     BackStyle back_style = BackStyle::Opaque;
+    // The colour properties keep the stored form's own names (BackColor,
+    // ForeColor, BorderColor), so a description reads like the form it
+    // mirrors; everywhere else the code says colour.
     StoredColour back_color = system_button_face;
     StoredColour fore_color = system_window_text;
     StoredColour border_color = 0;

@@ -4,7 +4,7 @@
 # under a layout that is not Latin too: a Cyrillic letter is "any key" on the
 # splash, and space, Escape, Tab and Enter do in the menu what they always did.
 GAME=$1 SHOTS=$2
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../support/real_window.sh"
 mkdir -p "$SHOTS"
 
 # Under a UTF-8 locale, where libX11's input method would read half a

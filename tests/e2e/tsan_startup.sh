@@ -6,7 +6,7 @@
 # thread that takes the signal to end, also while the music loads. Any race
 # it reports fails the test.
 GAME=$1 SHOTS=$2
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../support/real_window.sh"
 mkdir -p "$SHOTS"
 audio=$SHOTS/menu-audio.raw
 rm -f "$audio"
@@ -41,8 +41,7 @@ start_game
 press_key "$(first_game_window)" space
 menu=$(window_named "Test of the Skerry3D Game Engine")
 wait_for "the menu music did not sound" music_sounds
-read -r x y <<<"$(window_place "$menu")"
-click_at $((x + 192)) $((y + 448)) # Begin a New Game
+click_window "$menu" menu_new_game
 window_named "DLN Demo" >/dev/null
 wait_for "the sound device stayed open in the room" audio_stopped
 end_game_without_a_race "on the way to the room"

@@ -98,7 +98,7 @@ TEST(FirstFrame, APictureGivenBeforeTheMapShowsAtTheMapWithoutARedraw) {
 }
 
 TEST(FirstFrame, AChangedPartPresentedToAShownWindowShowsBesideTheRestAsItWas) {
-    SdlPlatform platform({.sound = false, .scale = {}});
+    SdlPlatform platform(settle_process_while_alone(), {.sound = false, .scale = {}});
     Screen screen;
     ASSERT_TRUE(screen.open());
     NativeWindowRequest request;
