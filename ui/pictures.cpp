@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <system_error>
 #include <utility>
 
 namespace dl::ui {
@@ -106,11 +107,17 @@ std::vector<DecodedPicture> decode_pictures_of(std::span<const WindowDescription
 
 PicturesAhead::PicturesAhead(std::vector<const WindowDescription*> windows)
     : windows_(std::move(windows)) {
+    auto decode = [windows = windows_, scale = scale_.get_future().share()] {
+        return decode_pictures(windows, [&] { return scale.get(); });
+    };
     // Deferred where no thread can be had: then decoded when first asked for.
-    decoded_ = std::async(std::launch::async | std::launch::deferred,
-                          [windows = windows_, scale = scale_.get_future()]() mutable {
-                              return decode_pictures(windows, [&] { return scale.get(); });
-                          });
+    // Not by std::async's own fallback, which runs the function it has
+    // already moved into the thread that could not start.
+    try {
+        decoded_ = std::async(std::launch::async, decode);
+    } catch (const std::system_error&) {
+        decoded_ = std::async(std::launch::deferred, decode);
+    }
 }
 
 PicturesAhead::PicturesAhead(std::vector<const WindowDescription*> windows, PictureScale scale)
