@@ -220,6 +220,8 @@ std::string_view event_name(std::optional<platform::PlatformEvent::Type> type) {
         return "expose";
     case Type::moved:
         return "moved";
+    case Type::screen_changed:
+        return "screen-changed";
     }
     return "other";
 }
