@@ -24,9 +24,7 @@ answer 2 --fullscreen
 { [ "$(wc -l <"$SHOTS/err.txt")" -eq 1 ] && [ ! -s "$SHOTS/out.txt" ]; } ||
     fail "an unknown option gave '$(cat "$SHOTS/out.txt" "$SHOTS/err.txt")'"
 
-audio=$SHOTS/menu-audio.raw
-rm -f "$audio"
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$audio
+record_audio menu-audio.raw
 start_game --no-sound
 splash=$(first_game_window)
 # Focus follows the pointer on a bare X server: the player points at the

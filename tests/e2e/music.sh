@@ -3,14 +3,10 @@
 # SDL's disk audio driver writes what the game plays to a file, in real time.
 GAME=$1 SHOTS=$2
 source "$(dirname "$0")/../support/real_window.sh"
-mkdir -p "$SHOTS"
-audio=$SHOTS/menu-audio.raw
-rm -f "$audio"
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$audio
+record_audio menu-audio.raw
 
 # How many of the samples (16-bit, as the mixer writes them) are not silent.
 loud_samples() { od -An -v -t d2 -w2 "$1" | awk '$1 > 300 || $1 < -300 { n++ } END { print n + 0 }'; }
-size_of() { stat -c %s "$audio" 2>/dev/null || echo 0; }
 
 one_second=$((44100 * 4)) # bytes of 16-bit stereo
 
@@ -24,16 +20,9 @@ loud=$(loud_samples "$audio")
 
 click_window "$menu" menu_new_game # the menu goes, the music fades with it
 window_named "DLN Demo" >/dev/null
-room_shown=$(size_of)
-# Once the tune has faded the sound device closes and the file stops growing
-# (the driver writes every 46 ms while it is open).
-stopped() {
-    local size
-    size=$(size_of)
-    sleep 0.2
-    [ "$(size_of)" -eq "$size" ]
-}
-wait_for "the sound device stayed open in the room" stopped
+room_shown=$(audio_size)
+# Once the tune has faded the sound device closes.
+wait_for "the sound device stayed open in the room" audio_stopped
 late=$(tail -c +$((room_shown + one_second / 4 + 1)) "$audio" >"$SHOTS/room-audio.raw" &&
     loud_samples "$SHOTS/room-audio.raw")
 [ "$late" -eq 0 ] || fail "audio still plays in the room: $late loud samples after the fade"

@@ -7,11 +7,8 @@
 # it reports fails the test.
 GAME=$1 SHOTS=$2
 source "$(dirname "$0")/../support/real_window.sh"
-mkdir -p "$SHOTS"
-audio=$SHOTS/menu-audio.raw
-rm -f "$audio"
 # The disk driver calls the audio callback in real time, as a sound card does.
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$audio
+record_audio menu-audio.raw
 # Once the game is ending, what it still waits on is abandoned when the grace
 # runs out (the music's thread among it, when a loaded machine slows the
 # ending down): ThreadSanitizer would call that thread leaked.
@@ -19,14 +16,6 @@ export TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}report_thread_leaks=0"
 
 # The callback writes exact silence until the synthesiser sounds.
 music_sounds() { [ -n "$(tr -d '\0' <"$audio" 2>/dev/null | head -c 1)" ]; }
-audio_size() { stat -c %s "$audio" 2>/dev/null || echo 0; }
-# The sound device closes once the menu's tune has faded.
-audio_stopped() {
-    local size
-    size=$(audio_size)
-    sleep 0.3
-    [ "$(audio_size)" -eq "$size" ]
-}
 races_reported() { grep -q "WARNING: ThreadSanitizer" "$SHOTS/stderr.txt"; }
 
 # SIGTERM, as a desktop's logout sends it; the game ends cleanly.

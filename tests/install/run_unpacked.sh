@@ -12,10 +12,7 @@ menu_title='Driftlantern ß1 (Test of the Skerry3D Game Engine by Quennick)'
 command=$(sed -n 's/^Exec=//p' "$ROOT/usr/share/applications/net.skerrymoor.Driftlantern.desktop")
 GAME=$(PATH=$ROOT/usr/games command -v "$command") ||
     fail "the desktop entry's command '$command' is not in the package's games directory"
-audio=$SHOTS/menu-audio.raw
-mkdir -p "$SHOTS"
-rm -f "$audio"
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$audio
+record_audio menu-audio.raw
 start_game
 first=$(first_game_window)
 screenshot first-window
@@ -29,7 +26,7 @@ menu=$(window_named 'Test of the Skerry3D Game Engine by Quennick')
 expect_placed_at "$menu" centred_on_800x600
 screenshot menu
 
-music_written() { [ "$(stat -c %s "$audio" 2>/dev/null || echo 0)" -gt 0 ]; }
+music_written() { [ "$(audio_size)" -gt 0 ]; }
 wait_for "no music from the package's data" music_written
 
 click_window "$menu" menu_exit

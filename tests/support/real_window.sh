@@ -255,6 +255,27 @@ expect_end_within_half_a_second() {
     [ "$(said)" = "$expected_line" ] || fail "$what: stderr: $(said)"
 }
 
+# --- The game's sound ------------------------------------------------------
+
+# record_audio NAME: from now on the game's sound goes to the file NAME in
+# SHOTS, which SDL's disk audio driver writes in real time, as a sound card
+# takes it. Sets `audio` to the file.
+record_audio() {
+    mkdir -p "$SHOTS"
+    audio=$SHOTS/$1
+    rm -f "$audio"
+    export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$audio
+}
+audio_size() { stat -c %s "$audio" 2>/dev/null || echo 0; }
+# The sound device has closed: the file stops growing (the driver writes
+# every 46 ms while it is open).
+audio_stopped() {
+    local size
+    size=$(audio_size)
+    sleep 0.2
+    [ "$(audio_size)" -eq "$size" ]
+}
+
 # --- Windows --------------------------------------------------------------
 
 # The id of the visible window whose title matches.
