@@ -394,8 +394,11 @@ Benchmarks::PlayRun Benchmarks::play_once(const std::string& soundfont) {
 
     // The room settled: what it holds after a spell of standing still. The
     // process's true peak is read before that spell, over its whole life.
+    // The kernel's counts behind VmHWM are brought up to date only now and
+    // then, so a reading in the room can come out below the one taken in the
+    // menu, though the mark never falls: the peak is the higher of the two.
     sleep_ms(1000);
-    run.lifetime_peak_mib = mib(status_kib(pid, "VmHWM"));
+    run.lifetime_peak_mib = std::max(run.menu_peak_mib, mib(status_kib(pid, "VmHWM")));
     const double cpu_before = cpu_seconds(pid);
     const std::int64_t wall_before = monotonic_ns();
     sleep_ms(idle_ms);
