@@ -4,6 +4,7 @@
 #include "tools/jpeg_memory/jpeg_memory.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -112,7 +113,7 @@ void put_u32(Bytes& out, std::uint32_t v) {
 }
 
 void put_text(Bytes& out, std::string_view text) {
-    out.insert(out.end(), text.begin(), text.end());
+    std::copy(text.begin(), text.end(), std::back_inserter(out));
 }
 
 // One image resource block: "8BIM", id, empty name, size, data padded to even.

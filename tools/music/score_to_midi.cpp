@@ -244,8 +244,11 @@ void write_variable_length(dl::tools::ByteWriter& out, std::uint32_t value) {
 }
 
 std::vector<std::uint8_t> meta(std::uint8_t type, const std::vector<std::uint8_t>& data) {
-    std::vector<std::uint8_t> bytes{0xFF, type, static_cast<std::uint8_t>(data.size())};
-    bytes.insert(bytes.end(), data.begin(), data.end());
+    std::vector<std::uint8_t> bytes(3 + data.size());
+    bytes[0] = 0xFF;
+    bytes[1] = type;
+    bytes[2] = static_cast<std::uint8_t>(data.size());
+    std::copy(data.begin(), data.end(), bytes.begin() + 3);
     return bytes;
 }
 
