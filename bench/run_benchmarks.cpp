@@ -721,10 +721,19 @@ void Benchmarks::menu_cpu() {
     const fs::path game_audio = s_.scratch / "menu-game.raw",
                    reference_audio = s_.scratch / "menu-fluidsynth.raw";
     // FluidSynth's own player on the same SDL disk audio as the game, at the
-    // game's mixer rate (44100 Hz) and buffer (2048 frames).
+    // game's mixer rate (44100 Hz) and buffer (2048 frames), its synthesiser
+    // set as the game sets its own.
+    const std::string gain = fixed(platform::synthesiser_gain, 2),
+                      on_demand = platform::synthesiser_loads_samples_on_demand ? "1" : "0";
     const std::vector<std::string> fluidsynth{
-        "fluidsynth", "-q",         "-n", "-i",   "-a", "sdl2",
-        "-r",         "44100",      "-z", "2048", "-o", "synth.polyphony=" + std::to_string(voices),
+        "fluidsynth", "-q",
+        "-n",         "-i",
+        "-a",         "sdl2",
+        "-r",         "44100",
+        "-z",         "2048",
+        "-g",         gain,
+        "-o",         "synth.polyphony=" + std::to_string(voices),
+        "-o",         "synth.dynamic-sample-loading=" + on_demand,
         *soundfont,   midi.string()};
     std::vector<double> game, reference;
     for (int run = 0; run < s_.runs; ++run) {
@@ -747,8 +756,9 @@ void Benchmarks::menu_cpu() {
             "5 s once playing) on mainmenu.mid with " +
             *soundfont +
             ", both to SDL's disk audio driver at 44100 Hz in 2048-frame buffers, both with " +
-            std::to_string(voices) + " voices; game " + spread(game, 4) + ", fluidsynth " +
-            spread(reference, 4) + "; medians of " + std::to_string(s_.runs) + " interleaved runs" +
+            std::to_string(voices) + " voices, gain " + gain + " and dynamic sample loading " +
+            on_demand + "; game " + spread(game, 4) + ", fluidsynth " + spread(reference, 4) +
+            "; medians of " + std::to_string(s_.runs) + " interleaved runs" +
             pair_spread(game, reference) + "; target at most 1.0");
 }
 

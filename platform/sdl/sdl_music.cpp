@@ -32,8 +32,6 @@ using namespace std::chrono_literals;
 
 // A soundfont is read by the synthesiser in place; a header is all we need.
 constexpr std::size_t soundfont_header_size = 12;
-// Leaves headroom below full scale for the tune's loudest chords.
-constexpr double synth_gain = 0.75;
 constexpr int device_rate = 44100;
 constexpr int device_frames = 2048;
 // Messages are sent to the synthesiser at most this many frames late.
@@ -229,11 +227,11 @@ class Synthesiser {
     void start(int rate, int polyphony) {
         settings_ = fluid_.new_fluid_settings();
         fluid_.fluid_settings_setnum(settings_, "synth.sample-rate", rate);
-        fluid_.fluid_settings_setnum(settings_, "synth.gain", synth_gain);
+        fluid_.fluid_settings_setnum(settings_, "synth.gain", synthesiser_gain);
         fluid_.fluid_settings_setint(settings_, "synth.polyphony", polyphony);
         fluid_.fluid_settings_setint(settings_, "synth.cpu-cores", 1);
-        // Only the samples of the tune's instruments are read into memory.
-        fluid_.fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
+        fluid_.fluid_settings_setint(settings_, "synth.dynamic-sample-loading",
+                                     synthesiser_loads_samples_on_demand);
         synth_ = fluid_.new_fluid_synth(settings_);
         if (!synth_)
             throw MusicUnavailable("the synthesiser would not start: " + last_synth_complaint());
@@ -430,30 +428,53 @@ struct SdlMusicPlayer::Engine {
         auto& engine = *static_cast<Engine*>(userdata);
         auto* samples = reinterpret_cast<std::int16_t*>(stream);
         const int frames = length / int(2 * sizeof(std::int16_t));
-        std::fill(samples, samples + 2 * frames, std::int16_t{0});
         if (Tune* tune = engine.sounding; tune && !tune->silent)
             engine.render(*tune, samples, frames);
+        else
+            std::fill(samples, samples + 2 * frames, std::int16_t{0});
     }
 
+    // Messages take effect at the start of the step they fall due in, and
+    // the steps between them are rendered in one call: every call costs more
+    // than its sound (the synthesiser times itself and starts a parallel
+    // region in its mixer), and few of a tune's steps start a message.
     void render(Tune& tune, std::int16_t* samples, int frames) const noexcept {
         if (tune.stop_requested && tune.fade_frames_left < 0)
             tune.fade_frames_left = int(fade_seconds * rate);
+        int rendered = 0;
         for (int done = 0; done < frames;) {
             const int step = std::min(render_step_frames, frames - done);
-            send_due_messages(tune, step);
-            tune.synth->write(samples + 2 * done, step);
-            fade(tune, samples + 2 * done, step);
+            tune.frames_into_song += std::uint64_t(step);
+            const std::uint64_t until_us = tune.frames_into_song * 1'000'000 / std::uint64_t(rate);
+            if (anything_due(tune, until_us)) {
+                write(tune, samples, rendered, done);
+                rendered = done;
+                send_due_messages(tune, until_us);
+            }
             done += step;
         }
+        write(tune, samples, rendered, frames);
+        fade(tune, samples, frames);
         if (tune.fade_frames_left == 0)
             tune.wake_worker_for(tune.silent);
     }
 
-    // Sends the messages due before the end of the next `step` frames; at the
-    // song's end every note is let go and the song begins again.
-    void send_due_messages(Tune& tune, int step) const noexcept {
-        tune.frames_into_song += std::uint64_t(step);
-        const std::uint64_t until_us = tune.frames_into_song * 1'000'000 / std::uint64_t(rate);
+    static void write(Tune& tune, std::int16_t* samples, int from, int to) noexcept {
+        if (to > from)
+            tune.synth->write(samples + 2 * from, to - from);
+    }
+
+    // Whether a message falls due before `until_us`, or the song ends by then.
+    static bool anything_due(const Tune& tune, std::uint64_t until_us) noexcept {
+        const auto& messages = tune.song.messages;
+        return (tune.next_message < messages.size() &&
+                messages[tune.next_message].at_us < until_us) ||
+               until_us >= tune.song.length_us;
+    }
+
+    // Sends the messages due before `until_us`; at the song's end every note
+    // is let go and the song begins again.
+    static void send_due_messages(Tune& tune, std::uint64_t until_us) noexcept {
         const auto& messages = tune.song.messages;
         for (; tune.next_message < messages.size() && messages[tune.next_message].at_us < until_us;
              ++tune.next_message)

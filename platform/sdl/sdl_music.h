@@ -50,6 +50,12 @@ void keep_audio_drivers_quiet();
 // the other usual places.
 std::optional<std::string> find_general_midi_soundfont();
 
+// The synthesiser's gain, which leaves headroom below full scale for the
+// tune's loudest chords.
+inline constexpr double synthesiser_gain = 0.75;
+// Only the samples of the tune's instruments are read into memory.
+inline constexpr bool synthesiser_loads_samples_on_demand = true;
+
 // How many voices the synthesiser gets for `song`: its fullest chord with
 // the release tails of the notes before it, up to a cap.
 int synthesiser_voices(const MidiSong& song);
