@@ -67,11 +67,13 @@ class SharedPictureMemory {
   private:
     std::unique_ptr<Segment> segment_;
 };
+
 // A window's picture kept by the X server as the window's background. The
 // server paints it the moment the window is mapped (the first frame the
 // player sees is the finished one, not black nor what lay beneath, with no
 // Expose and no redraw) and at every exposure after; a change is sent as
-// the changed part alone, straight from the game's pixels.
+// the changed part alone, straight from the game's pixels or, where it is
+// large, by way of the shared memory above.
 class BackgroundPicture {
   public:
     // Null where it cannot be had (not X, or a visual whose pixels are not
