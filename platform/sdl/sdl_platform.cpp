@@ -573,7 +573,7 @@ std::optional<PlatformEvent> SdlPlatform::wait_event(std::optional<std::uint64_t
         SDL_Event event;
         int got;
         // With nothing to do but wait, the shared memory is made ready for
-        // the next picture as large as the last.
+        // the large pictures to come.
         if (shared_pictures_ && shared_pictures_->wants_readying()) {
             SDL_PumpEvents();
             if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
