@@ -11,6 +11,7 @@ build_packages=(
     cmake g++ make pkgconf
     libsdl2-dev libfreetype-dev libfluidsynth-dev libasound2-dev libglib2.0-dev
     libjpeg62-turbo-dev libgif-dev libcairo2-dev libfontconfig-dev libx11-dev
+    libxext-dev
     fonts-liberation2 fonts-dejavu-core fonts-linuxlibertine fonts-urw-base35
     timgm6mb-soundfont
 )
@@ -30,10 +31,10 @@ test_packages=(
     dbus-daemon procps x11-xserver-utils x11-xkb-utils strace shellcheck
     fluid-soundfont-gm musescore-general-soundfont-small
 )
-# What the benchmarks take beyond the tests: the X extensions they read the
-# screen and play through.
+# What the benchmarks take beyond the tests: XTEST, the X extension they play
+# through (MIT-SHM, which they read the screen through, the game links too).
 bench_packages=(
-    libxtst-dev libxext-dev
+    libxtst-dev
 )
 
 install_missing() {

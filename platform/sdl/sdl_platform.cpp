@@ -135,6 +135,7 @@ SdlPlatform::SdlPlatform(const SettledProcess& /*settled*/, SdlPlatformOptions o
         // but start-up time and (under Xvfb's software GL) some 90 MiB. Only
         // on X11: on Wayland it leaves a window without any surface.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        shared_pictures_ = std::make_unique<x11::SharedPictureMemory>();
     }
     if (SDL_GetNumVideoDisplays() < 1) {
         std::string reason = SDL_GetError();
@@ -178,6 +179,7 @@ SdlPlatform::~SdlPlatform() {
         if (native.cursor)
             SDL_FreeCursor(native.cursor);
     windows_.clear();
+    shared_pictures_.reset();
     if (arrow_)
         SDL_FreeCursor(arrow_);
     open_event_queue_to_signals(false);
@@ -464,7 +466,7 @@ bool SdlPlatform::present_as_background(SDL_Window* w, Native& native, PixelView
         native.background->update(picture, changed);
         return true;
     }
-    native.background = x11::BackgroundPicture::for_window(w, picture);
+    native.background = x11::BackgroundPicture::for_window(w, picture, *shared_pictures_);
     native.surface_holds_picture = false;
     return native.background != nullptr;
 }
@@ -570,6 +572,13 @@ std::optional<PlatformEvent> SdlPlatform::wait_event(std::optional<std::uint64_t
         }
         SDL_Event event;
         int got;
+        // With nothing to do but wait, the shared memory is made ready for
+        // the large pictures to come.
+        if (shared_pictures_ && shared_pictures_->wants_readying()) {
+            SDL_PumpEvents();
+            if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+                shared_pictures_->ready();
+        }
         if (!deadline_ms) {
             got = SDL_WaitEvent(&event);
         } else {

@@ -113,6 +113,8 @@ class SdlPlatform : public Platform {
     SDL_Cursor* arrow_ = nullptr;
     SDL_Cursor* showing_ = nullptr;
     std::map<WindowHandle, Native> windows_;
+    // On X, how the windows' larger pictures reach the server.
+    std::unique_ptr<x11::SharedPictureMemory> shared_pictures_;
     SdlPlatformOptions options_;
     std::deque<PlatformEvent> pending_;
     std::unique_ptr<SdlMusicPlayer> music_; // made at the first tune

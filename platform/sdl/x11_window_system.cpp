@@ -1,10 +1,16 @@
 #include "platform/sdl/x11_window_system.h"
 
+#include "platform/sdl/xlib_errors.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +18,7 @@
 #include <bit>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -140,14 +147,182 @@ void map_and_raise(SDL_Window* window) {
     }
 }
 
+class SharedPictureMemory::Segment {
+  public:
+    ~Segment() { release(); }
+
+    void expect(Display* display, Visual* visual, unsigned depth, PixelSize size) {
+        if (refused_ || area(size) < shared_from_pixels)
+            return;
+        if (!display_) {
+            if (!on_local_socket(display) || !XShmQueryExtension(display)) {
+                refused_ = true;
+                return;
+            }
+            display_ = display, visual_ = visual, depth_ = depth;
+        }
+        // The first large window's depth is the segment's; one of another
+        // depth (which the game never makes) crosses the socket.
+        if (depth != depth_)
+            return;
+        // Made as large as the screen, which the windows that come after
+        // this one fit, however much larger than it they are (the menu and
+        // the room after the splash).
+        const int screen = DefaultScreen(display);
+        const PixelSize screen_size{DisplayWidth(display, screen), DisplayHeight(display, screen)};
+        for (PixelSize wanted : {size, screen_size})
+            if (area(wanted) > area(expected_))
+                expected_ = wanted;
+    }
+
+    bool wants_readying() const { return !refused_ && area(expected_) > 0 && !holds(expected_); }
+
+    void ready() {
+        if (!wants_readying())
+            return;
+        release();
+        XImage* image = image_of(expected_, nullptr);
+        if (!image) {
+            refused_ = true;
+            return;
+        }
+        const std::size_t bytes = std::size_t(image->bytes_per_line) * std::size_t(image->height);
+        XDestroyImage(image);
+        info_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        void* memory = info_.shmid < 0 ? nullptr : shmat(info_.shmid, nullptr, 0);
+        if (memory == reinterpret_cast<void*>(-1))
+            memory = nullptr;
+        info_.shmaddr = static_cast<char*>(memory);
+        info_.readOnly = True;
+        refused_ = !memory || refused_by_server(display_, [&] { XShmAttach(display_, &info_); });
+        if (info_.shmid >= 0)
+            shmctl(info_.shmid, IPC_RMID, nullptr); // gone once both sides let go of it
+        if (refused_) {
+            if (memory)
+                shmdt(memory);
+            info_ = {};
+            return;
+        }
+        attached_ = true;
+        held_ = expected_;
+        // Touched here on both sides, so that no picture waits on it: in
+        // this process by writing it, at the server by a copy out of it.
+        std::memset(memory, 0, bytes);
+        const ::Window root = DefaultRootWindow(display_);
+        const Pixmap scratch =
+            XCreatePixmap(display_, root, unsigned(held_.width), unsigned(held_.height), depth_);
+        const GC gc = XCreateGC(display_, scratch, 0, nullptr);
+        image = image_of(held_, info_.shmaddr);
+        XShmPutImage(display_, scratch, gc, image, 0, 0, 0, 0, unsigned(held_.width),
+                     unsigned(held_.height), False);
+        XDestroyImage(image);
+        XFreeGC(display_, gc);
+        XFreePixmap(display_, scratch);
+        XFlush(display_);
+        in_flight_ = true;
+    }
+
+    // Puts `part` of `picture` into `to`, of `depth`, through the segment;
+    // false, with nothing sent, where it cannot.
+    bool put(Drawable to, GC gc, unsigned depth, PixelView picture, PixelRect part) {
+        const PixelSize size{picture.width, picture.height};
+        if (!attached_ || depth != depth_ || !holds(size))
+            return false;
+        // The server may still be copying the last picture out.
+        if (in_flight_)
+            XSync(display_, False);
+        // The picture's rows lie one after the other in the segment.
+        XImage* image = image_of(size, info_.shmaddr);
+        if (!image)
+            return false;
+        for (int y = part.y; y < part.y + part.height; ++y)
+            std::memcpy(info_.shmaddr + std::ptrdiff_t(y) * image->bytes_per_line +
+                            std::ptrdiff_t(part.x) * 4,
+                        picture.pixels + std::ptrdiff_t(y) * picture.pitch + part.x,
+                        std::size_t(part.width) * sizeof(std::uint32_t));
+        XShmPutImage(display_, to, gc, image, part.x, part.y, part.x, part.y,
+                     unsigned(part.width), unsigned(part.height), False);
+        XDestroyImage(image); // the structure alone: the memory stays the segment's
+        in_flight_ = true;
+        return true;
+    }
+
+  private:
+    static constexpr std::int64_t shared_from_pixels = 1'000'000;
+
+    // A segment named by a process on another machine would be some other
+    // segment there, or none.
+    static bool on_local_socket(Display* display) {
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        return getsockname(ConnectionNumber(display), reinterpret_cast<sockaddr*>(&address),
+                           &length) == 0 &&
+               address.ss_family == AF_UNIX;
+    }
+
+    static std::int64_t area(PixelSize size) { return std::int64_t(size.width) * size.height; }
+
+    bool holds(PixelSize size) const { return attached_ && area(size) <= area(held_); }
+
+    // An image of `size` over the segment's memory, as the game's pixels
+    // lie in it: 32-bit words with the server's byte order, which on a
+    // local server is this process's own. Null where the visual's pixels
+    // are not 32 bits wide.
+    XImage* image_of(PixelSize size, char* memory) {
+        XImage* image = XShmCreateImage(display_, visual_, depth_, ZPixmap, memory, &info_,
+                                        unsigned(size.width), unsigned(size.height));
+        if (image && (image->bits_per_pixel != 32 ||
+                      image->bytes_per_line != size.width * int(sizeof(std::uint32_t)))) {
+            XDestroyImage(image);
+            image = nullptr;
+        }
+        return image;
+    }
+
+    void release() {
+        if (!attached_)
+            return;
+        XShmDetach(display_, &info_);
+        XSync(display_, False);
+        shmdt(info_.shmaddr);
+        info_ = {};
+        attached_ = in_flight_ = false;
+        held_ = {};
+    }
+
+    Display* display_ = nullptr;
+    Visual* visual_ = nullptr;
+    unsigned depth_ = 0;
+    PixelSize expected_, held_;
+    bool refused_ = false, attached_ = false;
+    XShmSegmentInfo info_{};
+    // A picture was put through the segment that the server may not yet have
+    // copied out.
+    bool in_flight_ = false;
+};
+
+SharedPictureMemory::SharedPictureMemory() : segment_(std::make_unique<Segment>()) {}
+SharedPictureMemory::~SharedPictureMemory() = default;
+
+bool SharedPictureMemory::wants_readying() const {
+    return segment_->wants_readying();
+}
+
+void SharedPictureMemory::ready() {
+    segment_->ready();
+}
+
 namespace {
 class ServerBackground : public BackgroundPicture {
   public:
-    ServerBackground(Native w, const XWindowAttributes& attributes, PixelSize size)
+    ServerBackground(Native w, const XWindowAttributes& attributes, PixelSize size,
+                     SharedPictureMemory::Segment& shared)
         : w_(w), visual_(attributes.visual), depth_(unsigned(attributes.depth)), size_(size),
           pixmap_(XCreatePixmap(w.display, w.window, unsigned(size.width), unsigned(size.height),
                                 depth_)),
-          gc_(XCreateGC(w.display, pixmap_, 0, nullptr)) {}
+          gc_(XCreateGC(w.display, pixmap_, 0, nullptr)), shared_(shared) {
+        shared_.expect(w.display, visual_, depth_, size);
+    }
     ~ServerBackground() override {
         XFreeGC(w_.display, gc_);
         XFreePixmap(w_.display, pixmap_); // the window holds it while it needs it
@@ -178,7 +353,7 @@ class ServerBackground : public BackgroundPicture {
 
   private:
     void put(PixelView picture, PixelRect part) {
-        if (part.width <= 0 || part.height <= 0)
+        if (part.width <= 0 || part.height <= 0 || shared_.put(pixmap_, gc_, depth_, picture, part))
             return;
         // Xlib only reads the pixels, though its image names them without const.
         XImage* image =
@@ -202,11 +377,13 @@ class ServerBackground : public BackgroundPicture {
     PixelSize size_;
     Pixmap pixmap_;
     GC gc_;
+    SharedPictureMemory::Segment& shared_;
 };
 } // namespace
 
 std::unique_ptr<BackgroundPicture> BackgroundPicture::for_window(SDL_Window* window,
-                                                                 PixelView picture) {
+                                                                 PixelView picture,
+                                                                 SharedPictureMemory& shared) {
     Native w = native(window);
     XWindowAttributes attributes{};
     if (!w || picture.width <= 0 || picture.height <= 0 ||
@@ -216,8 +393,8 @@ std::unique_ptr<BackgroundPicture> BackgroundPicture::for_window(SDL_Window* win
     if ((attributes.depth != 24 && attributes.depth != 32) || visual->red_mask != 0xFF0000 ||
         visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF)
         return nullptr;
-    auto background =
-        std::make_unique<ServerBackground>(w, attributes, PixelSize{picture.width, picture.height});
+    auto background = std::make_unique<ServerBackground>(
+        w, attributes, PixelSize{picture.width, picture.height}, shared.segment());
     background->become_background(picture);
     return background;
 }

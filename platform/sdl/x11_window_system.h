@@ -38,16 +38,49 @@ bool input_method_refused();
 // Shows the window, or brings it back from minimised, and puts it on top.
 // Returns at once: it never waits for the window manager to answer.
 void map_and_raise(SDL_Window* window);
+
+// The way the larger pictures reach a local X server: copied by the server
+// out of a segment of memory shared with it, instead of read off the socket
+// (20 MB at 4x). One segment serves every window in turn and is kept: its
+// pages cost far more to touch the first time, on both sides, than a picture
+// costs to copy into them, so it is made and touched while the game waits
+// for the player, once a picture has shown how large it has to be. Pictures
+// under a million pixels cross the socket in well under a millisecond and
+// keep no segment's memory; neither do remote displays, nor servers that
+// refuse the segment.
+class SharedPictureMemory {
+  public:
+    SharedPictureMemory();
+    ~SharedPictureMemory(); // the segment goes while the display is still open
+    SharedPictureMemory(const SharedPictureMemory&) = delete;
+    SharedPictureMemory& operator=(const SharedPictureMemory&) = delete;
+
+    // Whether a picture has been shown larger than the segment holds.
+    bool wants_readying() const;
+    // Makes and touches a segment for the largest picture shown.
+    void ready();
+
+    // What the backgrounds below use it through, in Xlib's terms.
+    class Segment;
+    Segment& segment() { return *segment_; }
+
+  private:
+    std::unique_ptr<Segment> segment_;
+};
+
 // A window's picture kept by the X server as the window's background. The
 // server paints it the moment the window is mapped (the first frame the
 // player sees is the finished one, not black nor what lay beneath, with no
 // Expose and no redraw) and at every exposure after; a change is sent as
-// the changed part alone, straight from the game's pixels.
+// the changed part alone, straight from the game's pixels or, where it is
+// large, by way of the shared memory above.
 class BackgroundPicture {
   public:
     // Null where it cannot be had (not X, or a visual whose pixels are not
     // 0x00RRGGBB words): then present as usual.
-    static std::unique_ptr<BackgroundPicture> for_window(SDL_Window* window, PixelView picture);
+    // Larger pictures go through `shared`, which outlives the background.
+    static std::unique_ptr<BackgroundPicture> for_window(SDL_Window* window, PixelView picture,
+                                                         SharedPictureMemory& shared);
     // The window keeps the picture as its background until it goes.
     virtual ~BackgroundPicture() = default;
     virtual PixelSize size() const = 0;

@@ -1,6 +1,10 @@
 // X protocol errors that the game lives through.
 #pragma once
 
+#include <functional>
+
+typedef struct _XDisplay Display;
+
 namespace dl::platform {
 
 // From here to the end of the process, an X protocol error about a window
@@ -11,5 +15,10 @@ namespace dl::platform {
 // around single requests put it back, and its shutdown restores it before the
 // last requests are synchronised.
 void tolerate_errors_about_vanished_windows();
+
+// Sends what `requests` asks of the server and waits for its answer: true
+// when the server refused any of them, an error that then ends nothing.
+// Needs the handler above.
+bool refused_by_server(Display* display, const std::function<void()>& requests);
 
 } // namespace dl::platform

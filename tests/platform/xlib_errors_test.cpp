@@ -1,6 +1,7 @@
 // X protocol errors on a real X server: those about a window already gone
 // pass, on any connection and whatever SDL did to the handlers meanwhile;
-// every other still ends the program with Xlib's report.
+// every other still ends the program with Xlib's report, unless the game
+// asked for the server's answer to those very requests.
 #include "platform/sdl/xlib_errors.h"
 
 // Before Xlib's header, whose macros (None, Bool) would clash with its names.
@@ -66,6 +67,22 @@ TEST_F(XlibErrors, OtherErrorsStillEndTheProgramWithXlibsReport) {
             Connection game;
             game.new_window(0); // no window is 0 pixels wide
             XSync(game.display, False);
+        },
+        ::testing::ExitedWithCode(1), "BadValue");
+}
+
+TEST_F(XlibErrors, ARefusalAskedAboutIsToldAndEndsNothingWhileLaterErrorsEndTheProgram) {
+    Connection game;
+    ASSERT_TRUE(game.display);
+    EXPECT_TRUE(refused_by_server(game.display, [&] { game.new_window(0); }));
+    EXPECT_FALSE(refused_by_server(game.display, [&] { game.new_window(); }));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Connection later;
+            EXPECT_TRUE(refused_by_server(later.display, [&] { later.new_window(0); }));
+            later.new_window(0);
+            XSync(later.display, False);
         },
         ::testing::ExitedWithCode(1), "BadValue");
 }
