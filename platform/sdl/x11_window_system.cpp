@@ -19,7 +19,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -205,9 +207,16 @@ class SharedPictureMemory::Segment {
         }
         attached_ = true;
         held_ = expected_;
-        // Touched here on both sides, so that no picture waits on it: in
-        // this process by writing it, at the server by a copy out of it.
-        std::memset(memory, 0, bytes);
+        // Touched now on both sides, so that no picture waits on it: in this
+        // process by writing it, on a thread, so that a key the player
+        // presses meanwhile waits for none of it; at the server by a copy
+        // out of it. A new segment reads as zeros, so the two do not clash.
+        const auto touch = [memory, bytes] { std::memset(memory, 0, bytes); };
+        try {
+            touched_ = std::async(std::launch::async, touch);
+        } catch (const std::system_error&) {
+            touch();
+        }
         const ::Window root = DefaultRootWindow(display_);
         const Pixmap scratch =
             XCreatePixmap(display_, root, unsigned(held_.width), unsigned(held_.height), depth_);
@@ -228,9 +237,12 @@ class SharedPictureMemory::Segment {
         const PixelSize size{picture.width, picture.height};
         if (!attached_ || depth != depth_ || !holds(size))
             return false;
-        // The server may still be copying the last picture out.
+        // The server may still be copying the last picture out, and this
+        // process still touching the segment.
         if (in_flight_)
             XSync(display_, False);
+        if (touched_.valid())
+            touched_.get();
         // The picture's rows lie one after the other in the segment.
         XImage* image = image_of(size, info_.shmaddr);
         if (!image)
@@ -282,6 +294,8 @@ class SharedPictureMemory::Segment {
     void release() {
         if (!attached_)
             return;
+        if (touched_.valid())
+            touched_.get();
         XShmDetach(display_, &info_);
         XSync(display_, False);
         shmdt(info_.shmaddr);
@@ -299,6 +313,7 @@ class SharedPictureMemory::Segment {
     // A picture was put through the segment that the server may not yet have
     // copied out.
     bool in_flight_ = false;
+    std::future<void> touched_;
 };
 
 SharedPictureMemory::SharedPictureMemory() : segment_(std::make_unique<Segment>()) {}
