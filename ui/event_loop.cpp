@@ -340,7 +340,11 @@ void Application::show_due_tool_tip() {
         return;
     Window* window = window_for(tip_.window());
     const Control* owner = tip_.resting_on();
-    if (!window || !owner || !owner->visible() || !takes_input(*window))
+    if (!window || !owner || !takes_input(*window))
+        return;
+    // The wait began over the control; since then it may have been hidden,
+    // disabled or covered (a door that opened under a resting pointer).
+    if (window->receiver_at(tip_.client()) != owner)
         return;
     window->set_tool_tip(
         Window::ToolTip{std::string(owner->description().tool_tip), tip_.client(), owner});
