@@ -39,7 +39,10 @@ enum class ControlKind {
     CommandButton,
     Frame,
     PictureBox,
-    ObjectContainer
+    ObjectContainer,
+    // No kind: how many there are. A new kind goes above it, and needs its
+    // row in ui/control_kinds.cpp, or the build stops there.
+    Count
 };
 enum class BackStyle { Transparent = 0, Opaque = 1 };
 enum class Alignment { Left = 0, Center = 2 };

@@ -4,6 +4,7 @@
 
 #include "formats/picture.h"
 #include "platform/platform.h"
+#include "ui/control_kind.h"
 #include "ui/description.h"
 #include "ui/surface.h"
 #include "ui/text.h"
@@ -22,25 +23,6 @@ class Window;
 
 enum class WindowState { Normal = 0, Maximized = 2 };
 
-// How a kind of control takes its size from its picture, if it shows one.
-enum class PictureSizing { NoPicture, NaturalUnlessStretched, NaturalWhenAutoSized };
-
-// What a control of one kind can do, and how it is drawn. A new kind of
-// control is one row of the table beside its drawing in window.cpp.
-struct ControlKindTraits {
-    ControlKind kind;
-    bool clickable = false;      // a press or click can land on it
-    bool holds_controls = false; // a click inside it goes on to the controls it holds
-    bool focusable = false;
-    bool pressable = false; // held down it is drawn pushed in; Enter and Space click it focused
-    bool takes_tool_tip = false;
-    bool counts_down = false;  // a timer: starts switched off and ticks while enabled
-    bool fits_caption = false; // with `auto_size` it takes its caption's size
-    bool holds_object = false; // an embedded object made by `create_object`
-    PictureSizing picture = PictureSizing::NoPicture;
-    void (*draw)(Window& window, Surface& target, Control& control) = nullptr; // none: unseen
-};
-const ControlKindTraits& traits_of(ControlKind kind);
 // Whether a control that shows a picture shows it at the picture's own size
 // (enlarged to the game's scale), not stretched over its rectangle.
 bool drawn_at_natural_size(const ControlDescription& control);
