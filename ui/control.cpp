@@ -41,7 +41,7 @@ bool drawn_at_natural_size(const ControlDescription& control) {
 
 void Control::do_default_verb() {
     if (object_)
-        object_->do_default_verb(window_.toolkit().platform());
+        object_->do_default_verb(window_.toolkit().object_host());
 }
 
 platform::PixelRect Control::clip() const {

@@ -21,8 +21,6 @@ namespace dl::ui {
 class Control;
 class Window;
 
-enum class WindowState { Normal = 0, Maximized = 2 };
-
 // Whether a control that shows a picture shows it at the picture's own size
 // (enlarged to the game's scale), not stretched over its rectangle.
 bool drawn_at_natural_size(const ControlDescription& control);

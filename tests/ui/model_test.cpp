@@ -204,8 +204,7 @@ struct TimerWindow : TestWindow {
             {.name = "timOnce",
              .kind = ControlKind::Timer,
              .interval_ms = 150,
-             .on_timer =
-                 journal.note("once", [](Script& app) { switch_off(app, "timOnce"); })},
+             .on_timer = journal.note("once", [](Script& app) { switch_off(app, "timOnce"); })},
             {.name = "timEvery",
              .kind = ControlKind::Timer,
              .interval_ms = 2000,
@@ -213,8 +212,7 @@ struct TimerWindow : TestWindow {
             {.name = "timBusy",
              .kind = ControlKind::Timer,
              .interval_ms = 100,
-             .on_timer =
-                 journal.note("busy", [](Script& app) { switch_off(app, "timBusy"); })},
+             .on_timer = journal.note("busy", [](Script& app) { switch_off(app, "timBusy"); })},
         };
         description = {
             .name = "frmTimers", .client_width = 1500, .client_height = 1500, .controls = controls};
@@ -304,9 +302,8 @@ TEST(Timers, StopWithTheirWindow) {
 TEST(Forms, AskingWhetherAWindowIsVisibleDoesNotLoadIt) {
     TimerWindow timers;
     Harness game(timers.list);
-    Form& form = game.app->form("frmTimers");
-    EXPECT_FALSE(form.visible());
-    EXPECT_FALSE(form.loaded());
+    EXPECT_FALSE(game.app->form("frmTimers").visible());
+    EXPECT_FALSE(game.loaded("frmTimers"));
 }
 
 // --- The frame and the captions as drawn ---------------------------------------------
