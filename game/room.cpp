@@ -4,6 +4,7 @@
 #include "game/inventory.h"
 #include "game/screen_fit.h"
 #include "ui/script.h"
+#include "ui/sequence.h"
 
 #include <array>
 #include <cstddef>
@@ -17,7 +18,6 @@ namespace {
 // The room's script, below the description that names it.
 void load_room(Script& app);
 void walk_to_door(Script& app);
-template <std::size_t Row> void walk_tick(Script& app);
 void hide_locked_speech(Script& app);
 void say_door_is_locked(Script& app);
 void take_doormat(Script& app);
@@ -26,6 +26,8 @@ void hide_key_speech(Script& app);
 void open_door(Script& app);
 void finish_demo(Script& app);
 void close_room(Script& app);
+// The walk to the door, one tick of its chain of timers a row.
+extern const std::array<SequenceTick, walk_timers.size()> walk;
 
 // --- The room's description ------------------------------------------------------
 
@@ -51,9 +53,9 @@ constexpr ControlDescription timer(std::string_view name, int interval_ms, Handl
             .on_timer = on_timer};
 }
 
-// The timer of the walk's row `Row`, which does that row at its tick.
-template <std::size_t Row> constexpr ControlDescription walk_timer() {
-    return timer(walk_timers[Row], 150, walk_tick<Row>);
+// The timer of the walk's row `row`, which does that row at its tick.
+constexpr ControlDescription walk_timer(std::size_t row) {
+    return timer(walk_timers[row], 150, walk[row]);
 }
 
 // A frame of the character, hidden until the walk shows it; it takes the
@@ -93,18 +95,18 @@ constexpr ControlDescription controls[] = {
     timer("timKey", 5000, hide_key_speech),
     timer("speechDoorIsLocked", 2000, hide_locked_speech),
     timer("timOpenDoor", 150, open_door),
-    walk_timer<11>(),
-    walk_timer<10>(),
-    walk_timer<9>(),
-    walk_timer<8>(),
-    walk_timer<7>(),
-    walk_timer<6>(),
-    walk_timer<5>(),
-    walk_timer<4>(),
-    walk_timer<3>(),
-    walk_timer<2>(),
-    walk_timer<1>(),
-    walk_timer<0>(),
+    walk_timer(11),
+    walk_timer(10),
+    walk_timer(9),
+    walk_timer(8),
+    walk_timer(7),
+    walk_timer(6),
+    walk_timer(5),
+    walk_timer(4),
+    walk_timer(3),
+    walk_timer(2),
+    walk_timer(1),
+    walk_timer(0),
     speech("lblKey", 120, 5355, "Hmm...A key!  Maybe this will work in the door..."),
     sprite(frame_at_the_door, assets::walk_up, 2400, 4560, 750, 1410),
     {.name = "lblDoorwayTrigger",
@@ -220,33 +222,14 @@ void load_room(Script& app) {
 //
 // Every frame of the character is a picture placed in the room beforehand; the
 // walk only shows one and hides another, one row per 150 ms tick of a chain
-// of one-shot timers. Nothing guards against a second click on the door: it
-// starts a second pass alongside the first.
-
-enum class WalkAct { none, show, hide, switch_off, switch_on };
-
-struct WalkStep {
-    WalkAct act = WalkAct::none;
-    ControlRef control{};
-};
-// A row's steps, done in this order; the unused ones stay `none`.
-using WalkRow = std::array<WalkStep, 5>;
-
-constexpr WalkRow stride(ControlRef shows, ControlRef hides, ControlRef own_timer,
-                         ControlRef next_timer) {
-    return {{{WalkAct::show, shows},
-             {WalkAct::hide, hides},
-             {WalkAct::switch_off, own_timer},
-             {WalkAct::switch_on, next_timer}}};
-}
+// of one-shot timers, each row its timer's handler (ui/sequence.h plays it).
+// Nothing guards against a second click on the door: it starts a second pass
+// alongside the first.
 
 constexpr ControlRef at_the_door = frames[frame_at_the_door];
 
-constexpr std::array<WalkRow, 12> walk_rows{{
-    {{{WalkAct::hide, frames[standing_frame]},
-      {WalkAct::show, frames[1]},
-      {WalkAct::switch_off, timers[0]},
-      {WalkAct::switch_on, timers[1]}}},
+constexpr std::array<SequenceTick, walk_timers.size()> walk{{
+    {{hide(frames[standing_frame]), show(frames[1]), switch_off(timers[0]), switch_on(timers[1])}},
     stride(frames[2], frames[1], timers[1], timers[2]),
     stride(frames[3], frames[2], timers[2], timers[3]),
     stride(frames[4], frames[3], timers[3], timers[4]),
@@ -261,33 +244,9 @@ constexpr std::array<WalkRow, 12> walk_rows{{
     // At the door: he finds it locked, and from now on a click on the door
     // reaches lblDoorOpener behind the trigger. The speech timer is never
     // switched off again.
-    {{{WalkAct::show, at_the_door},
-      {WalkAct::show, lblDoorIsLocked},
-      {WalkAct::switch_on, speechDoorIsLocked},
-      {WalkAct::hide, lblDoorwayTrigger},
-      {WalkAct::switch_off, timers[11]}}},
+    {{show(at_the_door), show(lblDoorIsLocked), switch_on(speechDoorIsLocked),
+      hide(lblDoorwayTrigger), switch_off(timers[11])}},
 }};
-
-template <std::size_t Row> void walk_tick(Script& app) {
-    for (const WalkStep& step : walk_rows[Row]) {
-        switch (step.act) {
-        case WalkAct::none:
-            break;
-        case WalkAct::show:
-            app[step.control].set_visible(true);
-            break;
-        case WalkAct::hide:
-            app[step.control].set_visible(false);
-            break;
-        case WalkAct::switch_off:
-            app[step.control].set_enabled(false);
-            break;
-        case WalkAct::switch_on:
-            app[step.control].set_enabled(true);
-            break;
-        }
-    }
-}
 
 void walk_to_door(Script& app) {
     app[timers[0]].set_enabled(true);
