@@ -62,6 +62,7 @@ Window::Window(Toolkit& toolkit, const WindowDescription& description,
     width_ = outer_twips(description.client_width, frame.left + frame.right, tpp);
     height_ = outer_twips(description.client_height, frame.top + frame.bottom, tpp);
     place_on_screen();
+    placed_ = laid_out_rect();
 
     Pictures::OfWindow pictures = toolkit.pictures().of_window({}, description);
     background_ = std::move(pictures.background);
@@ -80,7 +81,6 @@ void Window::open_native_window() {
     // Made as it stands now, sized, placed and titled: a window loaded
     // hidden (the inventory) costs the window system nothing until it shows.
     FrameInsets frame = insets();
-    placed_ = outer_rect();
     handle_ = toolkit_.platform().create_window(
         {.title = caption_,
          .outer = placed_,
@@ -165,7 +165,7 @@ void Window::set_visible(bool visible) {
         toolkit_.platform().raise_window(handle_);
 }
 
-platform::PixelRect Window::outer_rect() const {
+platform::PixelRect Window::laid_out_rect() const {
     // `Left` and `Top` count from the screen's corner, wherever the primary
     // display lies on the desktop.
     platform::PixelRect screen = toolkit_.screen_rect();
@@ -186,7 +186,7 @@ platform::PixelRect Window::client_rect() const {
 void Window::apply_geometry() {
     // The screen-fit steps set size and place one value at a time; the window
     // system hears only of real changes.
-    platform::PixelRect outer = outer_rect();
+    platform::PixelRect outer = laid_out_rect();
     if (outer == placed_)
         return;
     placed_ = outer;
@@ -220,7 +220,7 @@ void Window::window_system_moved_it(platform::PixelPoint outer_corner) {
     if (window_state_ == WindowState::Maximized)
         return;
     set_corner(outer_corner);
-    placed_ = outer_rect();
+    placed_ = laid_out_rect();
 }
 
 void Window::set_corner(platform::PixelPoint outer_corner) {

@@ -146,8 +146,9 @@ class Window {
     // just far enough to lie wholly on it again.
     void move_onto_screen();
 
-    // Where the window lies on the screen, in pixels.
-    platform::PixelRect outer_rect() const;
+    // Where the window lies on the screen, in pixels, as last laid out: the
+    // hit test and the drawing ask nothing of the machine.
+    platform::PixelRect outer_rect() const { return placed_; }
     // The client area within the window's own top-left corner.
     platform::PixelRect client_rect() const;
     FrameInsets insets() const;
@@ -209,6 +210,8 @@ class Window {
     void keep_wholly_on_screen();
     void open_native_window();
     void apply_geometry();
+    // Where the window's size, place and state put it on the screen now.
+    platform::PixelRect laid_out_rect() const;
     void set_corner(platform::PixelPoint outer_corner);
     bool focusable(const Control& control) const;
     void draw_frame(Surface& target);
@@ -224,7 +227,9 @@ class Window {
     std::optional<platform::WindowHandle> box_owner_;
     std::vector<std::unique_ptr<Control>> controls_;
     platform::WindowHandle handle_ = 0;
-    platform::PixelRect placed_{}; // where the window system has the window
+    // Where the window lies, laid out again at each change of its size, place
+    // or state and of the screen; once shown, where the window system has it.
+    platform::PixelRect placed_{};
     bool visible_ = false;
     std::string caption_;
     float width_ = 0, height_ = 0, left_ = 0, top_ = 0;
