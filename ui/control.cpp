@@ -45,8 +45,10 @@ void Control::do_default_verb() {
 }
 
 platform::PixelRect Control::clip() const {
-    platform::PixelRect client{0, 0, window_.client_rect().width, window_.client_rect().height};
-    return container_ ? intersect(container_->rect_, container_->clip()) : client;
+    if (container_)
+        return intersect(container_->rect_, container_->clip());
+    const platform::PixelRect client = window_.client_rect();
+    return {0, 0, client.width, client.height};
 }
 
 void Control::set_visible(bool visible) {

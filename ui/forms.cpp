@@ -52,6 +52,10 @@ Form& Forms::form(std::string_view name) {
     throw std::logic_error("the game has no window named " + std::string(name));
 }
 
+Window& Forms::window(std::string_view name) {
+    return form(name).window();
+}
+
 Form* Forms::existing_form(std::string_view name) {
     for (auto& slot : slots_)
         if (slot && slot->name() == name)

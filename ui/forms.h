@@ -55,6 +55,8 @@ class Forms {
     Form& form(std::string_view name);
     // The slot of a window, or null when nothing has referenced it yet.
     Form* existing_form(std::string_view name);
+    // The window of that name, loaded first (and its Load run) if needed.
+    Window& window(std::string_view name);
     // Every loaded window, in the order of the window list.
     void add_loaded_windows(std::vector<Window*>& windows) const;
     // Every window goes at once, the last of the list first, without events.

@@ -66,7 +66,7 @@ void Application::set_form_state(const WindowDescription& window, WindowState st
 }
 
 Control& Application::control(ControlRef control) {
-    return *forms_.form(control.window->name).window().controls().at(control.index);
+    return *forms_.window(control.window->name).controls().at(control.index);
 }
 
 bool Application::control_visible(ControlRef control) {

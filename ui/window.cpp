@@ -62,7 +62,7 @@ Window::Window(Toolkit& toolkit, const WindowDescription& description,
     width_ = outer_twips(description.client_width, frame.left + frame.right, tpp);
     height_ = outer_twips(description.client_height, frame.top + frame.bottom, tpp);
     place_on_screen();
-    placed_ = laid_out_rect();
+    lay_out(laid_out_rect());
 
     Pictures::OfWindow pictures = toolkit.pictures().of_window({}, description);
     background_ = std::move(pictures.background);
@@ -176,11 +176,11 @@ platform::PixelRect Window::laid_out_rect() const {
             to_pixels(width_, tpp), to_pixels(height_, tpp)};
 }
 
-platform::PixelRect Window::client_rect() const {
-    platform::PixelRect outer = outer_rect();
-    FrameInsets frame = insets();
-    return {frame.left, frame.top, outer.width - frame.left - frame.right,
-            outer.height - frame.top - frame.bottom};
+void Window::lay_out(platform::PixelRect outer) {
+    placed_ = outer;
+    const FrameInsets frame = insets();
+    client_ = {frame.left, frame.top, outer.width - frame.left - frame.right,
+               outer.height - frame.top - frame.bottom};
 }
 
 void Window::apply_geometry() {
@@ -189,7 +189,7 @@ void Window::apply_geometry() {
     platform::PixelRect outer = laid_out_rect();
     if (outer == placed_)
         return;
-    placed_ = outer;
+    lay_out(outer);
     if (handle_)
         toolkit_.platform().set_window_rect(handle_, outer);
     invalidate();
@@ -220,7 +220,7 @@ void Window::window_system_moved_it(platform::PixelPoint outer_corner) {
     if (window_state_ == WindowState::Maximized)
         return;
     set_corner(outer_corner);
-    placed_ = laid_out_rect();
+    lay_out(laid_out_rect());
 }
 
 void Window::set_corner(platform::PixelPoint outer_corner) {

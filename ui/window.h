@@ -150,7 +150,7 @@ class Window {
     // hit test and the drawing ask nothing of the machine.
     platform::PixelRect outer_rect() const { return placed_; }
     // The client area within the window's own top-left corner.
-    platform::PixelRect client_rect() const;
+    platform::PixelRect client_rect() const { return client_; }
     FrameInsets insets() const;
     // The title bar and the close box on it, within the window's own top-left
     // corner; the close box is empty when the window shows none.
@@ -212,6 +212,7 @@ class Window {
     void apply_geometry();
     // Where the window's size, place and state put it on the screen now.
     platform::PixelRect laid_out_rect() const;
+    void lay_out(platform::PixelRect outer);
     void set_corner(platform::PixelPoint outer_corner);
     bool focusable(const Control& control) const;
     void draw_frame(Surface& target);
@@ -230,6 +231,7 @@ class Window {
     // Where the window lies, laid out again at each change of its size, place
     // or state and of the screen; once shown, where the window system has it.
     platform::PixelRect placed_{};
+    platform::PixelRect client_{}; // within placed_, frame excluded
     bool visible_ = false;
     std::string caption_;
     float width_ = 0, height_ = 0, left_ = 0, top_ = 0;
