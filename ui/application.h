@@ -104,6 +104,8 @@ class Application final : public Script, private ToolkitOwner {
     // The player's input.
     void handle_mouse_down(Window& window, platform::PixelPoint point);
     void handle_mouse_up(Window& window, platform::PixelPoint point);
+    // The control's Click, the one way a click of any kind reaches it.
+    void click(const Control& control);
     void handle_mouse_move(Window& window, platform::PixelPoint point);
     void handle_key(Window& window, const platform::PlatformEvent& event);
     void handle_close_request(Window& window);

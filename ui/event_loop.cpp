@@ -301,8 +301,13 @@ void Application::handle_mouse_up(Window& window, platform::PixelPoint point) {
     // Click comes when the button is pressed and released over one receiver;
     // it goes to that receiver alone, handled or not.
     if (receiver && receiver == press_.receiver())
-        if (Handler click = receiver->description().on_click)
-            click(*this);
+        click(*receiver);
+}
+
+void Application::click(const Control& control) {
+    // By the pointer or by a key alike.
+    if (Handler on_click = control.description().on_click)
+        on_click(*this);
 }
 
 void Application::drag_to_pointer() {
@@ -365,8 +370,7 @@ void Application::handle_key(Window& window, const platform::PlatformEvent& even
     Control* focused = window.focused();
     if (focused && focused->traits().pressable &&
         (event.key_ascii == '\r' || event.key_ascii == ' ')) {
-        if (Handler click = focused->description().on_click)
-            click(*this);
+        click(*focused);
         return;
     }
     if (event.key_ascii == 27 && &window == open_message_box())
