@@ -40,7 +40,7 @@ Image paint_weave(int width, int height, int border) {
             const double crown = std::sin((across + 0.5) / strand * M_PI);
             const double dive = std::sin(std::clamp(along, 0.0, 1.0) * M_PI);
             const double fibre = grain(warp_on_top ? x / 2 : x, warp_on_top ? y : y / 2, 61);
-            const double light = 0.2 + 0.65 * crown * (0.45 + 0.55 * dive) + 0.15 * fibre;
+            const double light = 0.12 + 0.62 * crown * (0.45 + 0.55 * dive) + 0.12 * fibre;
             Argb c = mix(rgb(70, 38, 16), rgb(206, 150, 80), light);
             c = mix(c, rgb(110, 64, 28), grain(cell_x, cell_y, 62) * 0.25);
             const int edge = std::min({x, y, width - 1 - x, height - 1 - y});

@@ -337,8 +337,8 @@ void paint_window_glass(cairo_t* cr, const Box& b, bool lamp, bool ground_floor,
     cairo_clip(cr);
     cairo_pattern_t* glass = cairo_pattern_create_linear(0, b.top, 0, b.bottom);
     if (ground_floor) {
-        cairo_pattern_add_color_stop_rgb(glass, 0, 0.80, 1.0, 1.0);
-        cairo_pattern_add_color_stop_rgb(glass, 0.62, 0.62, 0.95, 1.0);
+        cairo_pattern_add_color_stop_rgb(glass, 0, 0.88, 1.0, 1.0);
+        cairo_pattern_add_color_stop_rgb(glass, 0.62, 0.70, 0.98, 1.0);
         cairo_pattern_add_color_stop_rgb(glass, 0.8, 0.28, 0.62, 0.98);
         cairo_pattern_add_color_stop_rgb(glass, 1, 0.12, 0.30, 0.82);
     } else {
@@ -442,20 +442,22 @@ void paint_glazing_bars(cairo_t* cr, const Box& b) {
     fill_box(cr, {b.right - 2, b.top, b.right, b.bottom}, bar);
 }
 
-// The doorway's stone: pilasters, the jamb's reveal, the pediment, the frame
-// of the transom light and the threshold. The reveal, the thickness of the
-// wall inside the left pilaster, lies in its own shadow and darkens toward
-// the door, which sits back in it.
+// The doorway's stone: pilasters, the jambs' reveals, the pediment, the
+// frame of the transom light and the threshold. The reveals, the thickness
+// of the wall the door sits back in, face each other across the doorway,
+// each lit by the lantern on the far side and shadowed in the corner where
+// it meets the door.
 void paint_doorway(cairo_t* cr) {
     fill_box(cr, {door_left - 14, 214, door_left - 6, door_bottom}, rgb(255, 240, 244));
-    cairo_pattern_t* reveal = cairo_pattern_create_linear(door_left - 6, 0, door_left, 0);
-    cairo_pattern_add_color_stop_rgb(reveal, 0, 0.78, 0.66, 0.72);
-    cairo_pattern_add_color_stop_rgb(reveal, 1, 0.22, 0.16, 0.22);
-    cairo_rectangle(cr, door_left - 6, 216, 6, door_bottom - 216);
+    cairo_pattern_t* reveal = cairo_pattern_create_linear(door_left - 6, 0, door_left - 1, 0);
+    cairo_pattern_add_color_stop_rgb(reveal, 0, 0.94, 0.84, 0.86);
+    cairo_pattern_add_color_stop_rgb(reveal, 1, 0.76, 0.64, 0.68);
+    cairo_rectangle(cr, door_left - 6, 216, 5, door_bottom - 216);
     cairo_set_source(cr, reveal);
     cairo_fill(cr);
     cairo_pattern_destroy(reveal);
-    fill_box(cr, {door_right, 216, door_right + 3, door_bottom}, rgb(120, 96, 110)); // its far side
+    fill_box(cr, {door_left - 1, 216, door_left, door_bottom}, rgb(90, 70, 80)); // the corner
+    fill_box(cr, {door_right, 216, door_right + 3, door_bottom}, rgb(200, 176, 186));
     fill_box(cr, {door_right + 3, 214, door_right + 14, door_bottom}, rgb(255, 240, 244));
     fill_box(cr, {door_right + 11, 214, door_right + 14, door_bottom}, rgb(226, 204, 214));
     fill_box(cr, {door_left - 20, 206, door_right + 20, 214}, rgb(255, 242, 246));
@@ -569,7 +571,7 @@ void paint_door_leaves(cairo_t* cr) {
     };
     leaf(door_left, door_split, true);
     leaf(door_split, door_right, false);
-    fill_box(cr, {door_split - 1, door_top, door_split, door_bottom}, rgb(44, 34, 36));
+    fill_box(cr, {door_split - 1, door_top, door_split, door_bottom}, rgb(120, 100, 100));
     fill_box(cr, {door_split, door_top, door_split + 1, door_bottom}, rgb(255, 252, 246));
     // The transom's bars over its dark glass.
     for (int x = door_left + 23; x < door_right - 3; x += 23)
