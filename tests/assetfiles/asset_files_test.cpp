@@ -3,6 +3,7 @@
 #include "game/manifest.h"
 #include "tests/assetfiles/format_readers.h"
 #include "tests/assetfiles/luminance.h"
+#include "tools/assettool/art.h"
 #include "tools/jpeg_memory/jpeg_memory.h"
 
 #include <gtest/gtest.h>
@@ -721,6 +722,39 @@ TEST(RoomBackground, StepAndPathCarryTheLastFramesOfTheWalk) {
     for (int y = 362; y < 387; ++y)
         for (int x : {120, 124, 248, 300, 320})
             EXPECT_FALSE(grass(picture.at(x, y))) << "lawn beside the mat at " << x << ", " << y;
+}
+
+// The icon theme's pictures: at every size the navy letters lie inside the
+// tile's bevel (one pixel at the hand-pixelled 16 and 24, a thirty-second of
+// the tile above), and on the large tiles stand back from the edges.
+TEST(ThemeIcon, LettersLieInsideTheBevel) {
+    for (int size : {16, 24, 48, 64, 128, 256}) {
+        SCOPED_TRACE(std::to_string(size) + " pixels");
+        const assettool::Image icon = assettool::paint_theme_icon(size, {});
+        ASSERT_EQ(icon.width, size);
+        const int bevel = std::max(1, size / 32);
+        int left = size, top = size, right = -1, bottom = -1;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const std::uint32_t colour = icon.at(x, y) & 0xFFFFFF;
+                // Navy: dark and deep blue, unlike the bevel's grey-blue shadow.
+                const bool ink = relative_luminance(colour) < 0.05 &&
+                                 blue_of(colour) > 1.8 * red_of(colour) + 20;
+                if (!ink)
+                    continue;
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+        ASSERT_GE(right - left, size / 2) << "DLN spans the tile";
+        EXPECT_GE(std::min(left, top), bevel);
+        EXPECT_LT(std::max(right, bottom), size - bevel);
+        if (size >= 128) {
+            EXPECT_GE(std::min({left, top, size - 1 - right, size - 1 - bottom}), size / 10)
+                << "a margin of metal round the letters";
+        }
+    }
 }
 
 } // namespace
