@@ -377,9 +377,11 @@ void paint_window_glass(cairo_t* cr, const Box& b, bool lamp, bool ground_floor,
         // A table lamp beside the window: its shade glows warm, its light
         // pools round it in the room and falls on the curtain behind.
         const double cx = b.left + 24, shade_top = b.top + 24, shade_bottom = b.top + 36;
-        cairo_pattern_t* room = cairo_pattern_create_radial(cx, shade_bottom, 2, cx, shade_bottom, 40);
-        cairo_pattern_add_color_stop_rgba(room, 0, 1, 0.92, 0.62, 0.95);
-        cairo_pattern_add_color_stop_rgba(room, 0.45, 1, 0.80, 0.50, 0.45);
+        cairo_pattern_t* room =
+            cairo_pattern_create_radial(cx, shade_bottom - 4, 2, cx, shade_bottom - 4, 44);
+        cairo_pattern_add_color_stop_rgba(room, 0, 1, 0.97, 0.80, 1);
+        cairo_pattern_add_color_stop_rgba(room, 0.25, 1, 0.88, 0.58, 0.8);
+        cairo_pattern_add_color_stop_rgba(room, 0.55, 1, 0.80, 0.50, 0.4);
         cairo_pattern_add_color_stop_rgba(room, 1, 1, 0.75, 0.45, 0);
         cairo_rectangle(cr, b.left, b.top, w, h);
         cairo_set_source(cr, room);
@@ -609,11 +611,12 @@ void paint_lantern(Canvas& canvas, double cx, double top) {
 void paint_shrub(Canvas& canvas, double cx, double base, double radius, std::uint64_t seed) {
     cairo_t* cr = canvas.cr();
     cairo_save(cr);
-    cairo_translate(cr, cx + 2, base + 1);
-    cairo_scale(cr, radius * 1.45, 5);
+    // The moon is high on the left: the shadow falls short and to the right.
+    cairo_translate(cr, cx + 6, base + 5);
+    cairo_scale(cr, radius * 1.8, 5);
     cairo_pattern_t* shadow = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
-    cairo_pattern_add_color_stop_rgba(shadow, 0, 0.01, 0.03, 0.04, 0.85);
-    cairo_pattern_add_color_stop_rgba(shadow, 0.7, 0.01, 0.03, 0.04, 0.55);
+    cairo_pattern_add_color_stop_rgba(shadow, 0, 0, 0.01, 0.02, 0.95);
+    cairo_pattern_add_color_stop_rgba(shadow, 0.7, 0, 0.01, 0.02, 0.7);
     cairo_pattern_add_color_stop_rgba(shadow, 1, 0.01, 0.03, 0.04, 0);
     cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
     cairo_set_source(cr, shadow);
