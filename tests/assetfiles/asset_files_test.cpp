@@ -413,9 +413,9 @@ TEST(WalkFrames, BothLegsWearTheSameColoursInEverySidePose) {
             return set;
         };
         auto commonest = [](const std::map<std::uint32_t, int>& counts) {
-            return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
-                       return a.second < b.second;
-                   })->first;
+            return std::max_element(counts.begin(), counts.end(),
+                                    [](auto& a, auto& b) { return a.second < b.second; })
+                ->first;
         };
         ASSERT_FALSE(back.empty());
         ASSERT_FALSE(front.empty());
@@ -565,7 +565,6 @@ TEST(RoomBackground, DoorLeafEdgesLieOnTheDoorHotspot) {
     EXPECT_NEAR(sharpest_edge(215, 232), 224, 1);
 }
 
-
 // The room's background as the game decodes it.
 struct RoomPicture {
     tools::JpegSamples room = tools::decompress_jpeg(read_asset("room_background.jpg"));
@@ -636,9 +635,11 @@ TEST(RoomBackground, LitWindowsOutshineTheWall) {
     const std::vector<double> wall = lightnesses(picture, {{0, 130, 640, 357}}, stucco);
     const Area ground_floor[] = {
         {31, 243, 89, 335}, {347, 243, 405, 335}, {459, 243, 517, 335}, {569, 243, 627, 335}};
-    const Area upstairs[] = {
-        {31, 149, 89, 211}, {191, 143, 253, 205}, {347, 149, 405, 211}, {459, 149, 517, 211},
-        {569, 149, 627, 211}};
+    const Area upstairs[] = {{31, 149, 89, 211},
+                             {191, 143, 253, 205},
+                             {347, 149, 405, 211},
+                             {459, 149, 517, 211},
+                             {569, 149, 627, 211}};
     for (const Area& glass : ground_floor) {
         SCOPED_TRACE("ground-floor window at x " + std::to_string(glass.left));
         EXPECT_GT(percentile(lightnesses(picture, {glass}, any), 0.5), percentile(wall, 0.9));
@@ -672,8 +673,9 @@ TEST(RoomBackground, LawnLiesDarkAndCool) {
 // opening the door leaves when it swings in.
 TEST(RoomBackground, DoorGlassIsAsDarkAsTheOpenDoorway) {
     const RoomPicture picture;
-    EXPECT_LE(percentile(lightnesses(picture, {{159, 241, 185, 256}, {190, 262, 216, 275}}, any), 0.5),
-              15.0);
+    EXPECT_LE(
+        percentile(lightnesses(picture, {{159, 241, 185, 256}, {190, 262, 216, 275}}, any), 0.5),
+        15.0);
 }
 
 // The walk's last side frames stand on the path, and the frame at the door
@@ -687,9 +689,9 @@ TEST(RoomBackground, StepAndPathCarryTheLastFramesOfTheWalk) {
         int left, top;
     };
     constexpr int walk_floor = 437; // the side frames' bottom row
-    for (const Placed& placed : {Placed{"walk_up.gif", 160, 304},
-                                 Placed{"walk_together.gif", 159, 344},
-                                 Placed{"walk_half.gif", 143, 344}}) {
+    for (const Placed& placed :
+         {Placed{"walk_up.gif", 160, 304}, Placed{"walk_together.gif", 159, 344},
+          Placed{"walk_half.gif", 143, 344}}) {
         SCOPED_TRACE(placed.file);
         const Frame frame(placed.file);
         int lowest = 0;
@@ -705,8 +707,9 @@ TEST(RoomBackground, StepAndPathCarryTheLastFramesOfTheWalk) {
                         << "lawn under the foot at " << column << ", " << y;
             }
         if (placed.top + lowest < walk_floor - 20) {
-            const int column = placed.left + (frame.runs(lowest).front().first +
-                                              frame.runs(lowest).back().second) / 2;
+            const int column =
+                placed.left +
+                (frame.runs(lowest).front().first + frame.runs(lowest).back().second) / 2;
             bool riser = false;
             for (int y = placed.top + lowest + 1; y < walk_floor - 4 && !riser; ++y) {
                 riser = true;

@@ -113,8 +113,7 @@ TEST_P(RoomTextContrast, EveryGlyphStandsOutFromTheGroundUnderIt) {
 
 INSTANTIATE_TEST_SUITE_P(Room, RoomTextContrast,
                          ::testing::Values(Case{"lblDoorIsLocked", 12, 3.7},
-                                           Case{"lblKey", 20, 3.7},
-                                           Case{"lblInventory", 4, 3.0}),
+                                           Case{"lblKey", 20, 3.7}, Case{"lblInventory", 4, 3.0}),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return std::string(info.param.label);
                          });

@@ -35,7 +35,8 @@ Image paint_weave(int width, int height, int border) {
             const bool warp_on_top = (cell_x + cell_y) % 4 < 2;
             // Across the strand on top, and along it from the crossing where it rises.
             const int across = warp_on_top ? x % strand : y % strand;
-            const int run_start = warp_on_top ? cell_y - ((cell_x + cell_y) % 4) : cell_x - ((cell_x + cell_y) % 4 + 2) % 4;
+            const int run_start = warp_on_top ? cell_y - ((cell_x + cell_y) % 4)
+                                              : cell_x - ((cell_x + cell_y) % 4 + 2) % 4;
             const double along = ((warp_on_top ? y : x) - run_start * strand) / (2.0 * strand);
             const double crown = std::sin((across + 0.5) / strand * M_PI);
             const double dive = std::sin(std::clamp(along, 0.0, 1.0) * M_PI);

@@ -95,8 +95,8 @@ Image paint_icon_painted(int size) {
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const double u = (x + 0.5) / unit, v = (y + 0.5) / unit;
-            const double brush = fractal_noise(u / 14.0, (y + 0.5) * 1.3, 3, 61) * 0.6 +
-                                 grain(x, y, 62) * 0.4;
+            const double brush =
+                fractal_noise(u / 14.0, (y + 0.5) * 1.3, 3, 61) * 0.6 + grain(x, y, 62) * 0.4;
             const double sheen = std::exp(-std::pow((u - v) / 14.0, 2));
             Argb c = mix(rgb(138, 154, 176), rgb(206, 216, 230), brush * 0.6 + sheen * 0.4);
             // Fine scratches, a pixel each at every size.

@@ -125,11 +125,9 @@ Light wall_light(double x, double y) {
         light.add(1.25 * pool + 0.5 * flame, 1.0, 0.74, 0.50);
     }
     for (const Box& window : lower_windows)
-        light.add(0.35 * std::exp(-std::pow(distance_to(window, x, y) / 10.0, 2)), 0.62, 0.9,
-                  1.0);
+        light.add(0.35 * std::exp(-std::pow(distance_to(window, x, y) / 10.0, 2)), 0.62, 0.9, 1.0);
     for (const Box& window : upper_windows)
-        light.add(0.25 * std::exp(-std::pow(distance_to(window, x, y) / 10.0, 2)), 0.6, 0.85,
-                  1.0);
+        light.add(0.25 * std::exp(-std::pow(distance_to(window, x, y) / 10.0, 2)), 0.6, 0.85, 1.0);
     return light;
 }
 
@@ -370,8 +368,8 @@ void paint_window_glass(cairo_t* cr, const Box& b, bool lamp, bool ground_floor,
                  rgb(40, 90, 170), 0.8);
     } else if (!lamp) {
         for (double left : {double(b.left), b.right - 10.0})
-            paint_curtain(cr, left, left + 10, b.top, b.bottom, rgb(22, 60, 140),
-                          rgb(10, 30, 90), 0.85);
+            paint_curtain(cr, left, left + 10, b.top, b.bottom, rgb(22, 60, 140), rgb(10, 30, 90),
+                          0.85);
     }
     if (lamp) {
         // A table lamp beside the window: its shade glows warm, its light
@@ -387,8 +385,8 @@ void paint_window_glass(cairo_t* cr, const Box& b, bool lamp, bool ground_floor,
         cairo_set_source(cr, room);
         cairo_fill(cr);
         cairo_pattern_destroy(room);
-        paint_curtain(cr, b.right - 12, b.right, b.top, b.bottom, rgb(150, 70, 60),
-                      rgb(90, 36, 40), 0.85);
+        paint_curtain(cr, b.right - 12, b.right, b.top, b.bottom, rgb(150, 70, 60), rgb(90, 36, 40),
+                      0.85);
         // Stem and base on a small table.
         fill_box(cr, {int(cx) - 1, int(shade_bottom), int(cx) + 1, int(shade_bottom) + 14},
                  rgb(110, 70, 30));
@@ -478,8 +476,8 @@ std::vector<Box> leaf_panes(int left, int right) {
     for (int top : {door_top + 7, door_top + 27})
         for (int col = 0; col < 2; ++col) {
             const int x = inner_left + col * (pane_width + 3);
-            panes.push_back({x, top, x + pane_width, top == door_top + 7 ? door_top + 24
-                                                                         : lock_rail_top});
+            panes.push_back(
+                {x, top, x + pane_width, top == door_top + 7 ? door_top + 24 : lock_rail_top});
         }
     return panes;
 }
@@ -503,7 +501,8 @@ void paint_door_glass(cairo_t* cr) {
         cairo_fill(cr);
         // The nearer lantern, a warm smear on the side it hangs.
         const double x = lantern_side < 0 ? b.left + 3 : b.right - 3;
-        cairo_pattern_t* smear = cairo_pattern_create_radial(x, b.bottom - 4, 0, x, b.bottom - 4, 9);
+        cairo_pattern_t* smear =
+            cairo_pattern_create_radial(x, b.bottom - 4, 0, x, b.bottom - 4, 9);
         cairo_pattern_add_color_stop_rgba(smear, 0, 1, 0.7, 0.35, 0.35);
         cairo_pattern_add_color_stop_rgba(smear, 1, 1, 0.7, 0.35, 0);
         cairo_set_source(cr, smear);
@@ -667,9 +666,9 @@ Light ground_light(double x, double y) {
 // tufts hanging over the first stones.
 int lawn_edge(int x) {
     const double wander = fractal_noise(x / 11.0, 0.5, 3, 28) * 4.0 - 2.0;
-    const double tuft = std::pow(std::max(0.0, std::sin(x * 0.9 + 3 * value_noise(x / 5.0, 0, 29))),
-                                 6) *
-                        6.0 * value_noise(x / 3.0, 1.5, 30);
+    const double tuft =
+        std::pow(std::max(0.0, std::sin(x * 0.9 + 3 * value_noise(x / 5.0, 0, 29))), 6) * 6.0 *
+        value_noise(x / 3.0, 1.5, 30);
     return flags_top + int(std::lround(wander + tuft));
 }
 
@@ -717,9 +716,9 @@ Argb path_stone(double across, double depth_units, int x, int y) {
     const double into_row = depth_units / 0.5 - row;
     const double from_left = across - path_across[0], from_right = path_across[1] - across;
     const double scale = ground_scale(y + 0.5);
-    const bool row_joint = into_row * 0.5 * 1000.0 / (1000.0 / (y + 0.5 - vanish_y)) /
-                               (1000.0 / (y + 0.5 - vanish_y)) <
-                           1.0;
+    // A row's far edge, a unit of depth there being 1000 / depth squared rows high.
+    const double depth = 1000.0 / (y + 0.5 - vanish_y);
+    const bool row_joint = into_row * 0.5 * 1000.0 / depth / depth < 1.0;
     if (std::min(from_left, from_right) < kerb) {
         Argb c = mix(rgb(96, 92, 104), rgb(118, 114, 124), grain(row, from_left < kerb, 45));
         const bool joint = row_joint || std::min(from_left, from_right) * scale < 1.0 ||
@@ -805,15 +804,17 @@ void paint_ground(Canvas& canvas) {
                     pixels.at(x, y) = lit(stoop_stone(across, y), ground_light(x + 0.5, y + 0.5));
             } else if (y < riser_bottom) {
                 const double front = stoop_front - 0.5;
-                if (x + 0.5 >= x_at(stoop_across[0], front) && x + 0.5 < x_at(stoop_across[1], front))
+                if (x + 0.5 >= x_at(stoop_across[0], front) &&
+                    x + 0.5 < x_at(stoop_across[1], front))
                     pixels.at(x, y) =
                         lit(riser_stone(x, y), ground_light(x + 0.5, y + 0.5).scale(0.75));
             } else if (across >= path_across[0] && across < path_across[1]) {
-                const double depth_units = 1000.0 / (riser_bottom + 0.5 - vanish_y) -
-                                           1000.0 / (y + 0.5 - vanish_y);
+                const double depth_units =
+                    1000.0 / (riser_bottom + 0.5 - vanish_y) - 1000.0 / (y + 0.5 - vanish_y);
                 Argb c = path_stone(across, depth_units, x, y);
                 // The riser's shadow on the first slabs.
-                c = mix(c, rgb(20, 18, 26), 0.5 * std::clamp(1.0 - (y - riser_bottom) / 3.0, 0.0, 1.0));
+                c = mix(c, rgb(20, 18, 26),
+                        0.5 * std::clamp(1.0 - (y - riser_bottom) / 3.0, 0.0, 1.0));
                 pixels.at(x, y) = lit(c, ground_light(x + 0.5, y + 0.5));
             }
         }
