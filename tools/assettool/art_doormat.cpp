@@ -84,11 +84,10 @@ struct Lettering {
     std::span<const Glyph> glyphs;
     int cell_width;             // pixels per glyph column
     std::array<int, 8> row_top; // where each glyph row starts, and the last one ends
-    Argb lit, shaded, rim;      // the upper half of the letters, the lower, the rim round them
-    // Woven letters are dyed fibres of the mat itself: their blue follows the
-    // weave's light and shade, and a rim of darker dye, not an outline,
-    // bleeds into the coir round them.
-    bool woven = false;
+    // The letters are dyed fibres of the mat itself: their blue follows the
+    // weave's light and shade, from `shaded` to `lit`, and a rim of darker
+    // dye, not an outline, bleeds into the coir round them.
+    Argb lit, shaded, rim;
 };
 
 // The lying mat's lettering is woven into the flat weave before the mat is
@@ -97,23 +96,15 @@ struct Lettering {
 // lying picture high so that they survive the room's squash, the two rows
 // between them one, which leaves weave between the lines.
 constexpr int lying_cell = 5;
-constexpr Lettering lying_lettering{mat_capitals,
-                                    lying_cell,
-                                    {0, 10, 19, 24, 33, 38, 48, 57},
-                                    rgb(150, 200, 255),
-                                    rgb(110, 168, 252),
-                                    rgb(40, 44, 84),
-                                    true};
+constexpr Lettering lying_lettering{
+    mat_capitals,       lying_cell,         {0, 10, 19, 24, 33, 38, 48, 57},
+    rgb(150, 200, 255), rgb(110, 168, 252), rgb(40, 44, 84)};
 // The inventory's flat weave is painted at six times its picture's size, so
 // letters on a six-pixel grid come out of the shrink with clean edges; their
 // dyes are the lying mat's.
-constexpr Lettering flat_lettering{mat_capitals,
-                                   flat_scale,
-                                   {0, 6, 12, 18, 24, 30, 36, 42},
-                                   lying_lettering.lit,
-                                   lying_lettering.shaded,
-                                   lying_lettering.rim,
-                                   true};
+constexpr Lettering flat_lettering{
+    mat_capitals,           flat_scale,         {0, 6, 12, 18, 24, 30, 36, 42}, lying_lettering.lit,
+    lying_lettering.shaded, lying_lettering.rim};
 
 const Glyph& glyph_for(std::span<const Glyph> glyphs, char letter) {
     for (const Glyph& glyph : glyphs)
@@ -122,9 +113,8 @@ const Glyph& glyph_for(std::span<const Glyph> glyphs, char letter) {
     throw std::runtime_error(std::string("no mat lettering for '") + letter + "'");
 }
 
-// One line of lettering centred on `centre_x`. A rim of one glyph column all
-// round lifts the blue off the brown weave; the upper half of the letters is
-// lit, as by the lanterns.
+// One line of lettering centred on `centre_x`, with a rim of half a glyph
+// column round it that lifts the blue off the brown weave.
 void letter_line(Image& mat, const Lettering& style, std::string_view text, double centre_x,
                  int top) {
     auto width_of = [&](char letter) {
@@ -153,24 +143,18 @@ void letter_line(Image& mat, const Lettering& style, std::string_view text, doub
         return px >= 0 && py >= 0 && px < mat.width && py < mat.height &&
                ink[std::size_t(py * mat.width + px)];
     };
-    const int rim = style.woven ? (style.cell_width + 1) / 2 : style.cell_width;
+    const int rim = (style.cell_width + 1) / 2;
     for (int py = top - rim; py < top + style.row_top[7] + rim; ++py)
         for (int px = left - rim; px < left + line_width + rim; ++px) {
             const bool edge = inked(px - rim, py) || inked(px + rim, py) || inked(px, py - rim) ||
                               inked(px, py + rim);
-            if (style.woven) {
-                // How bright the coir is here, from its groove to its lit strand.
-                const Argb coir = mat.at(px, py);
-                const double light = std::clamp((green(coir) - 40) / 100.0, 0.0, 1.0);
-                if (inked(px, py))
-                    mat.at(px, py) = mix(style.shaded, style.lit, light);
-                else if (edge)
-                    mat.at(px, py) = mix(coir, style.rim, 0.6);
-            } else if (inked(px, py)) {
-                mat.at(px, py) = py < top + style.row_top[4] ? style.lit : style.shaded;
-            } else if (edge) {
-                mat.at(px, py) = style.rim;
-            }
+            // How bright the coir is here, from its groove to its lit strand.
+            const Argb coir = mat.at(px, py);
+            const double light = std::clamp((green(coir) - 40) / 100.0, 0.0, 1.0);
+            if (inked(px, py))
+                mat.at(px, py) = mix(style.shaded, style.lit, light);
+            else if (edge)
+                mat.at(px, py) = mix(coir, style.rim, 0.6);
         }
 }
 
