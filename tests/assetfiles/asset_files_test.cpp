@@ -693,23 +693,29 @@ TEST(RoomBackground, StepAndPathCarryTheLastFramesOfTheWalk) {
          {Placed{"walk_up.gif", 160, 304}, Placed{"walk_together.gif", 159, 344},
           Placed{"walk_half.gif", 143, 344}}) {
         SCOPED_TRACE(placed.file);
-        const Frame frame(placed.file);
+        // The frame's lowest opaque row, and the columns the feet fill in it.
+        const Bytes bytes = read_asset(placed.file);
+        const GifLayout gif = read_gif_layout(bytes);
+        const std::vector<std::uint8_t> indices = read_gif_indices(bytes);
         int lowest = 0;
-        for (int y = 0; y < frame.height; ++y)
-            for (int x = 0; x < frame.width; ++x)
-                if (frame.at(x, y))
+        std::vector<int> feet;
+        for (int y = 0; y < gif.height; ++y)
+            for (int x = 0; x < gif.width; ++x)
+                if (indices[std::size_t(y * gif.width + x)] != gif.transparent_index) {
+                    if (y > lowest)
+                        feet.clear();
                     lowest = y;
-        for (const auto& [first, last] : frame.runs(lowest))
-            for (int x = first; x <= last; ++x) {
-                const int column = placed.left + x;
-                for (int y = placed.top + lowest + 1; y <= walk_floor + 2; ++y)
-                    ASSERT_FALSE(grass(picture.at(column, y)))
-                        << "lawn under the foot at " << column << ", " << y;
-            }
+                    feet.push_back(x);
+                }
+        ASSERT_FALSE(feet.empty());
+        for (int x : feet) {
+            const int column = placed.left + x;
+            for (int y = placed.top + lowest + 1; y <= walk_floor + 2; ++y)
+                ASSERT_FALSE(grass(picture.at(column, y)))
+                    << "lawn under the foot at " << column << ", " << y;
+        }
         if (placed.top + lowest < walk_floor - 20) {
-            const int column =
-                placed.left +
-                (frame.runs(lowest).front().first + frame.runs(lowest).back().second) / 2;
+            const int column = placed.left + (feet.front() + feet.back()) / 2;
             bool riser = false;
             for (int y = placed.top + lowest + 1; y < walk_floor - 4 && !riser; ++y) {
                 riser = true;
