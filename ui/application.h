@@ -38,9 +38,6 @@ class Application final : public Script, private ToolkitOwner {
     float screen_width() const override { return toolkit_.screen_width(); }
     float screen_height() const override { return toolkit_.screen_height(); }
 
-    // The window of that name, its instance made on first reference.
-    Form& form_of(std::string_view name) { return forms_.form(name); }
-
     // The slot of a window, or null when nothing has referenced it yet.
     Form* existing_form(std::string_view name) { return forms_.existing_form(name); }
     bool ended() const { return ended_; }

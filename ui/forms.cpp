@@ -15,10 +15,6 @@ Window& Form::window() {
     return *window_;
 }
 
-Control& Form::operator[](std::string_view control) {
-    return window().control(control);
-}
-
 void Form::show() {
     // A window its own Load made visible was raised as it showed; one that
     // was up already (a minimised inventory) is brought back to the top.

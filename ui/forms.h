@@ -30,7 +30,6 @@ class Form {
     bool loaded() const { return window_ != nullptr; }
     // The loaded window; loading it first (and running its Load) if needed.
     Window& window();
-    Control& operator[](std::string_view control);
 
     void load() { window(); }
     void show();

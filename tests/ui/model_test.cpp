@@ -209,7 +209,7 @@ TEST(HitTest, AClickAsksTheMachineNothingOfTheScreen) {
     app.process_pending();
     ASSERT_GT(machine.asked, 0);
     machine.asked = 0;
-    const Window& window = app.form_of("frmStack").window();
+    const Window& window = app.existing_form("frmStack")->window();
     const platform::PixelPoint at{window.client_rect().x + 15, window.client_rect().y + 15};
     for (auto type : {platform::PlatformEvent::Type::mouse_move,
                       platform::PlatformEvent::Type::mouse_down,
