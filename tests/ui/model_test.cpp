@@ -211,9 +211,9 @@ TEST(HitTest, AClickAsksTheMachineNothingOfTheScreen) {
     machine.asked = 0;
     const Window& window = app.existing_form("frmStack")->window();
     const platform::PixelPoint at{window.client_rect().x + 15, window.client_rect().y + 15};
-    for (auto type : {platform::PlatformEvent::Type::mouse_move,
-                      platform::PlatformEvent::Type::mouse_down,
-                      platform::PlatformEvent::Type::mouse_up})
+    for (auto type :
+         {platform::PlatformEvent::Type::mouse_move, platform::PlatformEvent::Type::mouse_down,
+          platform::PlatformEvent::Type::mouse_up})
         machine.push({.type = type, .window = window.handle(), .point = at});
     app.process_pending();
     EXPECT_EQ(stack.journal.lines, std::vector<std::string>{"lblFront"});
