@@ -130,8 +130,8 @@ void expect_set_evenly(ui::Font& font, std::string_view line, bool glyphs_apart,
         EXPECT_GE(word_spaces[k], ui::text_width(font, split.spaces[k]))
             << said << ": word space " << k << "; the gaps" << seen;
     EXPECT_LT(3 * widest_in_word, 2 * space)
-        << said << ": a gap inside a word nearly as wide as a space (" << space
-        << " px); the gaps" << seen;
+        << said << ": a gap inside a word nearly as wide as a space (" << space << " px); the gaps"
+        << seen;
     // Each word's ink as wide as the word set alone, within a tenth (drawn
     // larger, a line spreads its glyphs by a little): the spaces divide the
     // line where the text does.
