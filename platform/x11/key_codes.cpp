@@ -138,8 +138,16 @@ std::vector<PlatformEvent> KeyTranslator::press(std::uint32_t keycode, std::uint
     }
     std::string text;
     if (!composes(keysym, text)) {
+        // With Ctrl, a letter or one of @[\]^_ types a control character,
+        // which is no text; any other key its own character (xkbcommon would
+        // type a Latin letter's control character for a Cyrillic letter).
         std::array<char, 64> typed{};
-        xkb_state_key_get_utf8(state_, keycode, typed.data(), typed.size());
+        if (x_state & control_bit) {
+            if (keysym < '@' || keysym > '~')
+                xkb_keysym_to_utf8(keysym, typed.data(), typed.size());
+        }
+        else
+            xkb_state_key_get_utf8(state_, keycode, typed.data(), typed.size());
         text = typed.data();
     }
     for (std::size_t at = 0; at < text.size();) {

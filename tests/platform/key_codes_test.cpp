@@ -67,7 +67,7 @@ TEST(KeyCodes, KeysGiveWhatTheyTypeAndTheKeysThatTypeNothingTheirCodes) {
         {"Tab", tab, 0, "tab"},
         {"Shift Tab", tab, shift, "shift tab"},
         {"Ctrl Alt q", key_q, control | alt, ""}, // no letter of Ctrl's, no text
-        {"Ctrl 1", key_1, control, ""},
+        {"Ctrl 1", key_1, control, "49"}, // what it types
         {"F1", f1, 0, ""},
         {"Ctrl F1", f1, control, ""},
         {"Left", left, 0, ""},
