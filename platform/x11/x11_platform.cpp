@@ -314,15 +314,6 @@ X11Platform::Native* X11Platform::native(WindowHandle window) {
     return found == windows_.end() ? nullptr : &found->second;
 }
 
-X11Platform::Native* X11Platform::native_of_x(xcb_window_t window) {
-    if (Native* top = native(window))
-        return top;
-    for (auto& [handle, n] : windows_)
-        if (n.picture_window == window)
-            return &n;
-    return nullptr;
-}
-
 void X11Platform::send_to_root(xcb_window_t window, xcb_atom_t type, std::uint32_t d0,
                                std::uint32_t d1, std::uint32_t d2, std::uint32_t d3,
                                std::uint32_t d4) {
@@ -392,13 +383,14 @@ WindowHandle X11Platform::create_window(const NativeWindowRequest& request) {
     native.frame = request.frame;
     native.rect = request.outer;
     native.place = {request.outer.x, request.outer.y};
+    native.size = {request.outer.width, request.outer.height};
     native.skips_taskbar = !request.in_taskbar;
     const PixelRect outer = request.outer;
     const std::uint32_t events =
         XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
         XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
         XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
-        XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_FOCUS_CHANGE;
+        XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_EXPOSURE;
     // Black where a window manager makes the window larger than its picture.
     const std::uint32_t values[] = {0, 0, events, colormap_};
     xcb_create_window(connection_, depth_, native.window, screen_info_->root,
@@ -409,18 +401,6 @@ WindowHandle X11Platform::create_window(const NativeWindowRequest& request) {
                       XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK |
                           XCB_CW_COLORMAP,
                       values);
-    // The picture's own window takes no events: they reach the window it
-    // lies in, as if it were not there.
-    native.picture_window = xcb_generate_id(connection_);
-    const std::uint32_t picture_values[] = {0, 0, colormap_};
-    xcb_create_window(connection_, depth_, native.picture_window, native.window, 0, 0,
-                      std::uint16_t(std::max(1, outer.width)),
-                      std::uint16_t(std::max(1, outer.height)), 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, visual_,
-                      XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_COLORMAP,
-                      picture_values);
-    xcb_map_window(connection_, native.picture_window);
-
     // The title in both forms a taskbar may read: the legacy ones in
     // Latin-1 as X expects, the EWMH ones in UTF-8; and the class that the
     // desktop entry names.
@@ -459,7 +439,7 @@ WindowHandle X11Platform::create_window(const NativeWindowRequest& request) {
         // A box belongs to the window whose handler opened it.
         type = "_NET_WM_WINDOW_TYPE_DIALOG";
         native.owner = request.owner;
-        native.focus_back = focused_ && native_of_x(focused_) ? focused_ : request.owner;
+        native.focus_back = focused_ && this->native(focused_) ? focused_ : request.owner;
         if (Native* owner = this->native(request.owner))
             xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, native.window,
                                 XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
@@ -680,6 +660,37 @@ void X11Platform::upload(xcb_drawable_t to, PixelView picture, PixelRect part) {
     }
 }
 
+// As large as its picture, a window has the picture as its background: the
+// server paints it the moment the window is mapped (the first frame the
+// player sees is the finished one, not black nor what lay beneath, with no
+// Expose and no redraw) and at every exposure after. Made larger by a window
+// manager, the window would show the background tiled: it is black then,
+// the picture copied once to its top-left at each exposure.
+void X11Platform::show_picture(Native& n) {
+    const bool as_background = n.picture && n.size == n.picture_size;
+    if (as_background) {
+        xcb_change_window_attributes(connection_, n.window, XCB_CW_BACK_PIXMAP, &n.picture);
+    } else {
+        const std::uint32_t black = 0;
+        xcb_change_window_attributes(connection_, n.window, XCB_CW_BACK_PIXEL, &black);
+    }
+    // A window already mapped shows it now.
+    xcb_clear_area(connection_, 0, n.window, 0, 0, 0, 0);
+    copy_picture(n, {0, 0, n.picture_size.width, n.picture_size.height});
+}
+
+void X11Platform::copy_picture(Native& n, PixelRect part) {
+    if (!n.picture || n.size == n.picture_size || part.width <= 0 || part.height <= 0)
+        return;
+    if (!gc_) {
+        gc_ = xcb_generate_id(connection_);
+        xcb_create_gc(connection_, gc_, n.window, 0, nullptr);
+    }
+    xcb_copy_area(connection_, n.picture, n.window, gc_, std::int16_t(part.x),
+                  std::int16_t(part.y), std::int16_t(part.x), std::int16_t(part.y),
+                  std::uint16_t(part.width), std::uint16_t(part.height));
+}
+
 void X11Platform::present(WindowHandle window, PixelView picture, PixelRect changed) {
     Native* n = native(window);
     if (!n || picture.width <= 0 || picture.height <= 0)
@@ -687,9 +698,9 @@ void X11Platform::present(WindowHandle window, PixelView picture, PixelRect chan
     const PixelSize size{picture.width, picture.height};
     shared_->expect(size);
     if (n->picture_size != size) {
-        // A new size: the picture's window takes it, with a new pixmap; a
-        // pixmap the server refuses (short of memory) leaves the picture
-        // drawn straight into the window, and drawn again at each exposure.
+        // A new size, a new pixmap; one the server refuses (short of
+        // memory) leaves the picture drawn straight into the window, and
+        // drawn again at each exposure.
         if (n->picture)
             xcb_free_pixmap(connection_, n->picture);
         n->picture = xcb_generate_id(connection_);
@@ -701,36 +712,31 @@ void X11Platform::present(WindowHandle window, PixelView picture, PixelRect chan
             n->picture = 0;
         }
         n->picture_size = size;
-        const std::uint32_t geometry[] = {std::uint32_t(size.width), std::uint32_t(size.height)};
-        xcb_configure_window(connection_, n->picture_window,
-                             XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, geometry);
-        changed = {0, 0, size.width, size.height};
-        const std::uint32_t events = n->picture ? 0 : XCB_EVENT_MASK_EXPOSURE;
-        xcb_change_window_attributes(connection_, n->picture_window, XCB_CW_EVENT_MASK, &events);
         if (n->picture) {
-            // Filled before it becomes the background: the window never
-            // shows a pixmap not yet drawn.
-            upload(n->picture, picture, changed);
-            xcb_change_window_attributes(connection_, n->picture_window, XCB_CW_BACK_PIXMAP,
-                                         &n->picture);
-            xcb_clear_area(connection_, 0, n->picture_window, 0, 0, 0, 0);
+            // Filled before it is shown: the window never shows a pixmap
+            // not yet drawn.
+            upload(n->picture, picture, {0, 0, size.width, size.height});
+            show_picture(*n);
             xcb_flush(connection_);
             return;
         }
-        const std::uint32_t black = 0;
-        xcb_change_window_attributes(connection_, n->picture_window, XCB_CW_BACK_PIXEL, &black);
+        show_picture(*n);
+        changed = {0, 0, size.width, size.height};
     }
     changed.width = std::min(changed.width, size.width - changed.x);
     changed.height = std::min(changed.height, size.height - changed.y);
     if (changed.width <= 0 || changed.height <= 0)
         return;
-    if (n->picture) {
-        upload(n->picture, picture, changed);
-        xcb_clear_area(connection_, 0, n->picture_window, std::int16_t(changed.x),
-                       std::int16_t(changed.y), std::uint16_t(changed.width),
-                       std::uint16_t(changed.height));
+    if (!n->picture) {
+        upload(n->window, picture, changed);
     } else {
-        upload(n->picture_window, picture, changed);
+        upload(n->picture, picture, changed);
+        if (n->size == n->picture_size)
+            xcb_clear_area(connection_, 0, n->window, std::int16_t(changed.x),
+                           std::int16_t(changed.y), std::uint16_t(changed.width),
+                           std::uint16_t(changed.height));
+        else
+            copy_picture(*n, changed);
     }
     xcb_flush(connection_);
 }
@@ -1080,6 +1086,12 @@ void X11Platform::translate(const xcb_generic_event_t& event) {
             if (n->move && !at_or_after(sequence, n->move->sequence))
                 return; // from before the latest request
             configured(*n);
+            const PixelSize size{configure.width, configure.height};
+            if (size != n->size) {
+                n->size = size;
+                show_picture(*n);
+                xcb_flush(connection_);
+            }
             // A window manager may give a window of fixed size a size of its
             // own (xmonad takes its border off it): it is told once more
             // that the size is fixed, and asked for it again, once for each
@@ -1123,12 +1135,20 @@ void X11Platform::translate(const xcb_generic_event_t& event) {
         return;
     }
     case XCB_EXPOSE: {
-        // Only the picture's window of one whose pixmap the server refused
-        // asks: the game draws it again.
+        // Painted by the server where the window's background is its
+        // picture; else copied, or drawn again by the game where the server
+        // refused the picture a pixmap.
         const auto& expose = reinterpret_cast<const xcb_expose_event_t&>(event);
-        for (auto& [handle, n] : windows_)
-            if (n.picture_window == expose.window && expose.count == 0)
-                push({.type = Type::expose, .window = handle});
+        Native* n = native(expose.window);
+        if (!n)
+            return;
+        if (n->picture)
+            copy_picture(*n, {expose.x, expose.y,
+                              std::min<int>(expose.width, n->picture_size.width - expose.x),
+                              std::min<int>(expose.height, n->picture_size.height - expose.y)});
+        else if (expose.count == 0)
+            push({.type = Type::expose, .window = expose.window});
+        xcb_flush(connection_);
         return;
     }
     case XCB_CLIENT_MESSAGE: {

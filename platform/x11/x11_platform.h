@@ -71,13 +71,12 @@ class X11Platform : public Platform {
         std::uint16_t sequence = 0; // of the request, which its answers follow
         std::uint64_t deadline_ms = 0;
     };
-    // One of the game's windows: a top-level window, black where the picture
-    // does not reach, and inside it at the top-left a window of the
-    // picture's size whose background is the picture.
+    // One of the game's windows, and its picture kept by the server.
     struct Native {
-        xcb_window_t window = 0, picture_window = 0;
-        xcb_pixmap_t picture = 0; // 0: drawn straight into the picture window
+        xcb_window_t window = 0;
+        xcb_pixmap_t picture = 0; // 0: drawn straight into the window
         PixelSize picture_size;
+        PixelSize size; // as the window system has it
         PixelInsets frame;
         xcb_cursor_t cursor = 0; // 0: the arrow
         bool showing_own_cursor = false;
@@ -109,7 +108,6 @@ class X11Platform : public Platform {
     void load_keymap();
     xcb_atom_t atom(const char* name);
     Native* native(WindowHandle window);
-    Native* native_of_x(xcb_window_t window);
     void send_to_root(xcb_window_t window, xcb_atom_t type, std::uint32_t d0, std::uint32_t d1,
                       std::uint32_t d2 = 0, std::uint32_t d3 = 0, std::uint32_t d4 = 0);
     bool window_manager_runs();
@@ -128,6 +126,8 @@ class X11Platform : public Platform {
     xcb_window_t top_level_of(xcb_window_t window);
     void remap_on_top(Native& native);
     void upload(xcb_drawable_t to, PixelView picture, PixelRect part);
+    void show_picture(Native& native);
+    void copy_picture(Native& native, PixelRect part);
     xcb_cursor_t arrow();
 
     void throw_if_gone();

@@ -220,6 +220,8 @@ TEST(FirstFrame, AWindowMadeLargerThanItsPictureShowsItOnceWithBlackBeyond) {
 
     const PixelRect enlarged{place.x, place.y, place.width * 3, place.height * 2};
     screen.resize(window, {enlarged.width, enlarged.height});
+    while (platform.wait_event(platform.now_ms() + 100)) { // the game hears of it
+    }
     std::vector<std::uint32_t> expected(std::size_t(enlarged.width) * enlarged.height, 0);
     for (int y = 0; y < place.height; ++y)
         for (int x = 0; x < place.width; ++x)
