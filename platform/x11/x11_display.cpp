@@ -9,7 +9,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace dl::platform::x11 {
 
@@ -63,7 +66,80 @@ const char* error_name(std::uint8_t code) {
     return code < std::size(names) ? names[code] : "an extension's error";
 }
 
+// "name" or "name: value" lines, the resource's value.
+std::string resource_value(const std::string& resources, const std::string& name) {
+    std::istringstream lines(resources);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(name + ":", 0) == 0) {
+            const std::size_t start = line.find_first_not_of(" \t", name.size() + 1);
+            return start == std::string::npos ? "" : line.substr(start);
+        }
+    return "";
+}
+
+std::vector<std::string> cursor_path() {
+    std::string path = "~/.local/share/icons:~/.icons:/usr/share/icons:/usr/share/pixmaps:"
+                       "/usr/X11R6/lib/X11/icons";
+    if (const char* named = std::getenv("XCURSOR_PATH"); named && *named)
+        path = named;
+    const char* home = std::getenv("HOME");
+    std::vector<std::string> folders;
+    std::istringstream parts(path);
+    for (std::string folder; std::getline(parts, folder, ':');) {
+        if (folder.rfind("~/", 0) == 0)
+            folder = std::string(home ? home : "") + folder.substr(1);
+        folders.push_back(folder);
+    }
+    return folders;
+}
+
+// Nothing there, or a regular file.
+bool absent_or_regular(const std::string& path) {
+    struct stat file {};
+    return stat(path.c_str(), &file) != 0 || S_ISREG(file.st_mode);
+}
+
+// The themes an index names on its Inherits line, read within a bound.
+std::vector<std::string> inherited_themes(const std::string& index) {
+    constexpr std::size_t largest = 64 << 10;
+    std::ifstream file(index);
+    std::string text(largest, '\0');
+    file.read(text.data(), std::streamsize(text.size()));
+    text.resize(std::size_t(file.gcount()));
+    std::vector<std::string> themes;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Inherits", 0) == 0 && line.find('=') != std::string::npos) {
+            std::istringstream names(line.substr(line.find('=') + 1));
+            for (std::string name; std::getline(names, name, ',');) {
+                name.erase(0, name.find_first_not_of(" \t"));
+                name.erase(name.find_last_not_of(" \t\r") + 1);
+                if (!name.empty())
+                    themes.push_back(name);
+            }
+        }
+    return themes;
+}
+
 } // namespace
+
+bool cursor_theme_is_safe_to_read(const std::string& resources) {
+    std::string theme = resource_value(resources, "Xcursor.theme");
+    if (const char* named = std::getenv("XCURSOR_THEME"); named && *named)
+        theme = named;
+    std::vector<std::string> themes{theme.empty() ? "default" : theme};
+    constexpr std::size_t most_themes = 16;
+    for (std::size_t at = 0; at < themes.size() && at < most_themes; ++at)
+        for (const std::string& folder : cursor_path()) {
+            const std::string base = folder + "/" + themes[at];
+            const std::string index = base + "/index.theme";
+            if (!absent_or_regular(index) || !absent_or_regular(base + "/cursors/left_ptr"))
+                return false;
+            for (std::string& inherited : inherited_themes(index))
+                themes.push_back(std::move(inherited));
+        }
+    return true;
+}
 
 std::string display_name() {
     const char* name = std::getenv("DISPLAY");

@@ -18,6 +18,13 @@ std::string display_name();
 // game, or spin, before any window.
 xcb_connection_t* connect_to_display(int& screen);
 
+// Whether the files the desktop's cursor theme is read from (its index and
+// its arrow, in each folder of the cursor path, for the theme and those it
+// inherits from) are regular files: a FIFO or a device there would hold the
+// game the moment it first shows the arrow. `resources`, the X resources,
+// may name the theme.
+bool cursor_theme_is_safe_to_read(const std::string& resources);
+
 // An error about a window that is already gone: a request about it raced
 // its end (a picture put to it, focus given to a window the window manager
 // has not yet mapped or has just unmapped). The game lives through those.

@@ -271,7 +271,7 @@ void X11Platform::read_screens() {
 void X11Platform::choose_scale() {
     // The desktop's settings for every program: the resources xrdb put on
     // the root window (never a file of the user's).
-    std::string resources;
+    std::string& resources = resources_;
     Freed property(xcb_get_property_reply(
         connection_,
         xcb_get_property(connection_, 0, screen_info_->root, atoms_["RESOURCE_MANAGER"],
@@ -756,12 +756,24 @@ void X11Platform::set_window_icon(WindowHandle window, PixelView icon) {
 xcb_cursor_t X11Platform::arrow() {
     // The desktop theme's arrow, loaded the first time a window shows it;
     // the root window's own pointer on a bare X server is the X-shaped one.
-    if (!arrow_loaded_) {
-        arrow_loaded_ = true;
+    // Where the theme's files are not all regular files, the X server's own
+    // arrow of its cursor font.
+    if (arrow_loaded_)
+        return arrow_;
+    arrow_loaded_ = true;
+    if (x11::cursor_theme_is_safe_to_read(resources_)) {
         if (xcb_cursor_context_new(connection_, const_cast<xcb_screen_t*>(screen_info_),
                                    &cursor_context_) >= 0)
             arrow_ = xcb_cursor_load_cursor(cursor_context_, "left_ptr");
+        return arrow_;
     }
+    constexpr std::uint16_t left_ptr = 68; // and its mask, the glyph after it
+    const xcb_font_t font = xcb_generate_id(connection_);
+    xcb_open_font(connection_, font, 6, "cursor");
+    arrow_ = xcb_generate_id(connection_);
+    xcb_create_glyph_cursor(connection_, arrow_, font, font, left_ptr, left_ptr + 1, 0, 0, 0,
+                            0xFFFF, 0xFFFF, 0xFFFF);
+    xcb_close_font(connection_, font);
     return arrow_;
 }
 

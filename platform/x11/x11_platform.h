@@ -161,6 +161,7 @@ class X11Platform : public Platform {
     xcb_gcontext_t gc_ = 0;
     std::vector<std::uint8_t> scratch_;
     std::map<std::string, xcb_atom_t> atoms_;
+    std::string resources_; // the desktop's X resources
     std::uint8_t randr_first_event_ = 0, xkb_first_event_ = 0;
     bool randr_monitors_ = false;
     std::int32_t keyboard_ = -1;
