@@ -196,37 +196,41 @@ void X11Platform::open_display() {
                                    XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
                                    XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
     }
-    load_keymap();
+    watch_the_keyboard();
 }
 
+void X11Platform::watch_the_keyboard() {
+    std::uint16_t major = 0, minor = 0;
+    std::uint8_t base_error = 0;
+    if (!xkb_x11_setup_xkb_extension(connection_, XKB_X11_MIN_MAJOR_XKB_VERSION,
+                                     XKB_X11_MIN_MINOR_XKB_VERSION,
+                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, &major, &minor,
+                                     &xkb_first_event_, &base_error))
+        throw PlatformError("cannot read keys: the X display " + display_name_ +
+                            " has no keyboard extension");
+    xkb_ = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
+    keys_ = std::make_unique<KeyTranslator>(xkb_);
+    keyboard_ = xkb_x11_get_core_keyboard_device_id(connection_);
+    // Told when the keymap changes (setxkbmap, or xdotool lending a key
+    // for a character the layout lacks).
+    constexpr std::uint16_t map_parts =
+        XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS |
+        XCB_XKB_MAP_PART_MODIFIER_MAP | XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS |
+        XCB_XKB_MAP_PART_KEY_ACTIONS | XCB_XKB_MAP_PART_VIRTUAL_MODS |
+        XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
+    xcb_xkb_select_events_details_t details{};
+    details.affectNewKeyboard = XCB_XKB_NKN_DETAIL_KEYCODES;
+    details.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
+    xcb_xkb_select_events_aux(connection_, std::uint16_t(keyboard_),
+                              XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY |
+                                  XCB_XKB_EVENT_TYPE_MAP_NOTIFY,
+                              0, 0, map_parts, map_parts, &details);
+}
+
+// The keymap is read from the server at the first key pressed after the
+// start or a change of it, not before the first window.
 void X11Platform::load_keymap() {
-    if (!xkb_) {
-        std::uint16_t major = 0, minor = 0;
-        std::uint8_t base_error = 0;
-        if (!xkb_x11_setup_xkb_extension(connection_, XKB_X11_MIN_MAJOR_XKB_VERSION,
-                                         XKB_X11_MIN_MINOR_XKB_VERSION,
-                                         XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, &major, &minor,
-                                         &xkb_first_event_, &base_error))
-            throw PlatformError("cannot read keys: the X display " + display_name_ +
-                                " has no keyboard extension");
-        xkb_ = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
-        keys_ = std::make_unique<KeyTranslator>(xkb_);
-        keyboard_ = xkb_x11_get_core_keyboard_device_id(connection_);
-        // Told when the keymap changes (setxkbmap, or xdotool lending a key
-        // for a character the layout lacks).
-        constexpr std::uint16_t map_parts =
-            XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS |
-            XCB_XKB_MAP_PART_MODIFIER_MAP | XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS |
-            XCB_XKB_MAP_PART_KEY_ACTIONS | XCB_XKB_MAP_PART_VIRTUAL_MODS |
-            XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
-        xcb_xkb_select_events_details_t details{};
-        details.affectNewKeyboard = XCB_XKB_NKN_DETAIL_KEYCODES;
-        details.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
-        xcb_xkb_select_events_aux(connection_, std::uint16_t(keyboard_),
-                                  XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY |
-                                      XCB_XKB_EVENT_TYPE_MAP_NOTIFY,
-                                  0, 0, map_parts, map_parts, &details);
-    }
+    keymap_current_ = true;
     xkb_keymap* keymap = xkb_x11_keymap_new_from_device(xkb_, connection_, keyboard_,
                                                         XKB_KEYMAP_COMPILE_NO_FLAGS);
     if (keymap) {
@@ -1029,7 +1033,7 @@ void X11Platform::translate(const xcb_generic_event_t& event) {
     if (xkb_first_event_ && type == xkb_first_event_) {
         const std::uint8_t xkb_type = reinterpret_cast<const std::uint8_t*>(&event)[1];
         if (xkb_type == XCB_XKB_NEW_KEYBOARD_NOTIFY || xkb_type == XCB_XKB_MAP_NOTIFY)
-            load_keymap();
+            keymap_current_ = false;
         return;
     }
     if (randr_first_event_ && (type == randr_first_event_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
@@ -1044,6 +1048,8 @@ void X11Platform::translate(const xcb_generic_event_t& event) {
         // the window under the pointer where the focus follows it.
         if (!native(key.event))
             return;
+        if (!keymap_current_)
+            load_keymap();
         for (PlatformEvent& typed : keys_->press(key.detail, key.state, key.event))
             push(typed);
         return;

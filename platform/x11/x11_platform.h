@@ -105,6 +105,7 @@ class X11Platform : public Platform {
     void open_display();
     void read_screens();
     void choose_scale();
+    void watch_the_keyboard();
     void load_keymap();
     xcb_atom_t atom(const char* name);
     Native* native(WindowHandle window);
@@ -167,6 +168,7 @@ class X11Platform : public Platform {
     std::int32_t keyboard_ = -1;
     xkb_context* xkb_ = nullptr;
     std::unique_ptr<KeyTranslator> keys_;
+    bool keymap_current_ = false;
     xcb_cursor_context_t* cursor_context_ = nullptr;
     xcb_cursor_t arrow_ = 0;
     bool arrow_loaded_ = false;
