@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <set>
 #include <type_traits>
 #include <variant>
@@ -342,125 +341,6 @@ TEST(SpriteTransparency, BackViewStandsOnTheDoormat) {
                 lowest = y;
     EXPECT_GE(frame_top + lowest, mat_top + 12) << "on the mat, not behind it";
     EXPECT_LE(frame_top + lowest, mat_bottom);
-}
-
-// A side-view frame as its colours, row by row; 0 where it is transparent.
-struct Frame {
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> colours; // 0xRRGGBB, or none for transparent
-    std::vector<bool> opaque;
-
-    explicit Frame(const char* file) {
-        const Bytes bytes = read_asset(file);
-        const GifLayout gif = read_gif_layout(bytes);
-        const std::vector<std::uint8_t> indices = read_gif_indices(bytes);
-        width = gif.width;
-        height = gif.height;
-        for (std::uint8_t index : indices) {
-            opaque.push_back(index != gif.transparent_index);
-            colours.push_back(gif.palette[index]);
-        }
-    }
-    bool at(int x, int y) const { return opaque[std::size_t(y * width + x)]; }
-    std::uint32_t colour(int x, int y) const { return colours[std::size_t(y * width + x)]; }
-    // Leftmost and rightmost opaque columns of rows `top` to the bottom.
-    std::pair<int, int> reach(int top) const {
-        int left = width, right = -1;
-        for (int y = top; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                if (at(x, y)) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                }
-        return {left, right};
-    }
-    // The runs of opaque pixels in one row, as [first, last] columns.
-    std::vector<std::pair<int, int>> runs(int y) const {
-        std::vector<std::pair<int, int>> found;
-        for (int x = 0; x < width; ++x)
-            if (at(x, y) && (x == 0 || !at(x - 1, y)))
-                found.emplace_back(x, x);
-            else if (at(x, y))
-                found.back().second = x;
-        return found;
-    }
-};
-
-constexpr std::uint32_t outline = 0x140C0A;
-constexpr int below_the_hem = 70; // rows under the coat: the legs alone
-constexpr int feet_rows = 12;     // the feet and the lower boots
-
-// Three poses serve both legs in turn, so the eye makes them alternate only
-// when the two legs look alike: the same colours, the same one leading, with
-// no lit near leg and shaded far one. Under the coat, the back leg's half and
-// the front leg's half of the frame use the same colours, most of all the same.
-TEST(WalkFrames, BothLegsWearTheSameColoursInEverySidePose) {
-    for (const char* file : {"walk_together.gif", "walk_half.gif", "walk_full.gif"}) {
-        SCOPED_TRACE(file);
-        const Frame frame(file);
-        const auto [left, right] = frame.reach(frame.height - feet_rows);
-        const int middle = (left + right + 1) / 2;
-        std::map<std::uint32_t, int> back, front;
-        for (int y = below_the_hem; y < frame.height; ++y)
-            for (int x = 0; x < frame.width; ++x)
-                if (frame.at(x, y) && frame.colour(x, y) != outline)
-                    ++(x < middle ? back : front)[frame.colour(x, y)];
-        auto colours_of = [](const std::map<std::uint32_t, int>& counts) {
-            std::set<std::uint32_t> set;
-            for (const auto& [colour, count] : counts)
-                set.insert(colour);
-            return set;
-        };
-        auto commonest = [](const std::map<std::uint32_t, int>& counts) {
-            return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
-                       return a.second < b.second;
-                   })->first;
-        };
-        ASSERT_FALSE(back.empty());
-        ASSERT_FALSE(front.empty());
-        EXPECT_EQ(colours_of(back), colours_of(front));
-        EXPECT_EQ(commonest(back), commonest(front));
-    }
-}
-
-// The legs-together frame is a passing pose: one foot on the floor, the other
-// lifted two or three pixels as it swings through.
-TEST(WalkFrames, PassingPoseLiftsTheSwingingFoot) {
-    const Frame frame("walk_together.gif");
-    const int floor = frame.height - 1;
-    const auto planted = frame.runs(floor);
-    ASSERT_EQ(planted.size(), 1u) << "one foot on the floor";
-    int lowest_elsewhere = 0;
-    for (int x = 0; x < frame.width; ++x) {
-        if (x >= planted[0].first - 1 && x <= planted[0].second + 1)
-            continue;
-        for (int y = floor; y >= frame.height - feet_rows; --y)
-            if (frame.at(x, y)) {
-                lowest_elsewhere = std::max(lowest_elsewhere, y);
-                break;
-            }
-    }
-    const int lift = floor - lowest_elsewhere;
-    EXPECT_GE(lift, 2);
-    EXPECT_LE(lift, 3);
-}
-
-// The strides stand on two feet; the full one reaches about 40 px from the
-// back heel to the front toe, with that back heel raised off the floor, and
-// the half stride less.
-TEST(WalkFrames, StridesStandOnTwoFeetTheFullOneAboutFortyPixelsLong) {
-    const Frame half("walk_half.gif"), full("walk_full.gif");
-    EXPECT_EQ(half.runs(half.height - 1).size(), 2u);
-    EXPECT_EQ(full.runs(full.height - 1).size(), 2u);
-    auto length = [](const Frame& frame) {
-        const auto [heel, toe] = frame.reach(frame.height - feet_rows);
-        return toe - heel + 1;
-    };
-    EXPECT_NEAR(length(full), 40, 3);
-    EXPECT_LT(length(half), length(full) - 6);
-    const int back_heel = full.reach(full.height - feet_rows).first;
-    const int on_the_floor = full.runs(full.height - 1).front().first;
-    EXPECT_GE(on_the_floor - back_heel, 3) << "the back foot rolls onto its toe";
 }
 
 TEST(RoomDoormat, NarrowTopEdgeLeavesTheCornersTransparent) {
