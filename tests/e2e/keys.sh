@@ -34,7 +34,7 @@ window_named "Beta Error" >/dev/null
 press_key "$(window_named "Beta Error")" Escape
 wait_gone "Beta Error"
 press_key "$menu" Tab
-xdotool key Return # Begin a New Game
+press_keys Return # Begin a New Game
 window_named "DLN Demo" >/dev/null
 kill -TERM "$game_pid"
 expect_exit_status 0

@@ -315,6 +315,24 @@ wait_gone() {
 # Fails unless the window is still shown.
 expect_shown() { window_shown "$1" || fail "'$1' is not shown: $2"; }
 
+# A window of that title exists, shown or not.
+window_exists() { xdotool search --name "$1" >/dev/null 2>&1; }
+# A window's title as its legacy property has it.
+window_title() { xdotool getwindowname "$1"; }
+# "WIDTH HEIGHT" of a window, without any frame.
+window_size() {
+    local WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(WIDTH|HEIGHT)=')"
+    echo "$WIDTH $HEIGHT"
+}
+# Fails unless the window is WIDTH x HEIGHT: expect_size WINDOW WIDTH HEIGHT
+expect_size() {
+    [ "$(window_size "$1")" = "$2 $3" ] ||
+        fail "$(window_title "$1") is $(window_size "$1" | tr ' ' x), expected $2x$3"
+}
+# The window that the window manager says is active.
+active_window() { xdotool getactivewindow 2>/dev/null; }
+
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 not_viewable() { ! viewable "$1"; }
 
@@ -392,6 +410,25 @@ click_at() {
     xdotool click 1
 }
 
+# The pointer moved to a point of the screen, no button pressed (a player's
+# hand putting it there, or out of the way).
+move_pointer_to() { xdotool mousemove "$1" "$2"; }
+# Where the pointer is on the screen: "X Y".
+pointer_place() {
+    local X Y
+    eval "$(xdotool getmouselocation --shell | grep -E '^[XY]=')"
+    echo "$X $Y"
+}
+# The pointer rested on the middle of a window, as a player points at it
+# before typing where the keys follow the pointer.
+point_at_middle() {
+    local x y width height
+    read -r x y <<<"$(window_place "$1")"
+    read -r width height <<<"$(window_size "$1")"
+    move_pointer_to $((x + width / 2)) $((y + height / 2))
+    sleep 0.2
+}
+
 # hold_button_at X Y: the start of a drag, as a player's hand makes it: the
 # pointer rests on the point a moment, the button goes down and is held, and
 # the hand waits a moment more before it moves.
@@ -400,6 +437,39 @@ hold_button_at() {
     sleep 0.3
     xdotool mousedown 1
     sleep 0.2
+}
+
+# The pointer moved with the button held from X Y by DX DY in STEPS even
+# steps, PAUSE seconds apart, all from one program, so that nothing but the
+# pauses comes between the motions: move_held_by X Y DX DY STEPS PAUSE
+move_held_by() {
+    local x=$1 y=$2 dx=$3 dy=$4 steps=$5 pause=$6 step moves=()
+    for step in $(seq "$steps"); do
+        moves+=(mousemove $((x + dx * step / steps)) $((y + dy * step / steps)) sleep "$pause")
+    done
+    xdotool "${moves[@]}"
+}
+# The pointer moved through the points X1 Y1 X2 Y2 ... one motion each,
+# as fast as the server takes them.
+move_pointer_through() {
+    local moves=()
+    while [ $# -gt 1 ]; do
+        moves+=(mousemove "$1" "$2")
+        shift 2
+    done
+    xdotool "${moves[@]}"
+}
+# The end of a drag: the button comes up where the pointer is, or at X Y.
+# shellcheck disable=SC2120 # most drags end where the pointer is
+release_button() {
+    [ $# -eq 2 ] && xdotool mousemove "$1" "$2"
+    xdotool mouseup 1
+}
+# drag_from X Y DX DY STEPS PAUSE: a whole drag from a point of the screen.
+drag_from() {
+    hold_button_at "$1" "$2"
+    move_held_by "$@"
+    release_button
 }
 
 # click_window WINDOW POINT: a click at a named point of a window.
@@ -427,6 +497,27 @@ press_key() {
     xdotool key "$2"
 }
 
+# Keys pressed as a player presses them wherever the keys are now, for a
+# test that has just seen where they are (or means to find out where the
+# window manager lets them go): press_keys KEY...
+press_keys() { xdotool key "$@"; }
+
+# --- Other programs' doings -----------------------------------------------
+
+# Another program's window made active, as a player's click on it or the
+# window manager's Alt+Tab would; returns once the window manager has done it.
+activate_other_window() { xdotool windowactivate --sync "$1"; }
+# The window moved to X Y by someone other than the game (the window manager,
+# or a tool of the player's desktop), the ICCCM way and the EWMH way, since
+# some window managers (spectrwm) heed only the latter.
+move_window_from_outside() {
+    xdotool windowmove "$1" "$2" "$3"
+    wmctrl -i -r "$1" -e "0,$2,$3,-1,-1" 2>/dev/null || true
+}
+# Asks the window manager to minimise a window, as its title bar would, and
+# waits (a little) until it has.
+minimise() { timeout 2 xdotool windowminimize --sync "$1" || true; }
+
 # --- Screenshots ----------------------------------------------------------
 
 # The whole screen, or with a geometry such as 640x480+80+60 just that part.
@@ -440,10 +531,10 @@ screenshot() {
 
 # The part of the screen a window covers, as an ImageMagick geometry.
 window_area() {
-    local x y WIDTH HEIGHT
+    local x y width height
     read -r x y <<<"$(window_place "$1")"
-    eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(WIDTH|HEIGHT)=')"
-    echo "${WIDTH}x${HEIGHT}+${x}+${y}"
+    read -r width height <<<"$(window_size "$1")"
+    echo "${width}x${height}+${x}+${y}"
 }
 # A named area of a window (game_points.sh) on the screen, as an ImageMagick
 # geometry.

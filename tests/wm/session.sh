@@ -27,9 +27,6 @@ if [ "${4:-}" = busy ]; then
     at_exit 'kill "${load[@]}" 2>/dev/null'
 fi
 
-# Asks the window manager to minimise a window, as its title bar would, and
-# waits (a little) until it has.
-minimise() { timeout 2 xdotool windowminimize --sync "$1" || true; }
 iconic() { xprop -id "$1" WM_STATE | grep -q 'window state: Iconic'; }
 
 has_game_focus() {
@@ -43,7 +40,7 @@ has_game_focus() {
 start_game
 splash=$(first_game_window)
 wait_for "the splash does not have the keys" has_focus "$splash"
-xdotool key space
+press_keys space
 menu=$(window_named "Test of the Skerry3D Game Engine")
 # "ß" in both titles: Latin-1 in the legacy one, UTF-8 in the other.
 LC_ALL=C xprop -id "$menu" WM_NAME | grep -qF 'WM_NAME(STRING) = "Driftlantern \3371 (' ||
@@ -82,12 +79,12 @@ fi
 # under the pointer, here the menu): the box takes them from any of the
 # game's windows.
 wait_for "no window of the game has the keys" has_game_focus
-xdotool key Return
+press_keys Return
 wait_gone "Beta Error"
 wait_for "the keys did not go back to the menu" has_focus "$menu"
-xdotool key Tab Return # from Introduction to Begin a New Game, and press it
+press_keys Tab Return # from Introduction to Begin a New Game, and press it
 room=$(window_named "DLN Demo")
-xdotool search --name "Beta Error" >/dev/null 2>&1 && fail "Tab did not move on from Introduction"
+window_exists "Beta Error" && fail "Tab did not move on from Introduction"
 
 click_window "$room" room_doormat # the first click on the room
 click_window "$room" room_inventory
@@ -134,6 +131,6 @@ click_window "$room" room_sky
 wait_for "a click on the room hid the closing message" shows_again closing "$closing_area"
 screenshot closing-desktop
 wait_for "no window of the game has the keys" has_game_focus
-xdotool key Return
+press_keys Return
 expect_exit_status 0
 echo PASS
