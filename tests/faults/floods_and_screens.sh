@@ -8,15 +8,6 @@ GAME=$1 SHOTS=$2
 source "$(dirname "$0")/../support/real_window.sh"
 start_window_manager openbox
 
-# Shrinks the screen to WIDTHxHEIGHT, as a smaller monitor would.
-shrink_screen_to() {
-    local output
-    output=$(xrandr -q | awk '/ connected/ { print $1; exit }')
-    xrandr --newmode "$1" 0 "${1%x*}" 0 0 0 "${1#*x}" 0 0 0
-    xrandr --addmode "$output" "$1"
-    xrandr --output "$output" --mode "$1" --fb "$1"
-}
-
 start_game --scale 1
 menu=$(open_menu)
 placed_at "$menu" 736 552 || fail "the menu is not centred at first: $(window_place "$menu")"

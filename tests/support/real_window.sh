@@ -30,6 +30,13 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 # where the game can take many times its usual quarter second to start.
 patience=300
 
+# One of the small programs the tests make trouble with (tests/support/x_tools),
+# built beside the game.
+test_tool() { echo "$(dirname "${GAME_BUILT:-$GAME}")/test-tools/$1"; }
+
+# The resident size of a process in KiB (VmRSS), 0 once it has ended.
+resident_kib() { awk '/^VmRSS:/ { print $2; found = 1 } END { if (!found) print 0 }' "/proc/$1/status" 2>/dev/null || echo 0; }
+
 # --- Failures and the end of a test ---------------------------------------
 
 fail() {
@@ -99,16 +106,19 @@ wm_command() {
     openbox) echo "openbox --sm-disable" ;;
     xfwm4) echo "xfwm4 --compositor=off" ;;
     metacity) echo "metacity --sm-disable --no-composite" ;;
+    # (Its default font, "variable", is not on a bare X server.)
+    evilwm) echo "evilwm -fn fixed" ;;
+    matchbox) echo "matchbox-window-manager" ;;
     *) echo "$1" ;;
     esac
 }
 
 # Whether the window manager manages the screen: most say so the EWMH way
-# (wmctrl -m); twm marks the root window with its colours, and xmonad (with
+# (wmctrl -m); twm and vtwm mark the root window with their colours, and xmonad (with
 # no configuration of its own) only takes the keyboard focus to the root.
 wm_ready() {
     case "$1" in
-    twm) xprop -root _MIT_PRIORITY_COLORS 2>/dev/null | grep -q CARDINAL ;;
+    twm | vtwm) xprop -root _MIT_PRIORITY_COLORS 2>/dev/null | grep -q CARDINAL ;;
     xmonad) [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p' | xargs printf '%d')" ] ;;
     # herbstluftwm's start-up script sets its rules (among them, that a new
     # window takes the focus) after it says so.
@@ -120,12 +130,23 @@ wm_ready() {
 # Whether the window manager minimises a window that asks for it (ICCCM's
 # WM_CHANGE_STATE, as xdotool windowminimize sends it) in a way the game
 # brings it back from: the tiling ones and dwm have nowhere to put it and
-# leave it be; twm turns it into an icon of its own, which the game's request
-# to map the window again does not yet bring back.
+# leave it be, and so do vtwm (which takes no such request) and evilwm (which
+# has no icons); twm turns it into an icon of its own, which the game's
+# request to map the window again does not yet bring back.
 wm_minimises() {
     case "$1" in
-    none | dwm | herbstluftwm | xmonad | spectrwm | bspwm | twm) return 1 ;;
+    none | dwm | herbstluftwm | xmonad | spectrwm | bspwm | twm | vtwm | evilwm) return 1 ;;
     esac
+}
+
+# Whether the window manager leaves the keys to the pointer (PointerRoot
+# focus): a window has the keys while the pointer is over it, and none is
+# given them as it opens.
+wm_keys_follow_pointer() {
+    case "$1" in
+    vtwm | evilwm) return 0 ;;
+    esac
+    return 1
 }
 
 # Fluxbox's style sets a wallpaper through ImageMagick, which fails on a
@@ -186,6 +207,18 @@ stop_window_manager() {
 # Asks the window manager to close a window, as its close box or Alt+F4
 # would: the window is sent WM_DELETE_WINDOW.
 request_close() { wmctrl -i -c "$1"; }
+
+# --- The screen -----------------------------------------------------------
+
+# Shrinks the screen to WIDTHxHEIGHT, as a smaller monitor would (RandR, as
+# xrandr --fb does).
+shrink_screen_to() {
+    local output
+    output=$(xrandr -q | awk '/ connected/ { print $1; exit }')
+    xrandr --newmode "$1" 0 "${1%x*}" 0 0 0 "${1#*x}" 0 0 0
+    xrandr --addmode "$output" "$1"
+    xrandr --output "$output" --mode "$1" --fb "$1"
+}
 
 # --- The game -------------------------------------------------------------
 
@@ -371,11 +404,22 @@ wait_until_placed() { wait_for "$(xdotool getwindowname "$1") kept moving" stays
 is_or_frames() {
     [ "$1" = "$2" ] || xwininfo -children -id "$1" 2>/dev/null | grep -q "^ *$(printf '0x%x' "$2") "
 }
-# The keyboard focus is on the window.
+# The keys go to the window: the keyboard focus is on it, or the focus is
+# PointerRoot (as vtwm and evilwm leave it) and the pointer is over it.
 has_focus() {
     local focus
-    focus=$(xdotool getwindowfocus -f 2>/dev/null) || return 1
-    is_or_frames "$focus" "$1"
+    if focus_is_pointer_root; then
+        under_pointer "$1"
+    else
+        focus=$(xdotool getwindowfocus -f 2>/dev/null) || return 1
+        is_or_frames "$focus" "$1"
+    fi
+}
+# The pointer is over the window (or the frame that holds it).
+under_pointer() {
+    local WINDOW
+    eval "$(xdotool getmouselocation --shell | grep '^WINDOW=')"
+    is_or_frames "$WINDOW" "$1"
 }
 wait_for_keys() { wait_for "$(xdotool getwindowname "$1" 2>/dev/null) does not have the keys" has_focus "$1"; }
 
@@ -504,6 +548,9 @@ press_keys() { xdotool key "$@"; }
 
 # --- Other programs' doings -----------------------------------------------
 
+# The keys go wherever the pointer is.
+focus_is_pointer_root() { "$(test_tool pointer_root_focus)" --check; }
+
 # Another program's window made active, as a player's click on it or the
 # window manager's Alt+Tab would; returns once the window manager has done it.
 activate_other_window() { xdotool windowactivate --sync "$1"; }
@@ -619,16 +666,17 @@ open_room() {
 
 # From start-up to the room with single clicks only: the splash's frame (beside
 # its pictures), then "Begin a New Game", each once the window manager has
-# placed the window and the game has given it the keys. Prints the room's id.
+# placed the window and the game has given it the keys (where the keys follow
+# the pointer, PointerRoot, there is nothing to give). Prints the room's id.
 click_through_to_room() {
     local splash menu
     splash=$(first_game_window)
     wait_until_placed "$splash"
-    wait_for_keys "$splash"
+    focus_is_pointer_root || wait_for_keys "$splash"
     click_window "$splash" splash_frame
     menu=$(window_named "Test of the Skerry3D Game Engine")
     wait_until_placed "$menu"
-    wait_for_keys "$menu"
+    focus_is_pointer_root || wait_for_keys "$menu"
     click_window "$menu" menu_new_game
     window_named "DLN Demo"
 }
