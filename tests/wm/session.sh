@@ -39,6 +39,8 @@ has_game_focus() {
 
 start_game
 splash=$(first_game_window)
+# Where the keys follow the pointer, the player points at the window first.
+wm_keys_follow_pointer "$WM" && point_at_middle "$splash"
 wait_for "the splash does not have the keys" has_focus "$splash"
 press_keys space
 menu=$(window_named "Test of the Skerry3D Game Engine")
@@ -94,7 +96,9 @@ inventory=$(window_named "^Inventory$")
 # maps it, and the game's request for the focus can lose to its own focus of
 # the room. Nothing in the inventory wants keys, so the play goes on, the door
 # below then clicked with the room still active.
-if [ "$WM" = metacity ]; then
+if wm_keys_follow_pointer "$WM"; then
+    echo "$WM leaves the keys to the pointer: the inventory is given none as it opens"
+elif [ "$WM" = metacity ]; then
     for _ in $(seq 50); do
         has_focus "$inventory" && break
         sleep 0.1
