@@ -49,8 +49,16 @@ echo "2000000 motions during a drag: in place $late_ms ms after the last; reside
     "$((before_kib / 1024)) MiB before, at most $((peak_kib / 1024)) MiB during"
 [ "$late_ms" -le "$late_bound_ms" ] ||
     fail "the inventory came to the last motion's place $late_ms ms after it (bound $late_bound_ms ms)"
-[ "$growth_kib" -le "$growth_bound_kib" ] ||
-    fail "the flood grew the game by $((growth_kib / 1024)) MiB (bound $((growth_bound_kib / 1024)) MiB)"
+# AddressSanitizer's allocator keeps memory of its own for every block the X
+# library hands over and frees (the flood grows a sanitized game by 100 MiB
+# and more on either backend, a release build by 1 or 2): there the figure
+# is not the game's.
+if grep -q libasan "/proc/$game_pid/maps"; then
+    echo "a sanitized build: its memory is AddressSanitizer's, not checked"
+else
+    [ "$growth_kib" -le "$growth_bound_kib" ] ||
+        fail "the flood grew the game by $((growth_kib / 1024)) MiB (bound $((growth_bound_kib / 1024)) MiB)"
+fi
 kill -TERM "$game_pid"
 expect_exit_status 0
 echo PASS
