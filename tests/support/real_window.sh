@@ -345,6 +345,9 @@ wait_gone() {
     fail "window '$1' did not go away"
 }
 
+# The window is shown and no other window of the game is.
+window_shown_and_alone() { [ "$(visible_game_windows)" = "$1" ]; }
+
 # Fails unless the window is still shown.
 expect_shown() { window_shown "$1" || fail "'$1' is not shown: $2"; }
 
@@ -548,6 +551,9 @@ press_keys() { xdotool key "$@"; }
 
 # --- Other programs' doings -----------------------------------------------
 
+# The keyboard focus left to the pointer (PointerRoot), as a window manager
+# of that kind (vtwm, evilwm) leaves it.
+focus_follows_pointer_root() { "$(test_tool pointer_root_focus)"; }
 # The keys go wherever the pointer is.
 focus_is_pointer_root() { "$(test_tool pointer_root_focus)" --check; }
 

@@ -48,8 +48,8 @@ drag_by() {
 
 start_window_manager "$WM"
 # Whether the window manager moves a window on request (_NET_MOVERESIZE_WINDOW)
-# or runs a move itself (_NET_WM_MOVERESIZE): twm and matchbox do neither,
-# and the game moves the window itself there.
+# or runs a move itself (_NET_WM_MOVERESIZE): twm, vtwm and matchbox do
+# neither, and the game moves the window itself there.
 supported=$(xprop -root _NET_SUPPORTED 2>/dev/null | grep -oE '_NET_(WM_)?MOVERESIZE(_WINDOW)?' | sort | xargs || true)
 echo "$WM supports: ${supported:-neither _NET_MOVERESIZE_WINDOW nor _NET_WM_MOVERESIZE}"
 start_game
