@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace dl::game {
 namespace {
 
@@ -129,6 +131,37 @@ TEST_P(RoomHitTest, AfterTheKeyTheKeySpeechCoversTheBandAndTheOpenDoorAnswersNot
                          {"Inventory label", place::inventory_label, "lblInventory"},
                      });
     EXPECT_TRUE(game.control("frmDemo1", "lblDoorwayTrigger").visible());
+}
+
+// Each point and area the build writes for the tests lies on its control,
+// and at each point, with the control shown, the hit test answers that control.
+TEST(TestPlaces, EachLiesOnItsControlAndAPointTakesItsClicks) {
+    testing::Harness game;
+    game.platform.program_dir = DL_BUILD_DIR;
+    game.start();
+    auto check_window = [&game](std::string_view window) {
+        for (const place::OnControl& p : place::on_controls) {
+            if (p.window != window)
+                continue;
+            ui::Control& control = game.control(p.window, p.control);
+            const platform::PixelRect rect = control.rect();
+            const platform::PixelPoint corner{p.at.x + std::max(p.at.width, 1) - 1,
+                                              p.at.y + std::max(p.at.height, 1) - 1};
+            EXPECT_TRUE(rect.contains({p.at.x, p.at.y}) && rect.contains(corner))
+                << p.name << " lies off " << p.control;
+            if (p.at.width == 0) {
+                control.set_visible(true);
+                const ui::Control* receiver = game.window(p.window).receiver_at({p.at.x, p.at.y});
+                EXPECT_EQ(receiver ? receiver->name() : "", p.control) << p.name;
+            }
+        }
+    };
+    check_window("frmSplash");
+    game.key("frmSplash", ' ');
+    check_window("frmMainMenu");
+    game.click("frmMainMenu", place::menu_new_game.x, place::menu_new_game.y);
+    check_window("frmDemo1");
+    check_window("frmInventory");
 }
 
 } // namespace

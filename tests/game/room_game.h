@@ -2,6 +2,7 @@
 // in it and a record of everything the room's handlers can change.
 #pragma once
 
+#include "game_points.h"
 #include "tests/support/harness.h"
 
 #include <functional>
@@ -10,22 +11,13 @@
 
 namespace dl::game {
 
-// Points of the room's client area, in pixels.
+// Points of the room's client area, in pixels: those on its controls are
+// written by the build from the descriptions (game_points.h, which also holds
+// door_upper, door_lower, door_band, door_bottom, doormat, inventory_label,
+// standing_figure and inventory_doormat, in the inventory window).
 namespace place {
-inline constexpr platform::PixelPoint door_upper{
-    187, 250}; // above the speech band and the figure's head
-inline constexpr platform::PixelPoint door_lower{185,
-                                                 330};     // where the figure stands after the walk
-inline constexpr platform::PixelPoint door_band{187, 290}; // the speech line across the door
-inline constexpr platform::PixelPoint door_bottom{155,
-                                                  350}; // the door's bottom rows, beside the figure
-inline constexpr platform::PixelPoint doormat{
-    235, 375}; // the right end of the mat, clear of every sprite
-inline constexpr platform::PixelPoint inventory_label{590, 460};
+// The room's own picture: no control lies there.
 inline constexpr platform::PixelPoint background{420, 120};
-inline constexpr platform::PixelPoint standing_figure{30, 400};
-// The inventory's doormat, in the inventory window.
-inline constexpr platform::PixelPoint inventory_doormat{40, 28};
 } // namespace place
 
 inline const std::vector<std::string> character_frames{
@@ -51,7 +43,7 @@ struct RoomGame : testing::Harness {
         platform.program_dir = DL_BUILD_DIR; // where the build writes the menu music
         start();
         key("frmSplash", ' ');
-        click("frmMainMenu", (136 + 56) * scale, (432 + 16) * scale);
+        click("frmMainMenu", place::menu_new_game.x * scale, place::menu_new_game.y * scale);
     }
 
     const int scale;
