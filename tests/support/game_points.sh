@@ -12,7 +12,7 @@
 # room_at_door_area, room_speech_area, room_doorway_area; inventory_doormat.
 # Every real-window test is given the file's place (tests/CMakeLists.txt).
 # shellcheck source=/dev/null
-source "${DL_CONTROL_POINTS:?names no file of the points on the game's controls (the build writes test-tools/control_points.sh)}"
+source "${DL_CONTROL_POINTS:?names no file of points on the controls (the build writes test-tools/control_points.sh)}"
 
 # Below, the places no control of a description holds.
 
