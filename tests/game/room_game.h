@@ -2,7 +2,7 @@
 // in it and a record of everything the room's handlers can change.
 #pragma once
 
-#include "game_points.h"
+#include "tests/generated/game_points.h"
 #include "tests/support/harness.h"
 
 #include <functional>
@@ -11,10 +11,11 @@
 
 namespace dl::game {
 
-// Points of the room's client area, in pixels: those on its controls are
-// written by the build from the descriptions (game_points.h, which also holds
-// door_upper, door_lower, door_band, door_bottom, doormat, inventory_label,
-// standing_figure and inventory_doormat, in the inventory window).
+// Points of the room's client area, in pixels. Those on its controls the
+// build writes from the descriptions (tests/support/game_points.cpp) into
+// tests/generated/game_points.h: door_upper, door_lower, door_band,
+// door_bottom, doormat, inventory_label, standing_figure, and
+// inventory_doormat in the inventory window.
 namespace place {
 // The room's own picture: no control lies there.
 inline constexpr platform::PixelPoint background{420, 120};
