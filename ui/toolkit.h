@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "ui/badge.h"
 #include "ui/pictures.h"
+#include "ui/surface.h"
 #include "ui/text.h"
 
 #include <cstdint>
@@ -36,6 +37,8 @@ class Toolkit {
     platform::Platform& platform() const { return platform_; }
     Fonts& fonts() { return fonts_; }
     Pictures& pictures() { return pictures_; }
+    // The pixels made ready for the windows about to be composed.
+    PixelsAhead& pixels_ahead() { return pixels_ahead_; }
     std::uint64_t now() const { return platform_.now_ms(); }
 
     float twips_per_pixel() const { return twips_per_pixel_; }
@@ -60,6 +63,7 @@ class Toolkit {
     int pixel_scale_;
     Fonts fonts_;
     Pictures pictures_;
+    PixelsAhead pixels_ahead_;
     ToolkitOwner& owner_;
     std::uint64_t timer_sequence_ = 0;
 };
