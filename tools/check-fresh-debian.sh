@@ -130,7 +130,7 @@ echo "purged cleanly"'
     fresh_system "$codename" source-package
     as_root 'apt-get update -q >/tmp/apt.log 2>&1 &&
         DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-            build-essential dpkg-dev >>/tmp/apt.log 2>&1 &&
+            build-essential dpkg-dev fakeroot >>/tmp/apt.log 2>&1 &&
         DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -q --no-install-recommends . \
             >>/tmp/apt.log 2>&1 || { cat /tmp/apt.log; exit 1; }'
     # A network namespace of its own has nothing but an unconnected loopback.

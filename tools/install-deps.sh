@@ -68,7 +68,9 @@ game_build_depends() {
 # debian/control is the one list of what the game needs to be built and to
 # run; what the tests and benchmarks need beyond it is listed here.
 build_extra_packages=(g++ make)
-package_extra_packages=(build-essential dpkg-dev debhelper file)
+# Debian 12's dpkg-buildpackage runs the binary targets of a package that
+# does not say otherwise under fakeroot; later ones need no root there.
+package_extra_packages=(build-essential dpkg-dev debhelper file fakeroot)
 # libclang-rt-dev and libomp-dev are the sanitizer and fuzzer runtime and the
 # OpenMP headers of the release's clang; the fuzzers build with ninja. The
 # music is heard with both of Debian's General MIDI soundfonts, and the
