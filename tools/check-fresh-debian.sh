@@ -17,12 +17,13 @@
 # Valid-Until: apt is told to allow that for unstable, and only there.
 # WORK_DIR (default /var/tmp/driftlantern-fresh) keeps each minimal system
 # once, as WORK_DIR/<release>/base.tar; every run unpacks it anew and copies
-# in the committed tree (git archive HEAD). The builds use at most CORES
-# cores (default 6) of a machine others share.
+# in the committed tree (git archive HEAD). Everything runs on the cores
+# CPUS names (a taskset list, default 0-5) of a machine others share; runs
+# side by side take a list each.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 work=${WORK_DIR:-/var/tmp/driftlantern-fresh}
-cores=${CORES:-6}
+cpus=${CPUS:-0-5}
 [ "$(id -u)" -eq 0 ] || { echo "run as root (debootstrap and chroot need it)" >&2; exit 1; }
 [ $# -gt 0 ] || set -- 12 13 unstable
 
@@ -75,11 +76,11 @@ fresh_system() {
 }
 
 # as_root / as_player COMMAND: a shell command in the chroot, in the tree,
-# on CORES cores, in a plain environment.
+# on the cores CPUS names, in a plain environment.
 in_chroot() {
     local user=$1
     shift
-    taskset -c "0-$((cores - 1))" chroot "$root" setpriv --reuid="$user" --regid="$user" \
+    taskset -c "$cpus" chroot "$root" setpriv --reuid="$user" --regid="$user" \
         --init-groups /usr/bin/env -i HOME="$(eval echo ~"$user")" TERM="${TERM:-dumb}" \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         bash -c "cd /home/player/driftlantern && $*"
@@ -134,7 +135,7 @@ echo "purged cleanly"'
         DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -q --no-install-recommends . \
             >>/tmp/apt.log 2>&1 || { cat /tmp/apt.log; exit 1; }'
     # A network namespace of its own has nothing but an unconnected loopback.
-    unshare --net -- bash -c "$(declare -f in_chroot as_player); root='$root' cores=$cores
+    unshare --net -- bash -c "$(declare -f in_chroot as_player); root='$root' cpus=$cpus
         as_player 'tools/build-deb.sh ../packages && ls ../packages/*.deb ../packages/*.dsc'"
     [ "$music" -eq 0 ] || { echo "== Debian $number ($codename): all but the music passed"; return 1; }
     echo "== Every command passed on a fresh Debian $number ($codename)"

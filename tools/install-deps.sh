@@ -15,7 +15,7 @@ deps_control=$(dirname "${BASH_SOURCE[0]}")/../debian/control
 # substitutions such as ${misc:Depends} are the package tools' own. Parsed in
 # the shell itself: a fresh system may have no other tool yet.
 control_relations() {
-    local field=$1 line value= inside=0 relation name profiles
+    local field=$1 line value='' inside=0 relation name profiles
     while IFS= read -r line; do
         if [[ $line == "$field:"* ]]; then
             inside=1
@@ -30,7 +30,7 @@ control_relations() {
     for relation in "${relations[@]}"; do
         relation=${relation%%|*}
         read -r name _ <<<"${relation%%[(<[]*}"
-        [[ -n $name && $name != '${'* ]] || continue
+        [[ -n $name && $name != \$\{* ]] || continue
         profiles=
         [[ $relation == *'<'*'>'* ]] && profiles=${relation#*<} profiles=${profiles%>*}
         echo "$name $profiles"
