@@ -86,40 +86,48 @@ in_chroot() {
         bash -c "cd /home/player/driftlantern && $*"
 }
 as_root() { in_chroot root "$@"; }
+# shellcheck disable=SC2317 # also called by name in the shell without a network
 as_player() { in_chroot player "$@"; }
+
+# step WHAT COMMAND...: one command of the check; a failure is told and
+# counted, and the check goes on to show what else passes.
+failed=()
+step() {
+    local what=$1
+    shift
+    echo "-- $what"
+    "$@" || {
+        echo "-- FAILED: $what"
+        failed+=("$what")
+    }
+}
 
 check_release() {
     local codename=$1 number=$2
+    failed=()
     echo "== Debian $number ($codename): the README's commands as root, from a fresh system"
     fresh_system "$codename" readme
-    echo "-- tools/build-deb.sh"
-    as_root 'tools/build-deb.sh'
-    echo "-- apt install ./build-deb/driftlantern_*.deb, started, heard"
+    step "tools/build-deb.sh" as_root 'tools/build-deb.sh'
     # shellcheck disable=SC2016 # a script run in the chroot
-    as_root '
+    step "apt install ./build-deb/driftlantern_*.deb, started as the desktop entry says" as_root '
 set -euo pipefail
 apt install -y -q ./build-deb/driftlantern_*.deb >/tmp/install.log 2>&1 ||
     { cat /tmp/install.log; exit 1; }
 command=$(sed -n "s/^Exec=//p" /usr/share/applications/net.skerrymoor.Driftlantern.desktop)
 PATH=$PATH:/usr/games "$command" --version
 /usr/games/driftlantern --version >/dev/null'
-    echo "-- ./play.sh --version"
-    as_root './play.sh --version'
-    echo "-- ./test.sh"
-    as_root './test.sh'
-    echo "-- the installed game's music and the autopkgtest"
-    local music=0
-    as_root 'tests/support/on_xvfb.sh 800x600x24 \
-        bash tests/e2e/music.sh /usr/games/driftlantern /tmp/music' || music=$?
+    step "./play.sh --version" as_root './play.sh --version'
+    step "./test.sh" as_root './test.sh'
+    step "the installed game's menu music" as_root 'tests/support/on_xvfb.sh 800x600x24 \
+        bash tests/e2e/music.sh /usr/games/driftlantern /tmp/music'
     # shellcheck disable=SC2016 # a script run in the chroot
-    as_root '
+    step "the autopkgtest" as_root '
 set -euo pipefail
 AUTOPKGTEST_TMP=$(mktemp -d) debian/tests/play-through >/tmp/autopkgtest.log 2>&1 ||
     { cat /tmp/autopkgtest.log; exit 1; }
 echo "the autopkgtest played the installed game to its end"'
-    echo "-- apt purge driftlantern"
     # shellcheck disable=SC2016 # a script run in the chroot
-    as_root '
+    step "apt purge driftlantern" as_root '
 set -euo pipefail
 apt purge -y -q driftlantern >/tmp/purge.log 2>&1 || { cat /tmp/purge.log; exit 1; }
 left=$(ls -d /usr/games/driftlantern /usr/share/games/driftlantern /usr/share/doc/driftlantern \
@@ -129,23 +137,30 @@ echo "purged cleanly"'
 
     echo "== Debian $number ($codename): dpkg-buildpackage as a user, with no network"
     fresh_system "$codename" source-package
-    as_root 'apt-get update -q >/tmp/apt.log 2>&1 &&
+    step "the build dependencies alone installed" as_root 'apt-get update -q >/tmp/apt.log 2>&1 &&
         DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
             build-essential dpkg-dev fakeroot >>/tmp/apt.log 2>&1 &&
         DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -q --no-install-recommends . \
             >>/tmp/apt.log 2>&1 || { cat /tmp/apt.log; exit 1; }'
     # A network namespace of its own has nothing but an unconnected loopback.
-    unshare --net -- bash -c "$(declare -f in_chroot as_player); root='$root' cpus=$cpus
+    step "tools/build-deb.sh as a user, with no network" \
+        unshare --net -- bash -c "$(declare -f in_chroot as_player); root='$root' cpus=$cpus
         as_player 'tools/build-deb.sh ../packages && ls ../packages/*.deb ../packages/*.dsc'"
-    [ "$music" -eq 0 ] || { echo "== Debian $number ($codename): all but the music passed"; return 1; }
+    if [ ${#failed[@]} -gt 0 ]; then
+        echo "== On a fresh Debian $number ($codename) ${#failed[@]} failed:" \
+            "$(printf '%s; ' "${failed[@]}")"
+        return 1
+    fi
     echo "== Every command passed on a fresh Debian $number ($codename)"
 }
 
+status=0
 for release in "$@"; do
     case "$release" in
-    12 | bookworm) check_release bookworm 12 ;;
-    13 | trixie) check_release trixie 13 ;;
-    unstable | sid) check_release sid unstable ;;
+    12 | bookworm) check_release bookworm 12 || status=1 ;;
+    13 | trixie) check_release trixie 13 || status=1 ;;
+    unstable | sid) check_release sid unstable || status=1 ;;
     *) echo "unknown release '$release': 12 (bookworm), 13 (trixie) or unstable (sid)" >&2; exit 2 ;;
     esac
 done
+exit "$status"
