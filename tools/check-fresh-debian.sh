@@ -4,9 +4,10 @@
 #  - every README command in the README's order, as root, on a system with
 #    nothing installed yet: `tools/build-deb.sh`, `apt install` of the package
 #    it made, the game started from its desktop entry's command and as
-#    /usr/games/driftlantern, its menu music heard, `./play.sh` (here with
-#    `--version`, as there is no display), `./test.sh`, the autopkgtest
-#    played to the end, `apt purge`;
+#    /usr/games/driftlantern, `./play.sh` (here with `--version`, as there is
+#    no display), `./test.sh`; then, with the tools the tests brought, the
+#    installed game's menu music heard and the autopkgtest played to its
+#    end; `apt purge`;
 #  - the source package built by dpkg-buildpackage, with its build-time
 #    tests, by a user who is not root, with no network, on a system that
 #    has only the build dependencies.
