@@ -79,7 +79,7 @@ fresh_system() {
 # as_root / as_player COMMAND: a shell command in the chroot, in the tree,
 # on the cores CPUS names, in a plain environment. (They are called through
 # step, and by name in the shell without a network.)
-# shellcheck disable=SC2317
+# shellcheck disable=SC2317,SC2329
 in_chroot() {
     local user=$1
     shift
@@ -88,9 +88,9 @@ in_chroot() {
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         bash -c "cd /home/player/driftlantern && $*"
 }
-# shellcheck disable=SC2317
+# shellcheck disable=SC2317,SC2329
 as_root() { in_chroot root "$@"; }
-# shellcheck disable=SC2317
+# shellcheck disable=SC2317,SC2329
 as_player() { in_chroot player "$@"; }
 
 # step WHAT COMMAND...: one command of the check; a failure is told and
@@ -99,9 +99,9 @@ failed=()
 step() {
     local what=$1
     shift
-    echo "-- $what"
+    echo ">> $what"
     "$@" || {
-        echo "-- FAILED: $what"
+        echo ">> FAILED: $what"
         failed+=("$what")
     }
 }
