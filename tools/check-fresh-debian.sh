@@ -3,11 +3,11 @@
 # player's machine would have them, in chroots made by debootstrap:
 #  - every README command in the README's order, as root, on a system with
 #    nothing installed yet: `tools/build-deb.sh`, `apt install` of the package
-#    it made, the game started from its desktop entry's command and as
-#    /usr/games/driftlantern, `./play.sh` (here with `--version`, as there is
-#    no display), `./test.sh`; then, with the tools the tests brought, the
-#    installed game's menu music heard and the autopkgtest played to its
-#    end; `apt purge`;
+#    it made; the game started from its desktop entry's command and as
+#    /usr/games/driftlantern, its menu music heard and the autopkgtest played
+#    to its end (with what the autopkgtest asks for installed, as its harness
+#    would); `./play.sh` (here with `--version`, as there is no display),
+#    `apt purge`, `./test.sh`;
 #  - the source package built by dpkg-buildpackage, with its build-time
 #    tests, by a user who is not root, with no network, on a system that
 #    has only the build dependencies.
@@ -120,8 +120,12 @@ apt install -y -q ./build-deb/driftlantern_*.deb >/tmp/install.log 2>&1 ||
 command=$(sed -n "s/^Exec=//p" /usr/share/applications/net.skerrymoor.Driftlantern.desktop)
 PATH=$PATH:/usr/games "$command" --version
 /usr/games/driftlantern --version >/dev/null'
-    step "./play.sh --version" as_root './play.sh --version'
-    step "./test.sh" as_root './test.sh'
+    # What the autopkgtest's harness would install first (its Depends).
+    # shellcheck disable=SC2016 # a script run in the chroot
+    step "the autopkgtest's own needs installed" as_root \
+        'DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+            $(sed -n "s/^Depends://p" debian/tests/control | tr -d , | sed "s/\bdriftlantern\b//") \
+            >/tmp/test-depends.log 2>&1 || { cat /tmp/test-depends.log; exit 1; }'
     step "the installed game's menu music" as_root 'tests/support/on_xvfb.sh 800x600x24 \
         bash tests/e2e/music.sh /usr/games/driftlantern /tmp/music'
     # shellcheck disable=SC2016 # a script run in the chroot
@@ -130,6 +134,7 @@ set -euo pipefail
 AUTOPKGTEST_TMP=$(mktemp -d) debian/tests/play-through >/tmp/autopkgtest.log 2>&1 ||
     { cat /tmp/autopkgtest.log; exit 1; }
 echo "the autopkgtest played the installed game to its end"'
+    step "./play.sh --version" as_root './play.sh --version'
     # shellcheck disable=SC2016 # a script run in the chroot
     step "apt purge driftlantern" as_root '
 set -euo pipefail
@@ -138,6 +143,7 @@ left=$(ls -d /usr/games/driftlantern /usr/share/games/driftlantern /usr/share/do
     2>/dev/null || true)
 [ -z "$left" ] || { echo "left after the purge: $left"; exit 1; }
 echo "purged cleanly"'
+    step "./test.sh" as_root './test.sh'
 
     echo "== Debian $number ($codename): dpkg-buildpackage as a user, with no network"
     fresh_system "$codename" source-package
