@@ -5,6 +5,7 @@
 
 #include "formats/midi_song.h"
 #include "tests/formats/midi_file_fixture.h"
+#include "tests/support/scratch_folder.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -53,20 +54,12 @@ bool synth_library_loaded() {
 class DiskAudio : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("sdl_music_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         output = dir / "sound.raw";
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
         unsetenv("SDL_SOUNDFONTS");
     }
-    void TearDown() override {
-        unsetenv("SDL_SOUNDFONTS");
-        fs::remove_all(dir);
-    }
+    void TearDown() override { unsetenv("SDL_SOUNDFONTS"); }
 
     fs::path write_file(const std::string& name, const Bytes& bytes) const {
         const fs::path path = dir / name;
@@ -126,7 +119,8 @@ class DiskAudio : public ::testing::Test {
                                             Bytes(260, 7));
     }
 
-    fs::path dir, output;
+    dl::testing::ScratchFolder scratch;
+    fs::path dir = scratch.path(), output;
     std::mutex lock;
     std::vector<std::string> reported;
     SdlMusicPlayer player{keep_report()};
