@@ -2,6 +2,7 @@
 #include "app/command_line.h"
 #include "app/failure_report.h"
 #include "app/standard_streams.h"
+#include "app/thread_stacks.h"
 #include "game/window_list.h"
 #include "platform/sdl/ending.h"
 #include "platform/sdl/process_start.h"
@@ -39,6 +40,7 @@ int play(const dl::app::PlayOptions& options) {
     app::make_standard_streams_safe();
     try {
         refuse_too_small_an_address_space();
+        app::give_threads_their_stacks();
         const auto settled = platform::settle_process_while_alone();
         // Fontconfig reads its caches, and the first window's pictures are
         // decoded, while SDL opens the display.
