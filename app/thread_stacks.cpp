@@ -1,5 +1,6 @@
 #include "app/thread_stacks.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <sys/resource.h>
 
@@ -21,6 +22,10 @@ void give_threads_their_stacks() {
     if (pthread_attr_setstacksize(&attributes, thread_stack_size) == 0)
         pthread_setattr_default_np(&attributes);
     pthread_attr_destroy(&attributes);
+}
+
+void share_memory_pools() {
+    mallopt(M_ARENA_MAX, memory_pools);
 }
 
 } // namespace dl::app

@@ -28,4 +28,12 @@ inline constexpr std::size_t least_main_stack = std::size_t{64} << 10;
 // libraries start alike. Call it before any thread starts.
 void give_threads_their_stacks();
 
+// The C library's memory pools that threads allocate from. Each pool beyond
+// the first reserves 64 MiB of address space, and how many the threads made
+// depended on how their allocations met: the address space the game needed
+// varied by more than a hundred MiB from run to run. Two pools serve the
+// game's few threads. Call it before any thread starts.
+inline constexpr int memory_pools = 2;
+void share_memory_pools();
+
 } // namespace dl::app

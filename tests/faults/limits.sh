@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The machine holds the game back: too little address space (prlimit --as at
-# 64, 96, 128 and 192 MiB), a small stack (64 KiB, where it plays with its
+# 64, 128, 256 and 383 MiB; at the floor of 384 it plays with its music), a small stack (64 KiB, where it plays with its
 # music, and 32 KiB), four or five file descriptors, one process allowed, a
 # session bus that takes the connection and never answers, or no /proc to
 # find the program's folder by. Each
@@ -15,7 +15,7 @@ start_window_manager openbox
 if [[ "$(ldd "$GAME_BUILT")" == *libasan* ]]; then
     echo "SKIP the address space limits: the sanitizers' runtime needs terabytes of it"
 else
-    for mib in 64 96 128 192; do
+    for mib in 64 128 256 383; do
         SHOTS=$BASE/address-space-$mib
         GAME=prlimit start_game --as=$((mib << 20)) "$GAME_BUILT"
         expect_exit_status 1
@@ -24,6 +24,17 @@ else
             fail "not the real cause with $mib MiB: $(said)"
         echo "$mib MiB: $(said)"
     done
+
+    SHOTS=$BASE/address-space-384
+    record_audio audio.raw
+    GAME=prlimit start_game --as=$((384 << 20)) "$GAME_BUILT"
+    play_to_the_closing_message >/dev/null
+    [ -n "$(tr -d '\0' <"$audio" | head -c 1)" ] || fail "the menu was silent at 384 MiB"
+    press_key "$(window_named "Skerry3D System Message")" Return
+    expect_exit_status 0
+    [ -z "$(said)" ] || fail "at 384 MiB: $(said)"
+    echo "384 MiB: played to the end with the music"
+    export SDL_AUDIODRIVER=dummy
 fi
 
 # Every thread has a stack of the game's choosing, whatever the limit, so
