@@ -35,7 +35,10 @@ using namespace std::chrono_literals;
 // A soundfont is read by the synthesiser in place; a header is all we need.
 constexpr std::size_t soundfont_header_size = 12;
 constexpr int device_rate = 44100;
-constexpr int device_frames = 2048;
+// A closed device plays out two buffers more before SDL lets it go: the
+// buffer is kept short, 23 ms, so that a game ending as the menu closes its
+// sound is not held for long.
+constexpr int device_frames = 1024;
 // Messages are sent to the synthesiser at most this many frames late.
 constexpr int render_step_frames = 64;
 constexpr double fade_seconds = 0.12;
@@ -142,6 +145,9 @@ class OpenedLibrary {
     OpenedLibrary& operator=(const OpenedLibrary&) = delete;
     ~OpenedLibrary() { dlclose(handle_); }
 
+    // From now on the library stays in the process whatever closes it.
+    void keep_loaded() const { dlopen(name_.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE); }
+
     template <typename Function> void find(Function& function, const char* symbol) const {
         find_if_there(function, symbol);
         if (!function)
@@ -224,7 +230,8 @@ class SynthLibrary {
 };
 
 // What the music calls of SDL: its audio alone, a documented API that
-// sdl2-compat keeps too. The game links no SDL of its own.
+// sdl2-compat keeps too. The music links no SDL: it opens libSDL2 as it
+// opens libfluidsynth.
 #define DL_AUDIO_FUNCTIONS(F)                                                                      \
     F(SDL_InitSubSystem)                                                                           \
     F(SDL_QuitSubSystem)                                                                           \
@@ -248,11 +255,16 @@ class AudioLibrary {
 
     DL_AUDIO_FUNCTIONS(DL_FUNCTION_POINTER)
 
+    void keep_loaded() const { library_.keep_loaded(); }
+
   private:
     OpenedLibrary library_;
 };
 
 #undef DL_FUNCTION_POINTER
+#undef DL_AUDIO_FUNCTIONS
+#undef DL_SYNTH_COMPANION_FUNCTIONS
+#undef DL_SYNTH_FUNCTIONS
 
 // The soundfont as FluidSynth reads it: from the descriptor the game opened
 // and checked, never by its name again (and never through /proc, which a
@@ -526,6 +538,18 @@ struct SdlMusicPlayer::Engine {
         sounding = nullptr;
     }
 
+    // The game ends: closing the device would wait for SDL's audio thread to
+    // play out two buffers more, a tenth of a second. Paused, the device
+    // never calls back again, and SDL stays for its thread until the
+    // process goes.
+    void leave_device_to_the_end() {
+        if (device)
+            sdl->SDL_PauseAudioDevice(std::exchange(device, 0), 1);
+        sdl->keep_loaded();
+        sdl.reset();
+        sounding = nullptr;
+    }
+
     // SDL goes with its audio, unless something else in the process uses it
     // too; SDL keeps an error buffer for each thread that calls it.
     void quit_sdl() {
@@ -591,7 +615,9 @@ struct SdlMusicPlayer::Engine {
         }
         // Closed here, off the event thread: an open device keeps a thread
         // writing silence to it, which the room does not need.
-        if (sdl)
+        if (sdl && closing)
+            leave_device_to_the_end();
+        else if (sdl)
             close_device();
         // The synthesiser and its samples were most of the program's memory,
         // its libraries much of the rest: give back what the allocator keeps

@@ -164,7 +164,7 @@ TEST_F(DiskAudio, EverySongReadSoundsAndStopsAtOnce) {
         playback.reset();
         EXPECT_LT(Clock::now() - stop_asked, 10ms) << "stopping does not wait";
         // Once the tune has faded the device closes: the file stops growing
-        // (the driver writes every 46 ms while open).
+        // (the driver writes every 23 ms while open).
         EXPECT_TRUE(wait_for(
             [&] {
                 const auto size = written();
