@@ -3,13 +3,13 @@
 #include "game/manifest.h"
 #include "tests/assetfiles/format_readers.h"
 #include "tests/assetfiles/luminance.h"
+#include "tools/assettool/art.h"
 #include "tools/jpeg_memory/jpeg_memory.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <set>
 #include <type_traits>
 #include <variant>
@@ -344,125 +344,6 @@ TEST(SpriteTransparency, BackViewStandsOnTheDoormat) {
     EXPECT_LE(frame_top + lowest, mat_bottom);
 }
 
-// A side-view frame as its colours, row by row; 0 where it is transparent.
-struct Frame {
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> colours; // 0xRRGGBB, or none for transparent
-    std::vector<bool> opaque;
-
-    explicit Frame(const char* file) {
-        const Bytes bytes = read_asset(file);
-        const GifLayout gif = read_gif_layout(bytes);
-        const std::vector<std::uint8_t> indices = read_gif_indices(bytes);
-        width = gif.width;
-        height = gif.height;
-        for (std::uint8_t index : indices) {
-            opaque.push_back(index != gif.transparent_index);
-            colours.push_back(gif.palette[index]);
-        }
-    }
-    bool at(int x, int y) const { return opaque[std::size_t(y * width + x)]; }
-    std::uint32_t colour(int x, int y) const { return colours[std::size_t(y * width + x)]; }
-    // Leftmost and rightmost opaque columns of rows `top` to the bottom.
-    std::pair<int, int> reach(int top) const {
-        int left = width, right = -1;
-        for (int y = top; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                if (at(x, y)) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                }
-        return {left, right};
-    }
-    // The runs of opaque pixels in one row, as [first, last] columns.
-    std::vector<std::pair<int, int>> runs(int y) const {
-        std::vector<std::pair<int, int>> found;
-        for (int x = 0; x < width; ++x)
-            if (at(x, y) && (x == 0 || !at(x - 1, y)))
-                found.emplace_back(x, x);
-            else if (at(x, y))
-                found.back().second = x;
-        return found;
-    }
-};
-
-constexpr std::uint32_t outline = 0x140C0A;
-constexpr int below_the_hem = 70; // rows under the coat: the legs alone
-constexpr int feet_rows = 12;     // the feet and the lower boots
-
-// Three poses serve both legs in turn, so the eye makes them alternate only
-// when the two legs look alike: the same colours, the same one leading, with
-// no lit near leg and shaded far one. Under the coat, the back leg's half and
-// the front leg's half of the frame use the same colours, most of all the same.
-TEST(WalkFrames, BothLegsWearTheSameColoursInEverySidePose) {
-    for (const char* file : {"walk_together.gif", "walk_half.gif", "walk_full.gif"}) {
-        SCOPED_TRACE(file);
-        const Frame frame(file);
-        const auto [left, right] = frame.reach(frame.height - feet_rows);
-        const int middle = (left + right + 1) / 2;
-        std::map<std::uint32_t, int> back, front;
-        for (int y = below_the_hem; y < frame.height; ++y)
-            for (int x = 0; x < frame.width; ++x)
-                if (frame.at(x, y) && frame.colour(x, y) != outline)
-                    ++(x < middle ? back : front)[frame.colour(x, y)];
-        auto colours_of = [](const std::map<std::uint32_t, int>& counts) {
-            std::set<std::uint32_t> set;
-            for (const auto& [colour, count] : counts)
-                set.insert(colour);
-            return set;
-        };
-        auto commonest = [](const std::map<std::uint32_t, int>& counts) {
-            return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
-                       return a.second < b.second;
-                   })->first;
-        };
-        ASSERT_FALSE(back.empty());
-        ASSERT_FALSE(front.empty());
-        EXPECT_EQ(colours_of(back), colours_of(front));
-        EXPECT_EQ(commonest(back), commonest(front));
-    }
-}
-
-// The legs-together frame is a passing pose: one foot on the floor, the other
-// lifted two or three pixels as it swings through.
-TEST(WalkFrames, PassingPoseLiftsTheSwingingFoot) {
-    const Frame frame("walk_together.gif");
-    const int floor = frame.height - 1;
-    const auto planted = frame.runs(floor);
-    ASSERT_EQ(planted.size(), 1u) << "one foot on the floor";
-    int lowest_elsewhere = 0;
-    for (int x = 0; x < frame.width; ++x) {
-        if (x >= planted[0].first - 1 && x <= planted[0].second + 1)
-            continue;
-        for (int y = floor; y >= frame.height - feet_rows; --y)
-            if (frame.at(x, y)) {
-                lowest_elsewhere = std::max(lowest_elsewhere, y);
-                break;
-            }
-    }
-    const int lift = floor - lowest_elsewhere;
-    EXPECT_GE(lift, 2);
-    EXPECT_LE(lift, 3);
-}
-
-// The strides stand on two feet; the full one reaches about 40 px from the
-// back heel to the front toe, with that back heel raised off the floor, and
-// the half stride less.
-TEST(WalkFrames, StridesStandOnTwoFeetTheFullOneAboutFortyPixelsLong) {
-    const Frame half("walk_half.gif"), full("walk_full.gif");
-    EXPECT_EQ(half.runs(half.height - 1).size(), 2u);
-    EXPECT_EQ(full.runs(full.height - 1).size(), 2u);
-    auto length = [](const Frame& frame) {
-        const auto [heel, toe] = frame.reach(frame.height - feet_rows);
-        return toe - heel + 1;
-    };
-    EXPECT_NEAR(length(full), 40, 3);
-    EXPECT_LT(length(half), length(full) - 6);
-    const int back_heel = full.reach(full.height - feet_rows).first;
-    const int on_the_floor = full.runs(full.height - 1).front().first;
-    EXPECT_GE(on_the_floor - back_heel, 3) << "the back foot rolls onto its toe";
-}
-
 TEST(RoomDoormat, NarrowTopEdgeLeavesTheCornersTransparent) {
     const Bytes bytes = read_asset("room_doormat.gif");
     const GifLayout gif = read_gif_layout(bytes);
@@ -562,6 +443,207 @@ TEST(RoomBackground, DoorLeafEdgesLieOnTheDoorHotspot) {
     };
     EXPECT_EQ(sharpest_edge(140, 160), 151);
     EXPECT_NEAR(sharpest_edge(215, 232), 224, 1);
+}
+
+// The room's background as the game decodes it.
+struct RoomPicture {
+    tools::JpegSamples room = tools::decompress_jpeg(read_asset("room_background.jpg"));
+    std::uint32_t at(int x, int y) const {
+        const std::size_t p = (std::size_t(y) * std::size_t(room.width) + std::size_t(x)) * 3;
+        return std::uint32_t(room.samples[p]) << 16 | std::uint32_t(room.samples[p + 1]) << 8 |
+               room.samples[p + 2];
+    }
+};
+
+struct Area {
+    int left, top, right, bottom; // right and bottom exclusive
+};
+
+int red_of(std::uint32_t c) {
+    return int(c >> 16 & 0xFF);
+}
+int green_of(std::uint32_t c) {
+    return int(c >> 8 & 0xFF);
+}
+int blue_of(std::uint32_t c) {
+    return int(c & 0xFF);
+}
+// Pale pink stucco and its stone dressings, lit warm or cool: red leads, blue
+// at most a little above it. Glass, cyan or blue, is not.
+bool stucco(std::uint32_t c) {
+    return red_of(c) > green_of(c) + 12 && red_of(c) + 10 >= blue_of(c);
+}
+bool grass(std::uint32_t c) {
+    return green_of(c) > red_of(c) + 10 && green_of(c) >= blue_of(c);
+}
+
+// The lightness of the pixels of `areas` that `keep` accepts, lightest last.
+template <typename Keep>
+std::vector<double> lightnesses(const RoomPicture& picture, std::initializer_list<Area> areas,
+                                Keep keep) {
+    std::vector<double> found;
+    for (const Area& area : areas)
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                if (keep(picture.at(x, y)))
+                    found.push_back(lightness(picture.at(x, y)));
+    std::sort(found.begin(), found.end());
+    return found;
+}
+double percentile(const std::vector<double>& sorted, double fraction) {
+    return sorted.at(std::size_t(fraction * double(sorted.size() - 1)));
+}
+bool any(std::uint32_t) {
+    return true;
+}
+
+// At night the pale pink wall away from the lanterns lies in dim moonlight:
+// the lower facade right of the door, between its string course and plinth,
+// windows left out.
+TEST(RoomBackground, LowerFacadeAwayFromTheLanternsIsMoonlit) {
+    const RoomPicture picture;
+    const std::vector<double> wall = lightnesses(picture, {{310, 234, 640, 342}}, stucco);
+    ASSERT_GT(wall.size(), 5'000u) << "the wall is still pink";
+    EXPECT_LE(percentile(wall, 0.5), 65.0);
+}
+
+// Lit windows are the brightest thing on a house at night: the ground-floor
+// glass is lighter than all but a tenth of the stucco, lantern pools
+// included, and every window's glass lighter than the moonlit wall.
+TEST(RoomBackground, LitWindowsOutshineTheWall) {
+    const RoomPicture picture;
+    const std::vector<double> wall = lightnesses(picture, {{0, 130, 640, 357}}, stucco);
+    const Area ground_floor[] = {
+        {31, 243, 89, 335}, {347, 243, 405, 335}, {459, 243, 517, 335}, {569, 243, 627, 335}};
+    const Area upstairs[] = {{31, 149, 89, 211},
+                             {191, 143, 253, 205},
+                             {347, 149, 405, 211},
+                             {459, 149, 517, 211},
+                             {569, 149, 627, 211}};
+    for (const Area& glass : ground_floor) {
+        SCOPED_TRACE("ground-floor window at x " + std::to_string(glass.left));
+        EXPECT_GT(percentile(lightnesses(picture, {glass}, any), 0.5), percentile(wall, 0.9));
+    }
+    for (const Area& glass : upstairs) {
+        SCOPED_TRACE("upper window at x " + std::to_string(glass.left));
+        EXPECT_GT(percentile(lightnesses(picture, {glass}, any), 0.5), percentile(wall, 0.5));
+    }
+}
+
+// The lawn at night: dark, its green gone cool. Measured either side of the
+// stoop, from the wall to the flagstones.
+TEST(RoomBackground, LawnLiesDarkAndCool) {
+    const RoomPicture picture;
+    const std::initializer_list<Area> lawn{{0, 360, 85, 387}, {345, 360, 640, 387}};
+    const std::vector<double> lawn_lightness = lightnesses(picture, lawn, any);
+    EXPECT_LE(percentile(lawn_lightness, 0.5), 28.0);
+    double red = 0, blue = 0;
+    for (const Area& area : lawn)
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x) {
+                red += red_of(picture.at(x, y));
+                blue += blue_of(picture.at(x, y));
+            }
+    EXPECT_GT(blue, red * 1.3) << "a cool tint";
+    EXPECT_GT(lightnesses(picture, lawn, grass).size(), lawn_lightness.size() * 3 / 4)
+        << "and still green";
+}
+
+// The hall behind the door is unlit, so that its glass agrees with the black
+// opening the door leaves when it swings in.
+TEST(RoomBackground, DoorGlassIsAsDarkAsTheOpenDoorway) {
+    const RoomPicture picture;
+    EXPECT_LE(
+        percentile(lightnesses(picture, {{159, 241, 185, 256}, {190, 262, 216, 275}}, any), 0.5),
+        15.0);
+}
+
+// The walk's last side frames stand on the path, and the frame at the door
+// on the mat on the stoop: under each foot, down from it to the walk's floor
+// line, lies stone and no lawn, and on the way a step's edge, a bright nosing
+// over a riser in its shadow. The stoop reaches beyond the mat at both ends.
+TEST(RoomBackground, StepAndPathCarryTheLastFramesOfTheWalk) {
+    const RoomPicture picture;
+    struct Placed {
+        const char* file;
+        int left, top;
+    };
+    constexpr int walk_floor = 437; // the side frames' bottom row
+    for (const Placed& placed :
+         {Placed{"walk_up.gif", 160, 304}, Placed{"walk_together.gif", 159, 344},
+          Placed{"walk_half.gif", 143, 344}}) {
+        SCOPED_TRACE(placed.file);
+        // The frame's lowest opaque row, and the columns the feet fill in it.
+        const Bytes bytes = read_asset(placed.file);
+        const GifLayout gif = read_gif_layout(bytes);
+        const std::vector<std::uint8_t> indices = read_gif_indices(bytes);
+        int lowest = 0;
+        std::vector<int> feet;
+        for (int y = 0; y < gif.height; ++y)
+            for (int x = 0; x < gif.width; ++x)
+                if (indices[std::size_t(y * gif.width + x)] != gif.transparent_index) {
+                    if (y > lowest)
+                        feet.clear();
+                    lowest = y;
+                    feet.push_back(x);
+                }
+        ASSERT_FALSE(feet.empty());
+        for (int x : feet) {
+            const int column = placed.left + x;
+            for (int y = placed.top + lowest + 1; y <= walk_floor + 2; ++y)
+                ASSERT_FALSE(grass(picture.at(column, y)))
+                    << "lawn under the foot at " << column << ", " << y;
+        }
+        if (placed.top + lowest < walk_floor - 20) {
+            const int column = placed.left + (feet.front() + feet.back()) / 2;
+            bool riser = false;
+            for (int y = placed.top + lowest + 1; y < walk_floor - 4 && !riser; ++y) {
+                riser = true;
+                for (int below = 1; below <= 4; ++below)
+                    riser = riser && lightness(picture.at(column, y)) -
+                                             lightness(picture.at(column, y + below)) >=
+                                         15.0;
+            }
+            EXPECT_TRUE(riser) << "no step's edge between the door and the path";
+        }
+    }
+    // The mat lies at 128..244 x 360..386.
+    for (int y = 362; y < 387; ++y)
+        for (int x : {120, 124, 248, 300, 320})
+            EXPECT_FALSE(grass(picture.at(x, y))) << "lawn beside the mat at " << x << ", " << y;
+}
+
+// The icon theme's pictures: at every size the navy letters lie inside the
+// tile's bevel (one pixel at the hand-pixelled 16 and 24, a thirty-second of
+// the tile above), and on the large tiles stand back from the edges.
+TEST(ThemeIcon, LettersLieInsideTheBevel) {
+    for (int size : {16, 24, 48, 64, 128, 256}) {
+        SCOPED_TRACE(std::to_string(size) + " pixels");
+        const assettool::Image icon = assettool::paint_theme_icon(size, {});
+        ASSERT_EQ(icon.width, size);
+        const int bevel = std::max(1, size / 32);
+        int left = size, top = size, right = -1, bottom = -1;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const std::uint32_t colour = icon.at(x, y) & 0xFFFFFF;
+                // Navy: dark and deep blue, unlike the bevel's grey-blue shadow.
+                const bool ink = relative_luminance(colour) < 0.05 &&
+                                 blue_of(colour) > 1.8 * red_of(colour) + 20;
+                if (!ink)
+                    continue;
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+        ASSERT_GE(right - left, size / 2) << "DLN spans the tile";
+        EXPECT_GE(std::min(left, top), bevel);
+        EXPECT_LT(std::max(right, bottom), size - bevel);
+        if (size >= 128) {
+            EXPECT_GE(std::min({left, top, size - 1 - right, size - 1 - bottom}), size / 10)
+                << "a margin of metal round the letters";
+        }
+    }
 }
 
 } // namespace

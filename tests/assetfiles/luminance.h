@@ -17,6 +17,13 @@ inline double relative_luminance(std::uint32_t rgb) {
            0.0722 * linear(rgb & 0xFF);
 }
 
+// CIE lightness L*, from 0 (black) to 100 (white): how light a colour looks,
+// on an even scale.
+inline double lightness(std::uint32_t rgb) {
+    const double y = relative_luminance(rgb);
+    return y > 216.0 / 24389.0 ? 116.0 * std::cbrt(y) - 16.0 : y * 24389.0 / 27.0;
+}
+
 // From 1 (no difference) to 21 (black on white), whichever is lighter.
 inline double contrast_ratio(double luminance_a, double luminance_b) {
     return (std::max(luminance_a, luminance_b) + 0.05) /

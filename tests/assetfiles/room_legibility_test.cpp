@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -72,6 +73,9 @@ struct Case {
     // So that a text that draws nothing cannot pass: fewer groups than
     // letters, since the faint edges of neighbouring letters may join.
     std::size_t least_glyphs;
+    // What the glyphs' contrast must reach at their median: the speech is
+    // read at a glance, so it stands out further than the 3:1 every glyph keeps.
+    double least_median;
     friend void PrintTo(const Case& c, std::ostream* out) { *out << c.label; }
 };
 
@@ -92,19 +96,24 @@ TEST_P(RoomTextContrast, EveryGlyphStandsOutFromTheGroundUnderIt) {
     const std::vector<Glyph> glyphs = glyphs_of(beneath, shown, room.client_rect().width);
     ASSERT_GE(glyphs.size(), GetParam().least_glyphs);
     const double magenta = relative_luminance(0xC000C0);
+    std::vector<double> contrasts;
     for (const Glyph& glyph : glyphs) {
         double ground = 0;
         for (int at : glyph.under)
             ground += relative_luminance(beneath[std::size_t(at)]);
         ground /= double(glyph.under.size());
-        EXPECT_GE(contrast_ratio(magenta, ground), 3.0)
+        contrasts.push_back(contrast_ratio(magenta, ground));
+        EXPECT_GE(contrasts.back(), 3.0)
             << "the glyph at column " << glyph.left << " over ground of luminance " << ground;
     }
+    std::sort(contrasts.begin(), contrasts.end());
+    EXPECT_GE(contrasts[contrasts.size() / 2], GetParam().least_median)
+        << "from " << contrasts.front() << " to " << contrasts.back();
 }
 
 INSTANTIATE_TEST_SUITE_P(Room, RoomTextContrast,
-                         ::testing::Values(Case{"lblDoorIsLocked", 12}, Case{"lblKey", 20},
-                                           Case{"lblInventory", 4}),
+                         ::testing::Values(Case{"lblDoorIsLocked", 12, 3.7},
+                                           Case{"lblKey", 20, 3.7}, Case{"lblInventory", 4, 3.0}),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return std::string(info.param.label);
                          });

@@ -16,37 +16,37 @@ namespace dl::assettool {
 
 namespace {
 
-// The mat's weave drawn flat, large enough to sample both pictures from.
+// The lying mat's weave is drawn flat, large enough to sample the
+// perspective from; the inventory's at six times its picture's size.
 constexpr int flat_width = 420, flat_height = 228;
+constexpr int flat_scale = 6;
 
-Image paint_weave() {
-    Image weave(flat_width, flat_height);
-    for (int y = 0; y < flat_height; ++y)
-        for (int x = 0; x < flat_width; ++x) {
-            // Basket weave: square tufts alternating their fibre direction, each
-            // tuft three strands of coir, with a dark groove between tufts;
-            // coarse and contrasted enough to read at 70 pixels wide and in the
-            // room, squeezed to half its height.
-            constexpr int tuft_size = 21, strand = tuft_size / 3;
-            const int cell_x = x / tuft_size, cell_y = y / tuft_size;
-            const bool across = (cell_x + cell_y) % 2 == 0;
-            const int along_strand = across ? y % strand : x % strand;
-            const double fibre = std::sin((along_strand + 0.5) / strand * M_PI);
-            const double tuft = grain(cell_x, cell_y, 61);
-            const int in_tuft = across ? x % tuft_size : y % tuft_size;
-            const int to_groove = std::min({x % tuft_size, tuft_size - 1 - x % tuft_size,
-                                            y % tuft_size, tuft_size - 1 - y % tuft_size});
-            // Strands running across catch the light more than those running along.
-            const double light = (across ? 0.75 : 0.55) * fibre * (0.75 + 0.25 * tuft);
-            Argb c = mix(rgb(84, 48, 20), rgb(204, 146, 76), 0.15 + light);
-            // The ends of each strand turn under into the groove.
-            c = mix(c, rgb(52, 28, 12), std::min(in_tuft, tuft_size - 1 - in_tuft) < 2 ? 0.3 : 0.0);
-            c = mix(c, rgb(40, 20, 8), to_groove == 0 ? 0.7 : 0.0);
-            c = mix(c, rgb(70, 40, 18), grain(x, y, 62) * 0.15);
-            // A darker bound border.
-            const int edge = std::min({x, y, flat_width - 1 - x, flat_height - 1 - y});
-            if (edge < 16)
-                c = mix(c, rgb(60, 32, 14), edge < 3 ? 0.75 : 0.45);
+// Coir woven in a twill: each strand passes over two and under two, the
+// crossings stepping one strand a row, so that the weave runs in diagonal
+// ribs, not in courses. A strand on top is round, lit along its crown and
+// dark where it dives under its neighbour; fibres streak along it. A darker
+// band binds the edge.
+Image paint_weave(int width, int height, int border) {
+    constexpr int strand = 12;
+    Image weave(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int cell_x = x / strand, cell_y = y / strand;
+            const bool warp_on_top = (cell_x + cell_y) % 4 < 2;
+            // Across the strand on top, and along it from the crossing where it rises.
+            const int across = warp_on_top ? x % strand : y % strand;
+            const int run_start = warp_on_top ? cell_y - ((cell_x + cell_y) % 4)
+                                              : cell_x - ((cell_x + cell_y) % 4 + 2) % 4;
+            const double along = ((warp_on_top ? y : x) - run_start * strand) / (2.0 * strand);
+            const double crown = std::sin((across + 0.5) / strand * M_PI);
+            const double dive = std::sin(std::clamp(along, 0.0, 1.0) * M_PI);
+            const double fibre = grain(warp_on_top ? x / 2 : x, warp_on_top ? y : y / 2, 61);
+            const double light = 0.12 + 0.62 * crown * (0.45 + 0.55 * dive) + 0.12 * fibre;
+            Argb c = mix(rgb(70, 38, 16), rgb(206, 150, 80), light);
+            c = mix(c, rgb(110, 64, 28), grain(cell_x, cell_y, 62) * 0.25);
+            const int edge = std::min({x, y, width - 1 - x, height - 1 - y});
+            if (edge < border)
+                c = mix(c, rgb(54, 30, 14), edge < border / 5 ? 0.75 : 0.5);
             weave.at(x, y) = c;
         }
     return weave;
@@ -59,41 +59,24 @@ struct Glyph {
     char letter;
     const char* rows[7];
 };
-// Bold capitals with two-pixel strokes for the lying mat, which the room
-// squashes to 27 rows.
-constexpr Glyph bold_capitals[] = {
+// Bold capitals with two-column stems, most five columns wide, one set for both
+// mats so that they are lettered alike: narrow enough for GOVERNOR'S across
+// the inventory's small mat, heavy enough for the room's squeezed one.
+constexpr Glyph mat_capitals[] = {
     {'W', {"##...##", "##...##", "##.#.##", "##.#.##", "#######", "###.###", "##...##"}},
     {'M', {"##...##", "###.###", "#######", "##.#.##", "##...##", "##...##", "##...##"}},
-    {'E', {"######", "##....", "##....", "#####.", "##....", "##....", "######"}},
-    {'L', {"##....", "##....", "##....", "##....", "##....", "##....", "######"}},
-    {'C', {".#####", "##....", "##....", "##....", "##....", "##....", ".#####"}},
-    {'O', {".####.", "##..##", "##..##", "##..##", "##..##", "##..##", ".####."}},
+    {'E', {"#####", "##...", "##...", "####.", "##...", "##...", "#####"}},
+    {'L', {"##...", "##...", "##...", "##...", "##...", "##...", "#####"}},
+    {'C', {".####", "##...", "##...", "##...", "##...", "##...", ".####"}},
+    {'O', {".###.", "##.##", "##.##", "##.##", "##.##", "##.##", ".###."}},
     {'T', {"######", "..##..", "..##..", "..##..", "..##..", "..##..", "..##.."}},
-    {'H', {"##..##", "##..##", "##..##", "######", "##..##", "##..##", "##..##"}},
-    {'G', {".#####", "##....", "##....", "##.###", "##..##", "##..##", ".#####"}},
-    {'V', {"##..##", "##..##", "##..##", "##..##", "##..##", ".####.", "..##.."}},
-    {'R', {"#####.", "##..##", "##..##", "#####.", "##.##.", "##..##", "##..##"}},
-    {'N', {"##..##", "###.##", "######", "##.###", "##..##", "##..##", "##..##"}},
-    {'S', {".#####", "##....", "##....", ".####.", "....##", "....##", "#####."}},
+    {'H', {"##.##", "##.##", "##.##", "#####", "##.##", "##.##", "##.##"}},
+    {'G', {".####", "##...", "##...", "##.##", "##.##", "##.##", ".####"}},
+    {'V', {"##.##", "##.##", "##.##", "##.##", "##.##", ".###.", "..#.."}},
+    {'R', {"####.", "##.##", "##.##", "####.", "##.#.", "##.##", "##.##"}},
+    {'N', {"##.##", "###.#", "#####", "#.###", "##.##", "##.##", "##.##"}},
+    {'S', {".####", "##...", "##...", ".###.", "...##", "...##", "####."}},
     {'\'', {"##", "##", "..", "..", "..", "..", ".."}},
-    {' ', {"...", "...", "...", "...", "...", "...", "..."}},
-};
-// Plain capitals five wide for the inventory's mat, seen flat and close.
-constexpr Glyph plain_capitals[] = {
-    {'W', {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"}},
-    {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
-    {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
-    {'C', {".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."}},
-    {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
-    {'M', {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"}},
-    {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
-    {'H', {"#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
-    {'G', {".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".###."}},
-    {'V', {"#...#", "#...#", "#...#", "#...#", ".#.#.", ".#.#.", "..#.."}},
-    {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
-    {'N', {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"}},
-    {'S', {".###.", "#...#", "#....", ".###.", "....#", "#...#", ".###."}},
-    {'\'', {"#", "#", ".", ".", ".", ".", "."}},
     {' ', {"..", "..", "..", "..", "..", "..", ".."}},
 };
 
@@ -101,11 +84,10 @@ struct Lettering {
     std::span<const Glyph> glyphs;
     int cell_width;             // pixels per glyph column
     std::array<int, 8> row_top; // where each glyph row starts, and the last one ends
-    Argb lit, shaded, rim;      // the upper half of the letters, the lower, the rim round them
-    // Woven letters are dyed fibres of the mat itself: their blue follows the
-    // weave's light and shade, and a rim of darker dye, not an outline,
-    // bleeds into the coir round them.
-    bool woven = false;
+    // The letters are dyed fibres of the mat itself: their blue follows the
+    // weave's light and shade, from `shaded` to `lit`, and a rim of darker
+    // dye, not an outline, bleeds into the coir round them.
+    Argb lit, shaded, rim;
 };
 
 // The lying mat's lettering is woven into the flat weave before the mat is
@@ -114,23 +96,15 @@ struct Lettering {
 // lying picture high so that they survive the room's squash, the two rows
 // between them one, which leaves weave between the lines.
 constexpr int lying_cell = 5;
-constexpr Lettering lying_lettering{bold_capitals,
-                                    lying_cell,
-                                    {0, 10, 19, 24, 33, 38, 48, 57},
-                                    rgb(150, 200, 255),
-                                    rgb(110, 168, 252),
-                                    rgb(40, 44, 84),
-                                    true};
-// The flat weave is painted at six times the inventory picture's size, so
-// letters on a six-pixel grid come out of the shrink with clean edges.
-constexpr int flat_scale = 6;
-constexpr Lettering flat_lettering{plain_capitals,
-                                   flat_scale,
-                                   {0, 6, 12, 18, 24, 30, 36, 42},
-                                   rgb(130, 186, 255),
-                                   rgb(80, 136, 240),
-                                   rgb(30, 34, 72),
-                                   true};
+constexpr Lettering lying_lettering{
+    mat_capitals,       lying_cell,         {0, 10, 19, 24, 33, 38, 48, 57},
+    rgb(150, 200, 255), rgb(110, 168, 252), rgb(40, 44, 84)};
+// The inventory's flat weave is painted at six times its picture's size, so
+// letters on a six-pixel grid come out of the shrink with clean edges; their
+// dyes are the lying mat's.
+constexpr Lettering flat_lettering{
+    mat_capitals,           flat_scale,         {0, 6, 12, 18, 24, 30, 36, 42}, lying_lettering.lit,
+    lying_lettering.shaded, lying_lettering.rim};
 
 const Glyph& glyph_for(std::span<const Glyph> glyphs, char letter) {
     for (const Glyph& glyph : glyphs)
@@ -139,9 +113,8 @@ const Glyph& glyph_for(std::span<const Glyph> glyphs, char letter) {
     throw std::runtime_error(std::string("no mat lettering for '") + letter + "'");
 }
 
-// One line of lettering centred on `centre_x`. A rim of one glyph column all
-// round lifts the blue off the brown weave; the upper half of the letters is
-// lit, as by the lanterns.
+// One line of lettering centred on `centre_x`, with a rim of half a glyph
+// column round it that lifts the blue off the brown weave.
 void letter_line(Image& mat, const Lettering& style, std::string_view text, double centre_x,
                  int top) {
     auto width_of = [&](char letter) {
@@ -170,37 +143,55 @@ void letter_line(Image& mat, const Lettering& style, std::string_view text, doub
         return px >= 0 && py >= 0 && px < mat.width && py < mat.height &&
                ink[std::size_t(py * mat.width + px)];
     };
-    const int rim = style.woven ? (style.cell_width + 1) / 2 : style.cell_width;
+    const int rim = (style.cell_width + 1) / 2;
     for (int py = top - rim; py < top + style.row_top[7] + rim; ++py)
         for (int px = left - rim; px < left + line_width + rim; ++px) {
             const bool edge = inked(px - rim, py) || inked(px + rim, py) || inked(px, py - rim) ||
                               inked(px, py + rim);
-            if (style.woven) {
-                // How bright the coir is here, from its groove to its lit strand.
-                const Argb coir = mat.at(px, py);
-                const double light = std::clamp((green(coir) - 40) / 100.0, 0.0, 1.0);
-                if (inked(px, py))
-                    mat.at(px, py) = mix(style.shaded, style.lit, light);
-                else if (edge)
-                    mat.at(px, py) = mix(coir, style.rim, 0.6);
-            } else if (inked(px, py)) {
-                mat.at(px, py) = py < top + style.row_top[4] ? style.lit : style.shaded;
-            } else if (edge) {
-                mat.at(px, py) = style.rim;
-            }
+            // How bright the coir is here, from its groove to its lit strand.
+            const Argb coir = mat.at(px, py);
+            const double light = std::clamp((green(coir) - 40) / 100.0, 0.0, 1.0);
+            if (inked(px, py))
+                mat.at(px, py) = mix(style.shaded, style.lit, light);
+            else if (edge)
+                mat.at(px, py) = mix(coir, style.rim, 0.6);
         }
 }
 
 } // namespace
 
+// The inventory's mat lies in a slot sunk into the window's grey: a bevel
+// dark above and left, light below and right, round a dark floor on which
+// the mat lies, the slot's lip shading its top and left edges.
 Image paint_flat_doormat() {
-    Image mat = paint_weave();
-    // Line tops on the inventory picture's rows 6, 15 and 24, a clear row of
-    // weave between the lines and the bound border round them.
-    letter_line(mat, flat_lettering, "WELCOME", flat_width / 2.0, 6 * flat_scale);
-    letter_line(mat, flat_lettering, "TO THE", flat_width / 2.0, 15 * flat_scale);
-    letter_line(mat, flat_lettering, "GOVERNOR'S", flat_width / 2.0, 24 * flat_scale);
-    return shrink(mat, flat_width / flat_scale, flat_height / flat_scale);
+    constexpr int picture_width = 70, picture_height = 38, inset = 3;
+    constexpr int mat_width = picture_width - 2 * inset, mat_height = picture_height - 2 * inset;
+    Image weave = paint_weave(mat_width * flat_scale, mat_height * flat_scale, 2 * flat_scale);
+    // Line tops on the mat's rows 4, 13 and 22.
+    const double centre = mat_width * flat_scale / 2.0;
+    letter_line(weave, flat_lettering, "WELCOME", centre, 4 * flat_scale);
+    letter_line(weave, flat_lettering, "TO THE", centre, 13 * flat_scale);
+    letter_line(weave, flat_lettering, "GOVERNOR'S", centre, 22 * flat_scale);
+    const Image mat = shrink(weave, mat_width, mat_height);
+    Image slot(picture_width, picture_height, rgb(36, 32, 30));
+    for (int y = 0; y < picture_height; ++y)
+        for (int x = 0; x < picture_width; ++x) {
+            const int from_right = picture_width - 1 - x, from_bottom = picture_height - 1 - y;
+            Argb& pixel = slot.at(x, y);
+            if (std::min(x, y) == 0 && std::min(from_right, from_bottom) > 0)
+                pixel = rgb(128, 128, 128);
+            else if (std::min(from_right, from_bottom) == 0)
+                pixel = rgb(255, 255, 255);
+            else if (std::min(x, y) == 1 && std::min(from_right, from_bottom) > 1)
+                pixel = rgb(64, 64, 64);
+            else if (std::min(from_right, from_bottom) == 1)
+                pixel = rgb(223, 223, 223);
+            else if (x >= inset && y >= inset && from_right >= inset && from_bottom >= inset) {
+                const int mx = x - inset, my = y - inset;
+                pixel = mix(mat.at(mx, my), rgb(20, 12, 6), mx == 0 || my == 0 ? 0.45 : 0.0);
+            }
+        }
+    return slot;
 }
 
 Image paint_lying_doormat() {
@@ -208,7 +199,7 @@ Image paint_lying_doormat() {
     constexpr double top = 2, bottom = 50; // rows of the far and near edges
     constexpr double top_width = 82, bottom_width = 115;
     constexpr double centre = width / 2.0;
-    Image flat = paint_weave();
+    Image flat = paint_weave(flat_width, flat_height, 16);
     // Line tops on the lying picture's rows 5, 20 and 35.
     auto flat_row = [&](double lying_row) {
         return int(std::lround((lying_row - top) / (bottom - top) * flat_height));

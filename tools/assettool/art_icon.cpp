@@ -2,6 +2,7 @@
 // own icon is pixelled on the 32-pixel grid; the desktop's icon theme gets a
 // picture made for each of its sizes, hand-pixelled at 16 and 24 and painted
 // from the same design at 48 and up, none of them a scaled copy of another.
+// At every size the letters lie inside the tile's bevel.
 #include "tools/assettool/art.h"
 #include "tools/assettool/paint.h"
 #include "tools/assettool/pixel_map.h"
@@ -94,8 +95,8 @@ Image paint_icon_painted(int size) {
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const double u = (x + 0.5) / unit, v = (y + 0.5) / unit;
-            const double brush = fractal_noise(u / 14.0, (y + 0.5) * 1.3, 3, 61) * 0.6 +
-                                 grain(x, y, 62) * 0.4;
+            const double brush =
+                fractal_noise(u / 14.0, (y + 0.5) * 1.3, 3, 61) * 0.6 + grain(x, y, 62) * 0.4;
             const double sheen = std::exp(-std::pow((u - v) / 14.0, 2));
             Argb c = mix(rgb(138, 154, 176), rgb(206, 216, 230), brush * 0.6 + sheen * 0.4);
             // Fine scratches, a pixel each at every size.
@@ -117,6 +118,13 @@ Image paint_icon_painted(int size) {
     cairo_line_to(cr, 0, 31.5);
     set_colour(cr, rgb(34, 42, 60), 0.8);
     cairo_stroke(cr);
+    // On the large tiles the letters stand back from the edges, with a margin
+    // of metal round them as wide as a stroke is long at the small sizes.
+    if (size >= 128) {
+        cairo_translate(cr, 16, 16);
+        cairo_scale(cr, 0.84, 0.84);
+        cairo_translate(cr, -16, -16);
+    }
     // Stamped in: the bright lip a unit below and right, then the letters.
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_save(cr);

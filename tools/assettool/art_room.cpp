@@ -17,6 +17,10 @@ constexpr int roof_top = 64, eaves = 122, facade_top = 130;
 constexpr int lawn_top = 357, flags_top = 390;
 constexpr int door_left = 151, door_split = 224, door_right = 293; // right edges exclusive
 constexpr int door_top = 233, door_bottom = 357;
+// The door's lock rail, solid wood across both leaves where the speech line
+// crosses the door: glass there, dark as the unlit hall, would leave the
+// magenta words on black and light wood by turns.
+constexpr int lock_rail_top = 276, lock_rail_bottom = 303;
 
 struct Box {
     int left, top, right, bottom; // right and bottom exclusive
@@ -35,6 +39,30 @@ constexpr int lamp_window = 3; // the upper window with a lamp burning in it
 constexpr double lamp_x[] = {door_left - 26, door_right + 26};
 constexpr double lamp_y = 250;
 
+// The ground seen from a little above: lines that run away from the viewer
+// meet over the door. A place on the ground is (across, depth); across is
+// measured in pixels at the bottom edge of the picture.
+constexpr double vanish_x = 250, vanish_y = 190;
+constexpr double near_scale = height - vanish_y;
+constexpr double ground_scale(double y) { // screen pixels per unit across, at row y
+    return (y - vanish_y) / near_scale;
+}
+constexpr double across_at(double x, double y) {
+    return (x - vanish_x) / ground_scale(y);
+}
+constexpr double x_at(double across, double y) {
+    return vanish_x + across * ground_scale(y);
+}
+
+// The stoop under the door, a step up from the path, and the path that leads
+// to it over the flagstones: where the walk's last side frames stand and the
+// frame at the door stands on the mat.
+constexpr double stoop_across[] = {across_at(118, lawn_top + 0.5), across_at(328, lawn_top + 0.5)};
+constexpr int stoop_front = 391;  // the first row of the step's riser
+constexpr int riser_bottom = 400; // the first row of the path below it
+constexpr double path_across[] = {across_at(120, riser_bottom + 0.5),
+                                  across_at(328, riser_bottom + 0.5)};
+
 // Light as what it multiplies a surface's own colour by, channel by channel.
 struct Light {
     double r = 0, g = 0, b = 0;
@@ -42,6 +70,12 @@ struct Light {
         r += weight * lr;
         g += weight * lg;
         b += weight * lb;
+        return *this;
+    }
+    Light& scale(double by) {
+        r *= by;
+        g *= by;
+        b *= by;
         return *this;
     }
 };
@@ -70,26 +104,47 @@ double smoothstep(double from, double to, double x) {
     return t * t * (3 - 2 * t);
 }
 
-// The night on the front wall: cool moonlight from above, fading into the
-// shadow under the cornice and toward the corners, warm pools around the door
-// lanterns and the cyan glow of the lit ground-floor rooms round their
-// windows. Along the speech line (rows 280-299) the lanterns and the windows
-// light the pale stucco from the left edge to the window right of the door, so
-// that the magenta speech stands out dark against it.
+// The night on the front of the house. Moonlight from above, cool and dim,
+// fading into the shadow under the cornice; the two lanterns' warm pools,
+// wide and low, spread along the wall where the speech appears (rows
+// 280-299, from the left edge to the window right of the door), so that the
+// magenta words stand out dark on lamp-lit stucco; and the lit rooms' cyan
+// glow on the wall close round their glass.
 Light wall_light(double x, double y) {
     Light light;
-    const double cornice_shadow = 1.0 - 0.6 * std::exp(-(y - facade_top) / 16.0);
-    const double to_corner = 1.0 - 0.1 * std::abs(x - 320) / 320.0;
-    light.add((0.5 + 0.18 * smoothstep(150, 330, y)) * cornice_shadow * to_corner, 0.92, 0.84,
-              0.97);
+    const double cornice_shadow = 1.0 - 0.5 * std::exp(-std::max(0.0, y - facade_top) / 14.0);
+    const double to_corner = 1.0 - 0.12 * std::abs(x - 320) / 320.0;
+    light.add(0.7 * cornice_shadow * to_corner, 0.9, 0.8, 0.94);
+    // The left pool reaches the house's left end, the right one the window
+    // beyond the door, where the longer speech ends.
     for (double lamp : lamp_x) {
-        const double d = std::hypot(x - lamp, (y - lamp_y) * 0.8);
-        light.add(0.7 * std::exp(-std::pow(d / 52.0, 2)), 1.0, 0.72, 0.42);
+        const double reach = lamp < door_left ? 118.0 : 56.0;
+        const double pool = std::exp(-std::pow((x - lamp) / reach, 2) -
+                                     std::pow((y - 286) / (y < 286 ? 46.0 : 60.0), 2));
+        const double flame = std::exp(-std::pow(std::hypot(x - lamp, y - lamp_y) / 26.0, 2));
+        light.add(1.25 * pool + 0.5 * flame, 1.0, 0.74, 0.50);
     }
     for (const Box& window : lower_windows)
-        light.add(0.6 * std::exp(-std::pow(distance_to(window, x, y) / 44.0, 2)), 0.62, 0.88,
-                  1.0);
+        light.add(0.35 * std::exp(-std::pow(distance_to(window, x, y) / 10.0, 2)), 0.62, 0.9, 1.0);
+    for (const Box& window : upper_windows)
+        light.add(0.25 * std::exp(-std::pow(distance_to(window, x, y) / 10.0, 2)), 0.6, 0.85, 1.0);
     return light;
+}
+
+// Lights every painted pixel of `surfaces` by the night on the front of the
+// house and lays it over `canvas`.
+void light_onto(Canvas& canvas, const Canvas& surfaces) {
+    const Image own = surfaces.to_image();
+    Image pixels = canvas.to_image();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const Argb surface = own.at(x, y);
+            if (alpha(surface) == 0)
+                continue;
+            pixels.at(x, y) = mix(pixels.at(x, y), lit(surface, wall_light(x + 0.5, y + 0.5)),
+                                  alpha(surface) / 255.0);
+        }
+    canvas.from_image(pixels);
 }
 
 void fill_box(cairo_t* cr, const Box& b, Argb colour, double opacity = 1) {
@@ -147,6 +202,7 @@ void paint_slates(Canvas& canvas, int top, int bottom, std::uint32_t seed) {
     cairo_fill(cr);
 }
 
+// The roof in its own dark colours: the chimney and the slates.
 void paint_roof(Canvas& canvas) {
     cairo_t* cr = canvas.cr();
     // Chimney behind the ridge, right of centre.
@@ -161,7 +217,6 @@ void paint_roof(Canvas& canvas) {
     fill_box(cr, {492, 4, 502, 10}, rgb(80, 50, 56));
     fill_box(cr, {470, 16, 476, 90}, rgb(190, 140, 146), 0.5); // lit side
 
-    // Main roof, then the gable over the entrance.
     cairo_move_to(cr, -4, eaves);
     cairo_line_to(cr, 30, roof_top);
     cairo_line_to(cr, 610, roof_top);
@@ -169,12 +224,17 @@ void paint_roof(Canvas& canvas) {
     cairo_close_path(cr);
     paint_slates(canvas, roof_top, eaves, 3);
     fill_box(cr, {24, roof_top - 3, 616, roof_top + 1}, rgb(34, 32, 48));
+}
 
+constexpr double gable_window_x = 222, gable_window_y = 88;
+
+// The gable over the entrance and the cornice, in their own colours.
+void paint_gable(cairo_t* cr) {
     cairo_move_to(cr, 136, eaves);
     cairo_line_to(cr, 222, 40);
     cairo_line_to(cr, 308, eaves);
     cairo_close_path(cr);
-    set_colour(cr, rgb(214, 170, 182));
+    set_colour(cr, rgb(246, 200, 214));
     cairo_fill(cr);
     // Gable trim: the two raking boards.
     cairo_move_to(cr, 128, eaves + 2);
@@ -187,185 +247,319 @@ void paint_roof(Canvas& canvas) {
     cairo_line_to(cr, 222, 37);
     cairo_line_to(cr, 313, eaves);
     cairo_set_line_width(cr, 2);
-    set_colour(cr, rgb(236, 214, 222));
+    set_colour(cr, rgb(250, 236, 240));
     cairo_stroke(cr);
-    // A round window in the gable.
-    cairo_arc(cr, 222, 88, 13, 0, 2 * M_PI);
-    set_colour(cr, rgb(236, 214, 222));
+    cairo_arc(cr, gable_window_x, gable_window_y, 13, 0, 2 * M_PI);
+    set_colour(cr, rgb(250, 236, 240));
     cairo_fill(cr);
-    cairo_pattern_t* glow = cairo_pattern_create_linear(0, 77, 0, 99);
-    cairo_pattern_add_color_stop_rgb(glow, 0, 0.55, 0.95, 1.0);
-    cairo_pattern_add_color_stop_rgb(glow, 1, 0.12, 0.28, 0.78);
-    cairo_arc(cr, 222, 88, 10, 0, 2 * M_PI);
+    // Cornice under the eaves.
+    fill_box(cr, {0, eaves, width, facade_top}, rgb(250, 232, 238));
+    fill_box(cr, {0, eaves + 6, width, facade_top}, rgb(180, 136, 154));
+    for (int x = 4; x < width; x += 12)
+        fill_box(cr, {x, eaves + 1, x + 5, eaves + 5}, rgb(190, 150, 166));
+}
+
+// The round window in the gable: a landing lit behind it.
+void paint_gable_window(cairo_t* cr) {
+    cairo_pattern_t* glow =
+        cairo_pattern_create_linear(0, gable_window_y - 11, 0, gable_window_y + 11);
+    cairo_pattern_add_color_stop_rgb(glow, 0, 0.62, 0.97, 1.0);
+    cairo_pattern_add_color_stop_rgb(glow, 1, 0.14, 0.32, 0.82);
+    cairo_arc(cr, gable_window_x, gable_window_y, 10, 0, 2 * M_PI);
     cairo_set_source(cr, glow);
     cairo_fill(cr);
     cairo_pattern_destroy(glow);
-    fill_box(cr, {221, 78, 223, 98}, rgb(236, 214, 222));
-    fill_box(cr, {212, 87, 232, 89}, rgb(236, 214, 222));
-
-    // Cornice under the eaves.
-    fill_box(cr, {0, eaves, width, facade_top}, rgb(238, 218, 224));
-    fill_box(cr, {0, eaves + 6, width, facade_top}, rgb(160, 120, 136));
-    for (int x = 4; x < width; x += 12)
-        fill_box(cr, {x, eaves + 1, x + 5, eaves + 5}, rgb(170, 136, 150));
+    const Argb bar = rgb(160, 138, 164);
+    fill_box(cr, {221, 78, 223, 98}, bar);
+    fill_box(cr, {212, 87, 232, 89}, bar);
 }
 
-void paint_facade(Canvas& canvas) {
-    // The stucco's own colours first, string course, plinth and quoins included.
-    Canvas stucco(width, height);
-    cairo_t* cr = stucco.cr();
-    fill_box(cr, {0, facade_top, width, lawn_top}, rgb(252, 204, 218));
+// The stucco, its string course, plinth and quoins, in their own colours.
+void paint_stucco(Canvas& surfaces) {
+    Canvas own_colours(width, height);
+    cairo_t* cr = own_colours.cr();
+    fill_box(cr, {0, facade_top, width, lawn_top}, rgb(252, 200, 216));
     fill_box(cr, {0, 224, width, 230}, rgb(255, 240, 244));
     fill_box(cr, {0, 230, width, 232}, rgb(170, 120, 140));
-    fill_box(cr, {0, 342, width, lawn_top}, rgb(214, 170, 186));
+    fill_box(cr, {0, 342, width, lawn_top}, rgb(226, 180, 196));
     fill_box(cr, {0, 342, width, 344}, rgb(255, 236, 242));
     for (int y = facade_top; y < 342; y += 16) {
         const int reach = (y / 16) % 2 ? 14 : 22;
         fill_box(cr, {0, y + 1, reach, y + 15}, rgb(255, 236, 242));
         fill_box(cr, {width - reach, y + 1, width, y + 15}, rgb(255, 236, 242));
     }
-    const Image own = stucco.to_image();
-    Image pixels = canvas.to_image();
+    const Image own = own_colours.to_image();
+    Image pixels = surfaces.to_image();
     for (int y = facade_top; y < lawn_top; ++y)
         for (int x = 0; x < width; ++x) {
             const double roughness = fractal_noise(x / 9.0, y / 9.0, 4, 5);
-            Argb c = mix(own.at(x, y), rgb(214, 168, 188), roughness * 0.35);
-            c = mix(c, rgb(196, 160, 176), grain(x, y, 6) * 0.1);
-            pixels.at(x, y) = lit(c, wall_light(x + 0.5, y + 0.5));
+            Argb c = mix(own.at(x, y), rgb(226, 178, 198), roughness * 0.3);
+            c = mix(c, rgb(206, 168, 184), grain(x, y, 6) * 0.1);
+            // The plinth's foot darkens where it meets the ground.
+            c = mix(c, rgb(60, 40, 56), 0.5 * smoothstep(350, lawn_top, y + 0.5));
+            pixels.at(x, y) = c;
         }
-    canvas.from_image(pixels);
+    surfaces.from_image(pixels);
 }
 
-// A tall sash window glowing from the rooms behind it.
-// The ground-floor rooms are lit brightest: their pale glass carries the
-// speech line.
-void paint_window(Canvas& canvas, const Box& b, bool lamp, bool ground_floor) {
-    cairo_t* cr = canvas.cr();
-    fill_box(cr, {b.left - 6, b.top - 10, b.right + 6, b.top - 4}, rgb(246, 226, 232)); // lintel
+// A sash window's stone dressings: lintel, keystone, architrave and sill.
+void paint_window_surround(cairo_t* cr, const Box& b) {
+    fill_box(cr, {b.left - 6, b.top - 10, b.right + 6, b.top - 4}, rgb(250, 232, 238)); // lintel
     fill_box(cr, {(b.left + b.right) / 2 - 5, b.top - 13, (b.left + b.right) / 2 + 5, b.top - 2},
-             rgb(250, 236, 240)); // keystone
-    fill_box(cr, {b.left - 4, b.top - 4, b.right + 4, b.bottom + 2}, rgb(250, 236, 240));
-    fill_box(cr, {b.left - 8, b.bottom + 2, b.right + 8, b.bottom + 7}, rgb(240, 220, 228)); // sill
+             rgb(255, 240, 244)); // keystone
+    fill_box(cr, {b.left - 4, b.top - 4, b.right + 4, b.bottom + 2}, rgb(255, 240, 244));
+    fill_box(cr, {b.left - 8, b.bottom + 2, b.right + 8, b.bottom + 7}, rgb(246, 226, 234)); // sill
     fill_box(cr, {b.left - 8, b.bottom + 7, b.right + 8, b.bottom + 9}, rgb(120, 80, 100));
-    fill_box(cr, {b.left, b.top, b.right, b.bottom},
-             ground_floor ? rgb(190, 196, 214) : rgb(30, 30, 60));
+}
 
+// A curtain's folds as vertical bands of cloth.
+void paint_curtain(cairo_t* cr, double left, double right, double top, double bottom, Argb cloth,
+                   Argb fold, double opacity) {
+    cairo_rectangle(cr, left, top, right - left, bottom - top);
+    set_colour(cr, cloth, opacity);
+    cairo_fill(cr);
+    for (double x = left + 1.5; x < right - 0.5; x += 3)
+        fill_box(cr, {int(x), int(top), int(x) + 1, int(bottom)}, fold, opacity * 0.8);
+}
+
+// The glass of a sash window and the lit room behind it: a glow that falls
+// from cyan under the ceiling to blue by the floor, a curtain drawn back to
+// one side, and a glint of the lamp on a pane. The ground-floor rooms are lit
+// brightest, so that their pale glass carries the speech line, and their
+// sheer curtains stay light there; upstairs the curtains are heavy. One room
+// upstairs has a table lamp burning by the window.
+void paint_window_glass(cairo_t* cr, const Box& b, bool lamp, bool ground_floor,
+                        bool curtain_on_left) {
+    cairo_save(cr);
+    cairo_rectangle(cr, b.left, b.top, b.right - b.left, b.bottom - b.top);
+    cairo_clip(cr);
     cairo_pattern_t* glass = cairo_pattern_create_linear(0, b.top, 0, b.bottom);
     if (ground_floor) {
-        cairo_pattern_add_color_stop_rgb(glass, 0, 0.66, 0.98, 1.0);
-        cairo_pattern_add_color_stop_rgb(glass, 0.7, 0.56, 0.92, 1.0);
-        cairo_pattern_add_color_stop_rgb(glass, 1, 0.16, 0.42, 0.9);
+        cairo_pattern_add_color_stop_rgb(glass, 0, 0.88, 1.0, 1.0);
+        cairo_pattern_add_color_stop_rgb(glass, 0.62, 0.70, 0.98, 1.0);
+        cairo_pattern_add_color_stop_rgb(glass, 0.8, 0.28, 0.62, 0.98);
+        cairo_pattern_add_color_stop_rgb(glass, 1, 0.12, 0.30, 0.82);
     } else {
-        cairo_pattern_add_color_stop_rgb(glass, 0, 0.58, 0.98, 1.0);
-        cairo_pattern_add_color_stop_rgb(glass, 0.45, 0.2, 0.66, 0.96);
-        cairo_pattern_add_color_stop_rgb(glass, 1, 0.08, 0.2, 0.7);
+        cairo_pattern_add_color_stop_rgb(glass, 0, 0.62, 0.98, 1.0);
+        cairo_pattern_add_color_stop_rgb(glass, 0.5, 0.26, 0.70, 0.98);
+        cairo_pattern_add_color_stop_rgb(glass, 1, 0.08, 0.20, 0.70);
     }
-    cairo_rectangle(cr, b.left + 2, b.top + 2, b.right - b.left - 4, b.bottom - b.top - 4);
+    cairo_rectangle(cr, b.left, b.top, b.right - b.left, b.bottom - b.top);
     cairo_set_source(cr, glass);
     cairo_fill(cr);
     cairo_pattern_destroy(glass);
 
-    // Curtains drawn back at the sides: heavy ones upstairs, sheer ones below.
-    for (int side = 0; side < 2; ++side) {
-        const int x = side == 0 ? b.left + 2 : b.right - 9;
-        if (ground_floor)
-            fill_box(cr, {x, b.top + 2, x + 7, b.bottom - 2}, rgb(236, 250, 255), 0.45);
-        else
-            fill_box(cr, {x, b.top + 2, x + 7, b.bottom - 2}, rgb(20, 70, 150), 0.7);
+    const double w = b.right - b.left, h = b.bottom - b.top;
+    if (ground_floor) {
+        // The back of a settee below the sill line, dark against the glow.
+        cairo_move_to(cr, b.left, b.bottom);
+        cairo_line_to(cr, b.left, b.bottom - h * 0.16);
+        cairo_curve_to(cr, b.left + w * 0.3, b.bottom - h * 0.22, b.left + w * 0.7,
+                       b.bottom - h * 0.22, b.right, b.bottom - h * 0.15);
+        cairo_line_to(cr, b.right, b.bottom);
+        cairo_close_path(cr);
+        set_colour(cr, rgb(20, 40, 110), 0.75);
+        cairo_fill(cr);
+        const double left = curtain_on_left ? b.left : b.right - 11;
+        paint_curtain(cr, left, left + 11, b.top, b.bottom - h * 0.1, rgb(240, 252, 255),
+                      rgb(180, 220, 240), 0.55);
+        // Its tie-back.
+        fill_box(cr, {int(left), int(b.top + h * 0.7), int(left) + 11, int(b.top + h * 0.7) + 2},
+                 rgb(40, 90, 170), 0.8);
+    } else if (!lamp) {
+        for (double left : {double(b.left), b.right - 10.0})
+            paint_curtain(cr, left, left + 10, b.top, b.bottom, rgb(22, 60, 140), rgb(10, 30, 90),
+                          0.85);
     }
     if (lamp) {
-        const double cx = b.left + 22, cy = b.top + 26;
-        cairo_pattern_t* glare = cairo_pattern_create_radial(cx, cy, 0, cx, cy, 30);
-        cairo_pattern_add_color_stop_rgba(glare, 0, 1, 1, 0.95, 1);
-        cairo_pattern_add_color_stop_rgba(glare, 0.15, 1, 1, 0.8, 0.95);
-        cairo_pattern_add_color_stop_rgba(glare, 0.5, 0.7, 1, 1, 0.4);
-        cairo_pattern_add_color_stop_rgba(glare, 1, 0.6, 1, 1, 0);
-        cairo_arc(cr, cx, cy, 30, 0, 2 * M_PI);
-        cairo_set_source(cr, glare);
+        // A table lamp beside the window: its shade glows warm, its light
+        // pools round it in the room and falls on the curtain behind.
+        const double cx = b.left + 24, shade_top = b.top + 24, shade_bottom = b.top + 36;
+        cairo_pattern_t* room =
+            cairo_pattern_create_radial(cx, shade_bottom - 4, 2, cx, shade_bottom - 4, 44);
+        cairo_pattern_add_color_stop_rgba(room, 0, 1, 0.97, 0.80, 1);
+        cairo_pattern_add_color_stop_rgba(room, 0.25, 1, 0.88, 0.58, 0.8);
+        cairo_pattern_add_color_stop_rgba(room, 0.55, 1, 0.80, 0.50, 0.4);
+        cairo_pattern_add_color_stop_rgba(room, 1, 1, 0.75, 0.45, 0);
+        cairo_rectangle(cr, b.left, b.top, w, h);
+        cairo_set_source(cr, room);
         cairo_fill(cr);
-        cairo_pattern_destroy(glare);
-        // Rays of the glare across the panes.
-        for (int ray = 0; ray < 8; ++ray) {
-            const double angle = ray * M_PI / 4 + 0.2;
-            cairo_move_to(cr, cx, cy);
-            cairo_line_to(cr, cx + 26 * std::cos(angle), cy + 26 * std::sin(angle));
-        }
-        cairo_set_line_width(cr, 1);
-        cairo_set_source_rgba(cr, 1, 1, 0.9, 0.6);
-        cairo_stroke(cr);
+        cairo_pattern_destroy(room);
+        paint_curtain(cr, b.right - 12, b.right, b.top, b.bottom, rgb(150, 70, 60), rgb(90, 36, 40),
+                      0.85);
+        // Stem and base on a small table.
+        fill_box(cr, {int(cx) - 1, int(shade_bottom), int(cx) + 1, int(shade_bottom) + 14},
+                 rgb(110, 70, 30));
+        fill_box(cr, {int(cx) - 5, int(shade_bottom) + 14, int(cx) + 5, int(shade_bottom) + 16},
+                 rgb(90, 56, 24));
+        fill_box(cr, {int(cx) - 12, int(shade_bottom) + 16, int(cx) + 12, int(b.bottom)},
+                 rgb(60, 34, 30));
+        cairo_move_to(cr, cx - 6, shade_top);
+        cairo_line_to(cr, cx + 6, shade_top);
+        cairo_line_to(cr, cx + 10, shade_bottom);
+        cairo_line_to(cr, cx - 10, shade_bottom);
+        cairo_close_path(cr);
+        cairo_pattern_t* shade = cairo_pattern_create_linear(0, shade_top, 0, shade_bottom);
+        cairo_pattern_add_color_stop_rgb(shade, 0, 1, 0.86, 0.56);
+        cairo_pattern_add_color_stop_rgb(shade, 1, 1, 0.98, 0.86);
+        cairo_set_source(cr, shade);
+        cairo_fill(cr);
+        cairo_pattern_destroy(shade);
+        // The bulb's glare under the shade's rim.
+        fill_box(cr, {int(cx) - 7, int(shade_bottom), int(cx) + 8, int(shade_bottom) + 1},
+                 rgb(255, 255, 240));
     }
-    // Glazing bars: a middle mullion, the meeting rail, and pane bars.
-    const Argb bar = rgb(240, 226, 234);
+    // A glint on an upper pane.
+    const double gx = curtain_on_left ? b.right - 16 : b.left + 8, gy = b.top + 5;
+    cairo_move_to(cr, gx, gy + 7);
+    cairo_line_to(cr, gx + 5, gy);
+    cairo_set_line_width(cr, 1.2);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
+    cairo_stroke(cr);
+    cairo_move_to(cr, gx + 3, gy + 8);
+    cairo_line_to(cr, gx + 6, gy + 4);
+    cairo_set_line_width(cr, 0.8);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.55);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+// The glazing bars over a window's glass: a middle mullion, the meeting
+// rail, and pane bars.
+void paint_glazing_bars(cairo_t* cr, const Box& b) {
+    const Argb bar = rgb(246, 234, 240);
     const int middle = (b.left + b.right) / 2;
     fill_box(cr, {middle - 1, b.top, middle + 2, b.bottom}, bar);
     const int rail = b.top + (b.bottom - b.top) / 2;
     fill_box(cr, {b.left, rail - 2, b.right, rail + 2}, bar);
     for (int y : {b.top + (rail - b.top) / 2, rail + (b.bottom - rail) / 2})
-        fill_box(cr, {b.left, y, b.right, y + 1}, bar, 0.9);
+        fill_box(cr, {b.left, y, b.right, y + 1}, bar);
     for (int x : {b.left + (middle - b.left) / 2, middle + (b.right - middle) / 2})
-        fill_box(cr, {x, b.top, x + 1, b.bottom}, bar, 0.9);
+        fill_box(cr, {x, b.top, x + 1, b.bottom}, bar);
+    fill_box(cr, {b.left, b.top, b.right, b.top + 2}, bar);
+    fill_box(cr, {b.left, b.bottom - 2, b.right, b.bottom}, bar);
+    fill_box(cr, {b.left, b.top, b.left + 2, b.bottom}, bar);
+    fill_box(cr, {b.right - 2, b.top, b.right, b.bottom}, bar);
 }
 
-// The hall behind the door is lit, and the door is painted cream: in the
-// lanterns' light both stay pale where the speech line crosses them, its
-// glazing and its wood alike, with no dark line for a glyph to fall on. The
-// left leaf shows by its tone against the white doorcase, and the right leaf
-// by the lantern light catching its leading edge.
-void paint_door(Canvas& canvas) {
-    cairo_t* cr = canvas.cr();
-    // Pilasters and the pediment of the doorway.
-    fill_box(cr, {door_left - 14, 214, door_left, door_bottom}, rgb(250, 236, 240));
-    fill_box(cr, {door_right, 214, door_right + 14, door_bottom}, rgb(250, 236, 240));
-    fill_box(cr, {door_right + 11, 214, door_right + 14, door_bottom}, rgb(222, 200, 210));
-    fill_box(cr, {door_left - 20, 206, door_right + 20, 214}, rgb(252, 240, 244));
-    fill_box(cr, {door_left - 20, 212, door_right + 20, 214}, rgb(150, 110, 130));
-    // Transom light over the door.
-    const Box transom{door_left, 216, door_right, door_top - 2};
-    fill_box(cr, transom, rgb(200, 186, 170));
-    cairo_pattern_t* hall_light = cairo_pattern_create_linear(0, door_top, 0, door_bottom);
-    cairo_pattern_add_color_stop_rgb(hall_light, 0, 0.86, 0.98, 1.0);
-    cairo_pattern_add_color_stop_rgb(hall_light, 0.7, 0.66, 0.93, 1.0);
-    cairo_pattern_add_color_stop_rgb(hall_light, 1, 0.4, 0.7, 0.96);
-    for (int x = door_left + 3; x < door_right - 3; x += 23)
-        cairo_rectangle(cr, x, transom.top + 2, 20, transom.bottom - transom.top - 4);
-    cairo_set_source(cr, hall_light);
+// The doorway's stone: pilasters, the jambs' reveals, the pediment, the
+// frame of the transom light and the threshold. The reveals, the thickness
+// of the wall the door sits back in, face each other across the doorway,
+// each lit by the lantern on the far side and shadowed in the corner where
+// it meets the door.
+void paint_doorway(cairo_t* cr) {
+    fill_box(cr, {door_left - 14, 214, door_left - 6, door_bottom}, rgb(255, 240, 244));
+    cairo_pattern_t* reveal = cairo_pattern_create_linear(door_left - 6, 0, door_left - 1, 0);
+    cairo_pattern_add_color_stop_rgb(reveal, 0, 0.94, 0.84, 0.86);
+    cairo_pattern_add_color_stop_rgb(reveal, 1, 0.76, 0.64, 0.68);
+    cairo_rectangle(cr, door_left - 6, 216, 5, door_bottom - 216);
+    cairo_set_source(cr, reveal);
     cairo_fill(cr);
+    cairo_pattern_destroy(reveal);
+    fill_box(cr, {door_left - 1, 216, door_left, door_bottom}, rgb(90, 70, 80)); // the corner
+    fill_box(cr, {door_right, 216, door_right + 3, door_bottom}, rgb(200, 176, 186));
+    fill_box(cr, {door_right + 3, 214, door_right + 14, door_bottom}, rgb(255, 240, 244));
+    fill_box(cr, {door_right + 11, 214, door_right + 14, door_bottom}, rgb(226, 204, 214));
+    fill_box(cr, {door_left - 20, 206, door_right + 20, 214}, rgb(255, 242, 246));
+    fill_box(cr, {door_left - 20, 212, door_right + 20, 214}, rgb(150, 110, 130));
+    fill_box(cr, {door_left, 214, door_right, door_top}, rgb(236, 222, 206)); // transom frame
     fill_box(cr, {door_left, door_top - 2, door_right, door_top}, rgb(120, 100, 92));
+    fill_box(cr, {door_left - 8, door_bottom - 3, door_right + 8, door_bottom},
+             rgb(214, 204, 206)); // threshold
+}
 
-    // The two leaves, each with six glazed panes over a panel.
-    auto leaf = [&](int left, int right, bool handle_on_right) {
-        fill_box(cr, {left, door_top, right, door_bottom}, rgb(226, 210, 190));
-        fill_box(cr, {right - 1, door_top, right, door_bottom}, rgb(214, 200, 186));
-        const int inner_left = left + 8, inner_right = right - 8;
-        const int pane_width = (inner_right - inner_left - 4) / 2;
-        for (int row = 0; row < 3; ++row)
-            for (int col = 0; col < 2; ++col) {
-                const int x = inner_left + col * (pane_width + 4);
-                const int y = door_top + 8 + row * 27;
-                cairo_rectangle(cr, x, y, pane_width, 23);
-            }
-        cairo_set_source(cr, hall_light);
+// The glazed upper half of one leaf: two rows of two panes over the lock rail.
+std::vector<Box> leaf_panes(int left, int right) {
+    const int inner_left = left + 7, inner_right = right - 7;
+    const int pane_width = (inner_right - inner_left - 3) / 2;
+    std::vector<Box> panes;
+    for (int top : {door_top + 7, door_top + 27})
+        for (int col = 0; col < 2; ++col) {
+            const int x = inner_left + col * (pane_width + 3);
+            panes.push_back(
+                {x, top, x + pane_width, top == door_top + 7 ? door_top + 24 : lock_rail_top});
+        }
+    return panes;
+}
+
+// The hall behind the door is unlit: its glass and the transom's are dark,
+// as dark as the opening the door leaves when it swings in, with only the
+// night sky and the lanterns faintly in them.
+void paint_door_glass(cairo_t* cr) {
+    auto dark_glass = [cr](const Box& b, double lantern_side) {
+        cairo_save(cr);
+        cairo_rectangle(cr, b.left, b.top, b.right - b.left, b.bottom - b.top);
+        cairo_clip(cr);
+        fill_box(cr, b, rgb(10, 11, 22));
+        // The sky's faint reflection across the upper corner.
+        cairo_move_to(cr, b.left, b.top + 6);
+        cairo_line_to(cr, b.left + 10, b.top);
+        cairo_line_to(cr, b.left + 16, b.top);
+        cairo_line_to(cr, b.left, b.top + 12);
+        cairo_close_path(cr);
+        set_colour(cr, rgb(90, 60, 130), 0.35);
         cairo_fill(cr);
-        // Rebates round the panes, and a gleam on each glass.
-        for (int row = 0; row < 3; ++row)
-            for (int col = 0; col < 2; ++col) {
-                const int x = inner_left + col * (pane_width + 4);
-                const int y = door_top + 8 + row * 27;
-                fill_box(cr, {x, y, x + pane_width, y + 1}, rgb(214, 204, 194));
-                fill_box(cr, {x, y, x + 1, y + 23}, rgb(214, 204, 194));
-                fill_box(cr, {x + 2, y + 3, x + 4, y + 12}, rgb(255, 255, 255), 0.6);
-            }
-        const Box panel{inner_left, door_top + 92, inner_right, door_bottom - 8};
-        fill_box(cr, panel, rgb(214, 198, 178));
-        fill_box(cr, {panel.left, panel.top, panel.right, panel.top + 1}, rgb(150, 132, 116));
-        fill_box(cr, {panel.left, panel.bottom - 1, panel.right, panel.bottom}, rgb(250, 242, 230));
-        fill_box(cr, {panel.left + 4, panel.top + 4, panel.right - 4, panel.bottom - 4},
-                 rgb(228, 214, 196));
+        // The nearer lantern, a warm smear on the side it hangs.
+        const double x = lantern_side < 0 ? b.left + 3 : b.right - 3;
+        cairo_pattern_t* smear =
+            cairo_pattern_create_radial(x, b.bottom - 4, 0, x, b.bottom - 4, 9);
+        cairo_pattern_add_color_stop_rgba(smear, 0, 1, 0.7, 0.35, 0.35);
+        cairo_pattern_add_color_stop_rgba(smear, 1, 1, 0.7, 0.35, 0);
+        cairo_set_source(cr, smear);
+        cairo_paint(cr);
+        cairo_pattern_destroy(smear);
+        cairo_restore(cr);
+    };
+    for (int x = door_left + 3; x < door_right - 3; x += 23)
+        dark_glass({x, 216, std::min(x + 20, door_right - 3), door_top - 4}, 0);
+    for (const Box& pane : leaf_panes(door_left, door_split))
+        dark_glass(pane, -1);
+    for (const Box& pane : leaf_panes(door_split, door_right))
+        dark_glass(pane, 1);
+}
+
+// A raised panel: its field, lit along its top and left and shaded along its
+// bottom and right.
+void paint_panel(cairo_t* cr, const Box& b) {
+    fill_box(cr, b, rgb(222, 206, 186));
+    fill_box(cr, {b.left, b.top, b.right, b.top + 1}, rgb(150, 132, 116));
+    fill_box(cr, {b.left, b.top, b.left + 1, b.bottom}, rgb(170, 150, 132));
+    fill_box(cr, {b.left, b.bottom - 1, b.right, b.bottom}, rgb(250, 242, 230));
+    fill_box(cr, {b.left + 3, b.top + 3, b.right - 3, b.bottom - 3}, rgb(234, 220, 202));
+}
+
+// The two cream-painted leaves round their glass: stiles, rails, the lock
+// rail the speech crosses, raised panels below it, and the brass handle. The
+// left leaf ends in the dark gap between the leaves; the right leaf's leading
+// edge catches the lanterns' light.
+void paint_door_leaves(cairo_t* cr) {
+    auto leaf = [cr](int left, int right, bool handle_on_right) {
+        cairo_rectangle(cr, left, door_top, right - left, door_bottom - door_top);
+        for (const Box& pane : leaf_panes(left, right))
+            cairo_rectangle(cr, pane.left, pane.top, pane.right - pane.left,
+                            pane.bottom - pane.top);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        set_colour(cr, rgb(238, 224, 206));
+        cairo_fill(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        for (const Box& pane : leaf_panes(left, right)) {
+            // The putty's shadow along the top and left of each pane.
+            fill_box(cr, {pane.left - 1, pane.top - 1, pane.right, pane.top}, rgb(170, 154, 140));
+            fill_box(cr, {pane.left - 1, pane.top, pane.left, pane.bottom}, rgb(170, 154, 140));
+        }
+        // The lock rail's mouldings above and below.
+        fill_box(cr, {left + 7, lock_rail_top, right - 7, lock_rail_top + 1}, rgb(200, 184, 166));
+        fill_box(cr, {left + 7, lock_rail_bottom - 1, right - 7, lock_rail_bottom},
+                 rgb(204, 188, 170));
+        const int inner_left = left + 7, inner_right = right - 7;
+        const int middle = (inner_left + inner_right) / 2;
+        paint_panel(cr, {inner_left, lock_rail_bottom + 3, middle - 1, door_bottom - 9});
+        paint_panel(cr, {middle + 2, lock_rail_bottom + 3, inner_right, door_bottom - 9});
         if (handle_on_right) {
-            // Brass handle and escutcheon near the meeting stile.
-            const double hx = right - 7, hy = door_top + 88;
-            fill_box(cr, {int(hx) - 2, int(hy) - 8, int(hx) + 3, int(hy) + 10}, rgb(150, 110, 30));
-            cairo_arc(cr, hx, hy, 4, 0, 2 * M_PI);
+            // Brass handle and escutcheon by the meeting stile, under the lock rail.
+            const double hx = right - 5, hy = lock_rail_bottom + 10;
+            fill_box(cr, {int(hx) - 2, int(hy) - 6, int(hx) + 3, int(hy) + 10}, rgb(150, 110, 30));
+            cairo_arc(cr, hx, hy, 3.5, 0, 2 * M_PI);
             cairo_pattern_t* brass = cairo_pattern_create_radial(hx - 1.5, hy - 1.5, 0, hx, hy, 4);
             cairo_pattern_add_color_stop_rgb(brass, 0, 1, 0.95, 0.6);
             cairo_pattern_add_color_stop_rgb(brass, 0.6, 0.85, 0.65, 0.2);
@@ -378,20 +572,11 @@ void paint_door(Canvas& canvas) {
     };
     leaf(door_left, door_split, true);
     leaf(door_split, door_right, false);
-    cairo_pattern_destroy(hall_light);
-    // The lanterns' warmth on the lower door, fading up into the glazing.
-    cairo_pattern_t* warmth = cairo_pattern_create_linear(0, door_top + 60, 0, door_bottom);
-    cairo_pattern_add_color_stop_rgba(warmth, 0, 1.0, 0.7, 0.35, 0);
-    cairo_pattern_add_color_stop_rgba(warmth, 1, 1.0, 0.7, 0.35, 0.18);
-    cairo_rectangle(cr, door_left + 1, door_top + 60, door_right - door_left - 1,
-                    door_bottom - door_top - 60);
-    cairo_set_source(cr, warmth);
-    cairo_fill(cr);
-    cairo_pattern_destroy(warmth);
+    fill_box(cr, {door_split - 1, door_top, door_split, door_bottom}, rgb(120, 100, 100));
     fill_box(cr, {door_split, door_top, door_split + 1, door_bottom}, rgb(255, 252, 246));
-    fill_box(cr, {door_split + 1, door_top, door_split + 2, door_bottom}, rgb(240, 230, 215));
-    fill_box(cr, {door_left - 4, door_bottom - 3, door_right + 4, door_bottom},
-             rgb(190, 180, 188)); // sill
+    // The transom's bars over its dark glass.
+    for (int x = door_left + 23; x < door_right - 3; x += 23)
+        fill_box(cr, {x - 3, 216, x, door_top - 4}, rgb(236, 222, 206));
 }
 
 // A brass wall lantern with a warm flame.
@@ -410,8 +595,8 @@ void paint_lantern(Canvas& canvas, double cx, double top) {
     fill_box(cr, {int(cx) - 5, int(top) - 1, int(cx) + 5, int(top) + 2}, rgb(120, 90, 30)); // cap
     fill_box(cr, {int(cx) - 4, int(top) + 2, int(cx) + 4, int(top) + 18}, rgb(70, 50, 20));
     cairo_pattern_t* glass = cairo_pattern_create_linear(0, top + 3, 0, top + 17);
-    cairo_pattern_add_color_stop_rgb(glass, 0, 1, 0.95, 0.7);
-    cairo_pattern_add_color_stop_rgb(glass, 1, 0.95, 0.6, 0.2);
+    cairo_pattern_add_color_stop_rgb(glass, 0, 1, 0.97, 0.8);
+    cairo_pattern_add_color_stop_rgb(glass, 1, 1, 0.7, 0.3);
     cairo_rectangle(cr, cx - 3, top + 3, 6, 14);
     cairo_set_source(cr, glass);
     cairo_fill(cr);
@@ -421,8 +606,22 @@ void paint_lantern(Canvas& canvas, double cx, double top) {
     fill_box(cr, {int(cx) - 5, int(top) + 18, int(cx) + 5, int(top) + 20}, rgb(120, 90, 30));
 }
 
+// A shrub on the lawn, on the soft dark of its own shadow.
 void paint_shrub(Canvas& canvas, double cx, double base, double radius, std::uint64_t seed) {
     cairo_t* cr = canvas.cr();
+    cairo_save(cr);
+    // The moon is high on the left: the shadow falls short and to the right.
+    cairo_translate(cr, cx + 6, base + 5);
+    cairo_scale(cr, radius * 1.8, 5);
+    cairo_pattern_t* shadow = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(shadow, 0, 0, 0.01, 0.02, 0.95);
+    cairo_pattern_add_color_stop_rgba(shadow, 0.7, 0, 0.01, 0.02, 0.7);
+    cairo_pattern_add_color_stop_rgba(shadow, 1, 0.01, 0.03, 0.04, 0);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_set_source(cr, shadow);
+    cairo_fill(cr);
+    cairo_pattern_destroy(shadow);
+    cairo_restore(cr);
     Random random(seed);
     for (int i = 0; i < 24; ++i) {
         const double a = random.between(M_PI, 2 * M_PI);
@@ -430,25 +629,25 @@ void paint_shrub(Canvas& canvas, double cx, double base, double radius, std::uin
         const double x = cx + std::cos(a) * d, y = base - 4 + std::sin(a) * d * 0.8;
         const double r = random.between(radius * 0.25, radius * 0.45);
         cairo_arc(cr, x, y, r, 0, 2 * M_PI);
+        // Moonlit from above and the left; the underside sinks into the shadow.
         const double light =
-            std::clamp(0.5 - (x - cx) / radius * 0.3 - (y - base) / radius * 0.4, 0.0, 1.0);
-        set_colour(cr, mix(rgb(14, 40, 26), rgb(60, 120, 70), light * random.between(0.6, 1.0)));
+            std::clamp(0.45 - (x - cx) / radius * 0.3 - (y - base) / radius * 0.5, 0.0, 1.0);
+        set_colour(cr, mix(rgb(6, 20, 20), rgb(46, 96, 84), light * random.between(0.6, 1.0)));
         cairo_fill(cr);
     }
 }
 
-// The night on the ground: moonlight, the lanterns' pools in front of the
-// door, the lit hall's light through the door's glass and the ground-floor
-// windows' light falling out across the lawn onto the paving, all fading
-// toward the viewer into a dark foreground. Under the "Inventory" label, at
-// the bottom right, the paving lies in the deepest dark, so that the magenta
-// label stands out light against it.
+// The night on the ground: cool moonlight, the lanterns' pools on the stoop
+// and the path before the door and the lit windows' light falling out across
+// the lawn, all fading toward the viewer into a dark foreground. Under the
+// "Inventory" label, at the bottom right, the paving lies in the deepest
+// dark, so that the magenta label stands out light against it.
 Light ground_light(double x, double y) {
     Light light;
-    light.add(0.42, 0.74, 0.80, 1.0);
+    light.add(0.36, 0.70, 0.80, 1.0);
     for (double lamp : lamp_x) {
-        const double d = std::hypot((x - lamp) / 80.0, (y - 370) / 44.0);
-        light.add(0.85 * std::exp(-d * d), 1.0, 0.76, 0.48);
+        const double d = std::hypot((x - lamp) / 84.0, (y - 372) / 40.0);
+        light.add(0.95 * std::exp(-d * d), 1.0, 0.76, 0.48);
     }
     auto spill = [&](double centre, double half_width, double strength, double reach) {
         const double out = y - lawn_top;
@@ -456,39 +655,83 @@ Light ground_light(double x, double y) {
         const double across = 1.0 - smoothstep(spread - 14, spread + 14, std::abs(x - centre));
         return strength * across * std::exp(-out / reach);
     };
-    light.add(spill((door_left + door_right) / 2.0, 66, 0.5, 46), 0.7, 0.92, 1.0);
     for (const Box& window : lower_windows)
-        light.add(spill((window.left + window.right) / 2.0, 30, 0.75, 44), 0.55, 0.88, 1.0);
+        light.add(spill((window.left + window.right) / 2.0, 30, 0.6, 40), 0.55, 0.88, 1.0);
     const double foreground = 1.0 - 0.68 * smoothstep(400, 472, y);
     const double corner = 1.0 - 0.55 * smoothstep(418, 452, y) * smoothstep(470, 548, x);
-    const double by = foreground * corner;
-    light.r *= by;
-    light.g *= by;
-    light.b *= by;
-    return light;
+    return light.scale(foreground * corner);
 }
 
 // Where the lawn gives way to the paving in each column: an uneven edge with
 // tufts hanging over the first stones.
 int lawn_edge(int x) {
     const double wander = fractal_noise(x / 11.0, 0.5, 3, 28) * 4.0 - 2.0;
-    const double tuft = std::pow(std::max(0.0, std::sin(x * 0.9 + 3 * value_noise(x / 5.0, 0, 29))),
-                                 6) *
-                        6.0 * value_noise(x / 3.0, 1.5, 30);
+    const double tuft =
+        std::pow(std::max(0.0, std::sin(x * 0.9 + 3 * value_noise(x / 5.0, 0, 29))), 6) * 6.0 *
+        value_noise(x / 3.0, 1.5, 30);
     return flags_top + int(std::lround(wander + tuft));
 }
 
 // Night grass: blades in clumps, lighter where a tuft stands up, darker in the
-// hollows between, and in the shade of the plinth along the wall.
+// hollows between, and in the shade of the plinth along the wall; its green
+// gone cool and grey under the moon.
 Argb grass(int x, int y) {
     const double clump = fractal_noise(x / 7.0, y / 4.0, 3, 9);
     const double blade = grain(x, (y + int(grain(x, 0, 31) * 3)) / 3, 8);
-    Argb c = mix(rgb(34, 80, 42), rgb(78, 144, 70), clump);
+    Argb c = mix(rgb(30, 72, 62), rgb(70, 132, 108), clump);
     if (blade > 0.78)
-        c = mix(c, rgb(120, 180, 96), 0.55);
+        c = mix(c, rgb(110, 170, 140), 0.55);
     else if (blade < 0.25)
-        c = mix(c, rgb(14, 40, 22), 0.6);
-    return mix(c, rgb(10, 26, 18), std::clamp(1.0 - (y - lawn_top) / 6.0, 0.0, 1.0) * 0.6);
+        c = mix(c, rgb(10, 34, 30), 0.6);
+    return mix(c, rgb(8, 22, 22), std::clamp(1.0 - (y - lawn_top) / 6.0, 0.0, 1.0) * 0.6);
+}
+
+// The stoop's top, dressed stone in three slabs, and its riser: the top
+// catches the lanterns, the riser faces the viewer in their shadow, and the
+// nosing between them is the brightest line.
+Argb stoop_stone(double across, int y) {
+    const double slab = std::floor((across - stoop_across[0]) / 122.0);
+    const double from_joint = (across - stoop_across[0]) - slab * 122.0;
+    Argb c = mix(rgb(206, 196, 194), rgb(226, 218, 214), grain(int(slab), 0, 41));
+    c = mix(c, rgb(150, 140, 146), fractal_noise(across / 14.0, y / 3.0, 3, 42) * 0.4);
+    if (from_joint * ground_scale(y + 0.5) < 1.0)
+        c = mix(c, rgb(70, 62, 70), 0.7);
+    if (y >= stoop_front - 2)
+        c = mix(c, rgb(250, 246, 240), 0.5);
+    // Where the stoop meets the wall, and under the threshold.
+    return mix(c, rgb(40, 30, 40), 0.6 * std::clamp(1.0 - (y - lawn_top) / 3.0, 0.0, 1.0));
+}
+
+Argb riser_stone(int x, int y) {
+    Argb c = mix(rgb(150, 142, 146), rgb(172, 164, 166), grain(x / 40, 0, 43));
+    c = mix(c, rgb(110, 104, 112), grain(x, y, 44) * 0.3);
+    return mix(c, rgb(30, 26, 34), 0.5 * smoothstep(riser_bottom - 3, riser_bottom, y + 0.5));
+}
+
+// The path: pale slabs two to a row, their joints broken row by row, between
+// kerbs of darker stone.
+Argb path_stone(double across, double depth_units, int x, int y) {
+    constexpr double kerb = 14;
+    const int row = int(std::floor(depth_units / 0.5));
+    const double into_row = depth_units / 0.5 - row;
+    const double from_left = across - path_across[0], from_right = path_across[1] - across;
+    const double scale = ground_scale(y + 0.5);
+    // A row's far edge, a unit of depth there being 1000 / depth squared rows high.
+    const double depth = 1000.0 / (y + 0.5 - vanish_y);
+    const bool row_joint = into_row * 0.5 * 1000.0 / depth / depth < 1.0;
+    if (std::min(from_left, from_right) < kerb) {
+        Argb c = mix(rgb(96, 92, 104), rgb(118, 114, 124), grain(row, from_left < kerb, 45));
+        const bool joint = row_joint || std::min(from_left, from_right) * scale < 1.0 ||
+                           std::abs(std::min(from_left, from_right) - kerb) * scale < 1.0;
+        return mix(c, rgb(30, 28, 36), joint ? 0.8 : grain(x, y, 46) * 0.15);
+    }
+    const double middle = (path_across[0] + path_across[1]) / 2 + (row % 2 ? 34 : -34);
+    const bool left_slab = across < middle;
+    Argb c = mix(rgb(176, 164, 154), rgb(198, 188, 178), grain(row, left_slab, 47));
+    c = mix(c, rgb(130, 120, 116), fractal_noise(across / 11.0, depth_units * 8, 3, 48) * 0.4);
+    c = mix(c, rgb(220, 214, 206), !row_joint && into_row < 0.1 ? 0.3 : 0.0);
+    const bool joint = row_joint || std::abs(across - middle) * scale < 1.0;
+    return mix(c, rgb(44, 40, 46), joint ? 0.8 : grain(x, y, 49) * 0.12);
 }
 
 void paint_ground(Canvas& canvas) {
@@ -496,13 +739,9 @@ void paint_ground(Canvas& canvas) {
     std::vector<int> edges(width);
     for (int x = 0; x < width; ++x)
         edges[std::size_t(x)] = lawn_edge(x);
-    // Flagstones on the ground plane, seen from a little above: the joints
-    // that run away from the viewer meet at a vanishing point over the door,
-    // and the rows deepen toward the viewer as their distance shrinks. A
-    // pixel's place on the ground is (across, depth); across is measured at
-    // the bottom of the picture.
-    constexpr double vanish_x = 250, vanish_y = 190;
-    constexpr double near_scale = height - vanish_y;
+    // The terrace's flagstones: the joints that run away from the viewer meet
+    // at the vanishing point over the door, and the rows deepen toward the
+    // viewer as their distance shrinks.
     constexpr double row_depth = 0.36, stones_reach = 900;
     auto depth_of = [&](int y) { return 1000.0 / (y + 0.5 - vanish_y); };
     const double far_depth = depth_of(flags_top - 4);
@@ -523,7 +762,7 @@ void paint_ground(Canvas& canvas) {
         }
         const double depth = depth_of(y);
         const double into_row = (far_depth - depth) / row_depth - row; // 0 at the row's far edge
-        const double scale = (y + 0.5 - vanish_y) / near_scale; // screen pixels per unit across
+        const double scale = ground_scale(y + 0.5);
         const bool row_joint = into_row * row_depth * 1000.0 / depth / depth < 1.0;
         for (int x = 0; x < width; ++x) {
             if (y < edges[std::size_t(x)])
@@ -534,14 +773,14 @@ void paint_ground(Canvas& canvas) {
             const std::size_t stone = std::size_t(next - row_joints.begin()) - 1;
             const double from_joint = (across - row_joints[stone]) * scale;
             const bool joint = row_joint || from_joint < 1.0;
-            Argb c = mix(rgb(124, 122, 136), rgb(166, 162, 176), tones[std::size_t(row)][stone]);
-            c = mix(c, rgb(90, 88, 104),
+            Argb c = mix(rgb(118, 118, 134), rgb(158, 158, 174), tones[std::size_t(row)][stone]);
+            c = mix(c, rgb(86, 86, 104),
                     fractal_noise(across / 9.0, depth * 9.0, 3, 24 + row) * 0.5);
             // The far lip of each stone catches what light there is.
-            c = mix(c, rgb(206, 204, 216), !row_joint && into_row < 0.12 ? 0.3 : 0.0);
-            c = mix(c, rgb(40, 38, 48), joint ? 0.85 : grain(x, y, 25) * 0.15);
+            c = mix(c, rgb(200, 202, 218), !row_joint && into_row < 0.12 ? 0.3 : 0.0);
+            c = mix(c, rgb(36, 36, 48), joint ? 0.85 : grain(x, y, 25) * 0.15);
             // The lawn's shadow on the first stones below its edge.
-            c = mix(c, rgb(20, 24, 30),
+            c = mix(c, rgb(16, 22, 28),
                     0.5 * std::clamp(1.0 - (y - edges[std::size_t(x)]) / 3.0, 0.0, 1.0));
             pixels.at(x, y) = lit(c, ground_light(x + 0.5, y + 0.5));
         }
@@ -551,9 +790,35 @@ void paint_ground(Canvas& canvas) {
             Argb c = grass(x, y);
             // The blade tips at the edge thin out over the stone beneath.
             if (y == edges[std::size_t(x)] - 1)
-                c = mix(c, rgb(60, 62, 72), 0.4);
+                c = mix(c, rgb(56, 62, 74), 0.4);
             pixels.at(x, y) = lit(c, ground_light(x + 0.5, y + 0.5));
         }
+    // The stoop and its riser, then the path from the riser to the viewer,
+    // over the lawn and the terrace alike.
+    for (int y = lawn_top; y < height; ++y) {
+        const double across_row = ground_scale(y + 0.5);
+        for (int x = 0; x < width; ++x) {
+            const double across = (x + 0.5 - vanish_x) / across_row;
+            if (y < stoop_front) {
+                if (across >= stoop_across[0] && across < stoop_across[1])
+                    pixels.at(x, y) = lit(stoop_stone(across, y), ground_light(x + 0.5, y + 0.5));
+            } else if (y < riser_bottom) {
+                const double front = stoop_front - 0.5;
+                if (x + 0.5 >= x_at(stoop_across[0], front) &&
+                    x + 0.5 < x_at(stoop_across[1], front))
+                    pixels.at(x, y) =
+                        lit(riser_stone(x, y), ground_light(x + 0.5, y + 0.5).scale(0.75));
+            } else if (across >= path_across[0] && across < path_across[1]) {
+                const double depth_units =
+                    1000.0 / (riser_bottom + 0.5 - vanish_y) - 1000.0 / (y + 0.5 - vanish_y);
+                Argb c = path_stone(across, depth_units, x, y);
+                // The riser's shadow on the first slabs.
+                c = mix(c, rgb(20, 18, 26),
+                        0.5 * std::clamp(1.0 - (y - riser_bottom) / 3.0, 0.0, 1.0));
+                pixels.at(x, y) = lit(c, ground_light(x + 0.5, y + 0.5));
+            }
+        }
+    }
     canvas.from_image(pixels);
 }
 
@@ -576,18 +841,39 @@ void darken_edges(Canvas& canvas) {
 Image paint_room_background() {
     Canvas canvas(width, height);
     paint_sky(canvas);
-    paint_facade(canvas);
     paint_roof(canvas);
-    for (std::size_t i = 0; i < std::size(upper_windows); ++i)
-        paint_window(canvas, upper_windows[i], i == lamp_window, false);
+    // The house's own surfaces, then the night's light on them.
+    Canvas surfaces(width, height);
+    paint_stucco(surfaces);
+    paint_gable(surfaces.cr());
+    for (const Box& window : upper_windows)
+        paint_window_surround(surfaces.cr(), window);
     for (const Box& window : lower_windows)
-        paint_window(canvas, window, false, true);
-    paint_door(canvas);
-    paint_lantern(canvas, door_left - 26, 238);
-    paint_lantern(canvas, door_right + 26, 238);
+        paint_window_surround(surfaces.cr(), window);
+    paint_doorway(surfaces.cr());
+    light_onto(canvas, surfaces);
+    // The glass shines by its own light, or by none.
+    cairo_t* cr = canvas.cr();
+    paint_gable_window(cr);
+    for (std::size_t i = 0; i < std::size(upper_windows); ++i)
+        paint_window_glass(cr, upper_windows[i], i == lamp_window, false,
+                           upper_windows[i].left > door_left);
+    for (const Box& window : lower_windows)
+        paint_window_glass(cr, window, false, true, window.left > door_left);
+    paint_door_glass(cr);
+    // The wood and the bars in front of the glass, lit like the wall.
+    Canvas frames(width, height);
+    for (const Box& window : upper_windows)
+        paint_glazing_bars(frames.cr(), window);
+    for (const Box& window : lower_windows)
+        paint_glazing_bars(frames.cr(), window);
+    paint_door_leaves(frames.cr());
+    light_onto(canvas, frames);
+    for (double x : lamp_x)
+        paint_lantern(canvas, x, 238);
     paint_ground(canvas);
-    for (double x : {322.0, 432.0, 544.0})
-        paint_shrub(canvas, x, lawn_top + 2, 16, std::uint64_t(x));
+    for (double x : {362.0, 446.0, 552.0})
+        paint_shrub(canvas, x, lawn_top + 3, 16, std::uint64_t(x));
     darken_edges(canvas);
     return canvas.to_image();
 }
