@@ -11,6 +11,26 @@ SHOTS=$BASE
 source "$(dirname "$0")/../support/real_window.sh"
 start_window_manager openbox
 
+# The sound recorded so far holds a sample that is not silence.
+sounded() { [ -n "$(tr -d '\0' <"$audio" 2>/dev/null | head -c 1)" ]; }
+
+# From the splash to the end, the menu left once its music sounds: the game
+# must have said nothing. The sound goes to the file record_audio named.
+play_to_the_end_hearing_the_menu() {
+    local what=$1 menu room
+    menu=$(open_menu)
+    wait_for "the menu's music $what" sounded
+    click_window "$menu" menu_new_game
+    room=$(window_named "DLN Demo")
+    click_window "$room" room_doormat
+    click_window "$room" room_inventory
+    click_window "$(window_named "^Inventory$")" inventory_doormat
+    press_key "$(window_named "Skerry3D System Message")" Return
+    expect_exit_status 0
+    [ -z "$(said)" ] || fail "$what: $(said)"
+    export SDL_AUDIODRIVER=dummy
+}
+
 # The sanitizers' runtime alone reserves terabytes of address space.
 if [[ "$(ldd "$GAME_BUILT")" == *libasan* ]]; then
     echo "SKIP the address space limits: the sanitizers' runtime needs terabytes of it"
@@ -28,13 +48,8 @@ else
     SHOTS=$BASE/address-space-384
     record_audio audio.raw
     GAME=prlimit start_game --as=$((384 << 20)) "$GAME_BUILT"
-    play_to_the_closing_message >/dev/null
-    [ -n "$(tr -d '\0' <"$audio" | head -c 1)" ] || fail "the menu was silent at 384 MiB"
-    press_key "$(window_named "Skerry3D System Message")" Return
-    expect_exit_status 0
-    [ -z "$(said)" ] || fail "at 384 MiB: $(said)"
+    play_to_the_end_hearing_the_menu "at 384 MiB"
     echo "384 MiB: played to the end with the music"
-    export SDL_AUDIODRIVER=dummy
 fi
 
 # Every thread has a stack of the game's choosing, whatever the limit, so
@@ -47,13 +62,8 @@ else
     SHOTS=$BASE/stack-64-kib
     record_audio audio.raw
     GAME=prlimit start_game --stack=65536 "$GAME_BUILT"
-    play_to_the_closing_message >/dev/null
-    [ -n "$(tr -d '\0' <"$audio" | head -c 1)" ] || fail "the menu was silent with a 64 KiB stack"
-    press_key "$(window_named "Skerry3D System Message")" Return
-    expect_exit_status 0
-    [ -z "$(said)" ] || fail "with a 64 KiB stack: $(said)"
+    play_to_the_end_hearing_the_menu "with a 64 KiB stack"
     echo "a 64 KiB stack: played to the end with the music"
-    export SDL_AUDIODRIVER=dummy
 
     SHOTS=$BASE/stack-32-kib
     GAME=prlimit start_game --stack=32768 "$GAME_BUILT"
