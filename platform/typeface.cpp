@@ -226,15 +226,15 @@ FT_Size new_size(FT_Face face, const std::string& file, int pixels) {
 
 } // namespace
 
-// Two sizes of one face even at the design size: a size hinted for black and
-// white and then for grey runs the face's set-up program again at each change.
+// The face's size at the design size, which measures, and the one it is
+// drawn at: the same one when it is drawn at the design size.
 struct Typeface::Sizes {
     FT_Face face = nullptr;
-    FT_Size design = nullptr; // measures; made the face's current one before each use
-    FT_Size drawn = nullptr;  // renders, at `scale` times the design size
+    FT_Size design = nullptr; // made the face's current one before each use
+    FT_Size drawn = nullptr;  // `scale` times the design size
 
     ~Sizes() {
-        if (drawn)
+        if (drawn && drawn != design)
             FT_Done_Size(drawn);
         if (design)
             FT_Done_Size(design);
@@ -252,19 +252,24 @@ std::uint32_t Typeface::glyph_index(std::uint32_t code_point) const {
 
 Glyph Typeface::glyph(std::uint32_t index) const {
     const FT_Face face = sizes_->face;
+    const FT_GlyphSlot slot = face->glyph;
     Glyph glyph;
     // Its advance is the whole-pixel one that the face's full hinting (the
     // hinting for black-and-white text, which also fits widths to the pixel
     // grid) gives at the design size: what the stored rectangles were
     // measured in.
+    constexpr FT_Int32 full_hinting = FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO;
     FT_Activate_Size(sizes_->design);
-    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) == 0)
-        glyph.design_advance = round_pixels(face->glyph->advance.x);
-    // Drawn at its own size with its strokes hinted to the pixel rows only,
-    // it has an advance of its own, rounded to whole pixels.
-    FT_Activate_Size(sizes_->drawn);
-    const FT_GlyphSlot slot = face->glyph;
-    const bool loaded = FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) == 0;
+    bool loaded = FT_Load_Glyph(face, index, full_hinting) == 0;
+    if (loaded)
+        glyph.design_advance = round_pixels(slot->advance.x);
+    // It is drawn with the same hinting, rendered in grey: at the design size
+    // its strokes then stand within the advance it is laid out by. Drawn
+    // larger, it has an advance of its own at that size.
+    if (sizes_->drawn != sizes_->design) {
+        FT_Activate_Size(sizes_->drawn);
+        loaded = FT_Load_Glyph(face, index, full_hinting) == 0;
+    }
     if (loaded)
         glyph.drawn_advance = round_pixels(slot->advance.x);
     if (loaded && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
@@ -322,7 +327,7 @@ std::unique_ptr<Typeface> Typefaces::open(std::string_view family, bool bold, in
     auto sizes = std::make_unique<Typeface::Sizes>();
     sizes->face = renderer_->face_of(file);
     sizes->design = new_size(sizes->face, file, pixels);
-    sizes->drawn = new_size(sizes->face, file, pixels * scale);
+    sizes->drawn = scale == 1 ? sizes->design : new_size(sizes->face, file, pixels * scale);
     const auto [ascent, descent] = ascent_and_descent(sizes->face);
     const int units_per_em = sizes->face->units_per_EM;
     const int ascent_pixels = ceil_pixels(ascent, pixels, units_per_em);

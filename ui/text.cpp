@@ -71,9 +71,10 @@ const Font::Glyph& Font::glyph(std::uint32_t index) {
     return glyphs_.emplace(index, face_->glyph(index)).first->second;
 }
 
-// A pixel that a glyph covers at least half is ink the eye sees; two
-// glyphs whose such pixels meet, also at a corner, read as one.
-constexpr std::uint8_t half_covered = 0x80;
+// A pixel that a glyph covers a quarter or more shows as ink, white on the
+// title bar's navy; two glyphs whose such pixels meet, also at a corner,
+// read as one.
+constexpr std::uint8_t visible_ink = 0x40;
 
 // How far right a glyph's left edge at `x` must move for its ink to clear
 // what `reach` holds, the rightmost ink column of each row (by its row from
@@ -85,7 +86,7 @@ int Font::step_clear(const Glyph& g, int x, int top, std::map<int, int>& reach) 
     for (int y = 0; y < g.rows; ++y) {
         const std::uint8_t* row = &g.coverage[std::size_t(y) * g.width];
         const auto first =
-            std::find_if(row, row + g.width, [](auto a) { return a >= half_covered; });
+            std::find_if(row, row + g.width, [](auto a) { return a >= visible_ink; });
         if (first == row + g.width)
             continue;
         for (int neighbour = top + y - 1; neighbour <= top + y + 1; ++neighbour)
@@ -95,7 +96,7 @@ int Font::step_clear(const Glyph& g, int x, int top, std::map<int, int>& reach) 
     for (int y = 0; y < g.rows; ++y) {
         const std::uint8_t* row = &g.coverage[std::size_t(y) * g.width];
         for (int column = g.width - 1; column >= 0; --column)
-            if (row[column] >= half_covered) {
+            if (row[column] >= visible_ink) {
                 int& rightmost =
                     reach.try_emplace(top + y, x + step + g.left + column).first->second;
                 rightmost = std::max(rightmost, x + step + g.left + column);

@@ -5,8 +5,10 @@
 // and as wide as the whole-pixel hinted advances of its glyphs (the hinting
 // for black-and-white text, which fits each width to the pixel grid), with
 // no kerning. Drawn N times as large, a line measures exactly N times that.
-// Its glyphs, rendered at the size drawn with their own spacing, are spread
-// evenly over the width the line measures.
+// Its glyphs are rendered with the same hinting at the size drawn: at the
+// design size each stands at the very advance it measures by; drawn larger,
+// with their own spacing at that size, they are spread evenly over the width
+// the line measures.
 #pragma once
 
 #include "platform/platform.h"

@@ -1,12 +1,14 @@
 // The menu music as the build writes it: a type 1 standard MIDI file that
 // lasts over a minute and loops cleanly, whose tune breathes, and as the
-// synthesiser renders it: its level, its seam, its swell and its balance.
+// synthesiser renders it: its level, its seam, its swell, its air at the
+// climax and its balance, the flute leading and the bass on small speakers.
 #include "tests/formats/stored_object_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -249,6 +251,36 @@ TEST_F(MenuMidi, TheTuneBreathesAndShapesItsPhrases) {
         << " to " << crowded_band + 9;
 }
 
+// Small speakers play nothing under 100 Hz, where the double bass's line
+// lies: each of its notes, the lowest struck at its moment, sounds with its
+// octave, struck and released with it.
+TEST_F(MenuMidi, TheBassLineIsDoubledAnOctaveUp) {
+    const TrackSummary& bass = instrument("Bass");
+    const auto sounding_with = [&](const NoteEvent& note, int pitch) {
+        return std::any_of(bass.notes.begin(), bass.notes.end(), [&](const NoteEvent& other) {
+            return other.tick == note.tick && other.on == note.on && other.pitch == pitch;
+        });
+    };
+    int lowest_struck = 0;
+    for (const NoteEvent& note : bass.notes) {
+        const bool lowest = std::none_of(bass.notes.begin(), bass.notes.end(), [&](auto& other) {
+            return other.tick == note.tick && other.on && other.pitch < note.pitch;
+        });
+        if (!note.on || !lowest)
+            continue;
+        ++lowest_struck;
+        EXPECT_TRUE(sounding_with(note, note.pitch + 12))
+            << "pitch " << note.pitch << " struck at tick " << note.tick << " alone";
+        const auto release = std::find_if(bass.notes.begin(), bass.notes.end(), [&](auto& other) {
+            return !other.on && other.pitch == note.pitch && other.tick > note.tick;
+        });
+        ASSERT_NE(release, bass.notes.end());
+        EXPECT_TRUE(sounding_with(*release, note.pitch + 12))
+            << "pitch " << note.pitch << " released at tick " << release->tick << " alone";
+    }
+    EXPECT_GT(lowest_struck, 0);
+}
+
 // ---- The music as a player hears it -------------------------------------------
 
 std::string command_output(const std::string& command) {
@@ -266,19 +298,68 @@ bool have_program(const std::string& name) {
     return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// Power in frequency bands, as the ear weighs them or as a small speaker
+// passes them: a weight for each frequency, 1 for all of it.
+using Weighting = double (*)(double hertz);
+
+double every_frequency(double) {
+    return 1;
+}
+
+// The A-weighting of sound level meters (IEC 61672), as a weight on power.
+double a_weighted(double f) {
+    const double f2 = f * f;
+    const double response =
+        12194.0 * 12194.0 * f2 * f2 /
+        ((f2 + 20.6 * 20.6) * std::sqrt((f2 + 107.7 * 107.7) * (f2 + 737.9 * 737.9)) *
+         (f2 + 12194.0 * 12194.0));
+    return response * response * std::pow(10.0, 2.0 / 10);
+}
+
+double above_2_khz(double f) {
+    return f >= 2000 ? 1 : 0;
+}
+
+// What a laptop's speakers play: nothing under 100 Hz.
+double above_100_hz(double f) {
+    return f >= 100 ? 1 : 0;
+}
+
+void fourier_transform(std::vector<std::complex<double>>& values) {
+    const std::size_t n = values.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap(values[i], values[j]);
+    }
+    for (std::size_t length = 2; length <= n; length <<= 1) {
+        const std::complex<double> step = std::polar(1.0, -2 * M_PI / double(length));
+        for (std::size_t start = 0; start < n; start += length) {
+            std::complex<double> turn = 1;
+            for (std::size_t k = 0; k < length / 2; ++k, turn *= step) {
+                const std::complex<double> even = values[start + k];
+                const std::complex<double> odd = values[start + k + length / 2] * turn;
+                values[start + k] = even + odd;
+                values[start + k + length / 2] = even - odd;
+            }
+        }
+    }
+}
+
 // A song as fluidsynth's command line renders it at the synthesiser gain the
 // game plays it with (1.2 at full volume, the game's volume 80 of 128).
 class Rendering {
   public:
     Rendering(const std::string& midi_file, const std::string& soundfont) {
         constexpr double game_gain = 1.2 * 80 / 128;
-        const std::filesystem::path raw =
-            std::filesystem::path(::testing::TempDir()) /
-            ("menu_music_" + std::to_string(getpid()) + ".f32");
-        const std::string output =
-            command_output("fluidsynth -ni -g " + std::to_string(game_gain) + " -r " +
-                           std::to_string(rate) + " -T raw -O float -F '" + raw.string() +
-                           "' '" + soundfont + "' '" + midi_file + "'");
+        const std::filesystem::path raw = std::filesystem::path(::testing::TempDir()) /
+                                          ("menu_music_" + std::to_string(getpid()) + ".f32");
+        const std::string output = command_output(
+            "fluidsynth -ni -g " + std::to_string(game_gain) + " -r " + std::to_string(rate) +
+            " -T raw -O float -F '" + raw.string() + "' '" + soundfont + "' '" + midi_file + "'");
         std::ifstream in(raw, std::ios::binary);
         in.seekg(0, std::ios::end);
         samples_.resize(static_cast<std::size_t>(in.tellg()) / sizeof(float));
@@ -306,6 +387,40 @@ class Rendering {
             sum += double(samples_[at]) * samples_[at];
         return end > begin ? sum / double(end - begin) : 0;
     }
+    // The same, weighted by frequency: from the spectra of the windowed
+    // stretches (of 93 ms, overlapping by half) whose middles lie within.
+    double mean_square(double from, double seconds, Weighting weight) const {
+        constexpr std::size_t frame = 4096;
+        std::vector<double> window(frame);
+        double window_power = 0;
+        for (std::size_t n = 0; n < frame; ++n) {
+            window[n] = 0.5 - 0.5 * std::cos(2 * M_PI * double(n) / frame);
+            window_power += window[n] * window[n];
+        }
+        std::vector<double> weights(frame);
+        for (std::size_t k = 0; k < frame; ++k)
+            weights[k] = weight(double(std::min(k, frame - k)) * rate / frame);
+        const std::size_t frames = samples_.size() / 2;
+        double sum = 0;
+        int stretches = 0;
+        std::vector<std::complex<double>> spectrum(frame);
+        for (auto middle = std::size_t(from * rate); middle < std::size_t((from + seconds) * rate);
+             middle += frame / 2) {
+            if (middle < frame / 2 || middle + frame / 2 > frames)
+                continue;
+            // Left and right as the real and imaginary parts of one transform:
+            // the power of both at each frequency adds up in it.
+            for (std::size_t n = 0; n < frame; ++n) {
+                const std::size_t at = 2 * (middle - frame / 2 + n);
+                spectrum[n] = window[n] * std::complex<double>(samples_[at], samples_[at + 1]);
+            }
+            fourier_transform(spectrum);
+            for (std::size_t k = 0; k < frame; ++k)
+                sum += weights[k] * std::norm(spectrum[k]) / (2.0 * frame * window_power);
+            ++stretches;
+        }
+        return stretches > 0 ? sum / stretches : 0;
+    }
 
   private:
     static constexpr int rate = 44100;
@@ -330,13 +445,16 @@ TEST_P(MenuMusicRendered, SitsNearMinus18DbfsWithoutClippingAndRunsThroughTheSea
     const Rendering song(DL_MENU_MIDI_FILE, soundfont);
     const double beat = beat_seconds(), piece = piece_seconds();
     const double whole = song.rms_db(0, piece);
-    EXPECT_GE(whole, -21.0);
-    EXPECT_LE(whole, -15.0);
+    EXPECT_GE(whole, -19.5);
+    EXPECT_LE(whole, -16.5);
     EXPECT_LT(song.peak_db(0, piece), -1.0) << "too close to clipping";
     // No gap where the loop joins: the last beat and the first sound nearly
-    // as full as the piece, not a ringing-out or a lone instrument.
-    EXPECT_GT(song.rms_db(piece - beat, beat), whole - 6.0);
-    EXPECT_GT(song.rms_db(0, beat), whole - 6.0);
+    // as full as the piece, not a ringing-out or a lone instrument, and
+    // nearly as loud as each other, so the repeat is not heard as a jump.
+    const double last_beat = song.rms_db(piece - beat, beat), first_beat = song.rms_db(0, beat);
+    EXPECT_GT(last_beat, whole - 6.0);
+    EXPECT_GT(first_beat, whole - 6.0);
+    EXPECT_NEAR(first_beat, last_beat, 3.0);
 }
 
 // Heard on a loop, a piece that keeps one loudness throughout nags: over
@@ -355,41 +473,94 @@ TEST_P(MenuMusicRendered, SwellsAndFallsAwayAcrossTheLoop) {
         << "quietest " << *quietest << " dBFS, loudest " << *loudest << " dBFS";
 }
 
-// Each voice rendered alone, measured over the beats in which it plays: none
-// lost under the loudest by more than 8 dB, and the tune, which carries the
-// piece's highest register alone, not standing out in front of them all.
-TEST_P(MenuMusicRendered, EveryVoiceCarriesAndTheTuneDoesNotStandInFront) {
-    std::map<std::string, double> level;
+// The climax, the top E of bar 14 and the bars that climb to it, has some
+// air: not everything under the treble.
+TEST_P(MenuMusicRendered, HasAirAboveTwoKilohertzAtTheClimax) {
+    const Rendering song(DL_MENU_MIDI_FILE, soundfont);
+    const double from = 12 * 4 * beat_seconds(), seconds = 2 * 4 * beat_seconds();
+    const double air = 10 * std::log10(song.mean_square(from, seconds, above_2_khz) /
+                                       song.mean_square(from, seconds, every_frequency));
+    EXPECT_GE(air, -17.0) << "bars 13-14 above 2 kHz, against all of them";
+}
+
+// Each voice rendered alone, beat by beat: as loud as it is, as the ear
+// weighs it (A-weighted) and as a laptop's speakers pass it.
+struct VoiceAlone {
+    std::set<std::uint64_t> sounding;
+    std::vector<double> plain, heard, on_small_speakers; // mean squares by beat
+};
+
+// The level in dB of `values` summed over `beats`, against `under` over the same.
+double level_over(const std::vector<double>& values, const std::vector<double>& under,
+                  const std::set<std::uint64_t>& beats) {
+    double sum = 0, under_sum = 0;
+    for (std::uint64_t beat : beats)
+        sum += values[beat], under_sum += under[beat];
+    return 10 * std::log10(sum / under_sum);
+}
+
+TEST_P(MenuMusicRendered, TheTuneLeadsEachVoiceBy3To4DbAndEveryVoiceCarries) {
+    const std::uint64_t beats = midi->tracks[0].end_tick / midi->division;
+    std::map<std::string, VoiceAlone> voices;
     for (std::size_t n = 1; n < midi->tracks.size(); ++n) {
-        const TrackSummary& voice = midi->tracks[n];
+        const TrackSummary& track = midi->tracks[n];
         const std::string solo = (std::filesystem::path(::testing::TempDir()) /
                                   ("menu_voice_" + std::to_string(getpid()) + ".mid"))
                                      .string();
         ASSERT_EQ(std::system(("'" DL_SCORE_TO_MIDI "' '" DL_MENU_SCORE "' '" + solo + "' '" +
-                               voice.name + "'")
+                               track.name + "'")
                                   .c_str()),
                   0)
-            << voice.name;
+            << track.name;
         const Rendering alone(solo, soundfont);
         std::filesystem::remove(solo);
-        double sum = 0;
-        const std::set<std::uint64_t> beats = sounding_beats(voice);
-        for (std::uint64_t beat : beats)
-            sum += alone.mean_square(double(beat) * beat_seconds(), beat_seconds());
-        level[voice.name] = 10 * std::log10(sum / double(beats.size()));
+        VoiceAlone& voice = voices[track.name];
+        voice.sounding = sounding_beats(track);
+        for (std::uint64_t beat = 0; beat < beats; ++beat) {
+            const double from = double(beat) * beat_seconds();
+            voice.plain.push_back(alone.mean_square(from, beat_seconds(), every_frequency));
+            voice.heard.push_back(alone.mean_square(from, beat_seconds(), a_weighted));
+            voice.on_small_speakers.push_back(
+                alone.mean_square(from, beat_seconds(), above_100_hz));
+        }
     }
-    const auto loudest = std::max_element(level.begin(), level.end(), [](auto& a, auto& b) {
-        return a.second < b.second;
-    });
-    double loudest_accompaniment = -200;
+    const std::vector<double> full_scale(beats, 1.0);
+    // None lost under the loudest by more than 8 dB, each over its own beats.
+    std::map<std::string, double> level;
+    for (const auto& [name, voice] : voices)
+        level[name] = level_over(voice.plain, full_scale, voice.sounding);
+    const auto loudest = std::max_element(level.begin(), level.end(),
+                                          [](auto& a, auto& b) { return a.second < b.second; });
     for (const auto& [name, db] : level) {
         EXPECT_GE(db, loudest->second - 8.0)
             << name << " " << db << " dBFS under " << loudest->first << " " << loudest->second;
-        if (name != "Flute")
-            loudest_accompaniment = std::max(loudest_accompaniment, db);
     }
-    EXPECT_LE(level.at("Flute"), loudest_accompaniment + 2.0)
-        << "the flute " << level.at("Flute") << " dBFS over every other voice";
+    // The bass line, doubled an octave up, keeps most of its power on
+    // speakers that play nothing under 100 Hz.
+    const VoiceAlone& bass = voices.at("Bass");
+    EXPECT_GE(level_over(bass.on_small_speakers, bass.plain, bass.sounding), -3.0)
+        << "the bass above 100 Hz, against all of it";
+    // The flute leads: A-weighted, 3 to 4 dB over the loudest of the others
+    // in the beats where both play, in the opening motif (bars 1-3) and
+    // across the piece.
+    const VoiceAlone& tune = voices.at("Flute");
+    for (const auto& [first, last] : {std::pair<std::uint64_t, std::uint64_t>{0, 12}, {0, beats}}) {
+        double lead = 200;
+        std::string under;
+        for (const auto& [name, voice] : voices) {
+            std::set<std::uint64_t> both;
+            for (std::uint64_t beat : tune.sounding)
+                if (beat >= first && beat < last && voice.sounding.contains(beat))
+                    both.insert(beat);
+            if (name == "Flute" || both.empty())
+                continue;
+            const double over = level_over(tune.heard, voice.heard, both);
+            if (over < lead)
+                lead = over, under = name;
+        }
+        EXPECT_GE(lead, 3.0) << "beats " << first << " to " << last << ": the flute over " << under;
+        EXPECT_LE(lead, 4.0) << "beats " << first << " to " << last << ": the flute over " << under;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
