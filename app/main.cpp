@@ -4,9 +4,9 @@
 #include "app/standard_streams.h"
 #include "app/thread_stacks.h"
 #include "game/window_list.h"
-#include "platform/sdl/ending.h"
-#include "platform/sdl/process_start.h"
-#include "platform/sdl/sdl_platform.h"
+#include "platform/x11/ending.h"
+#include "platform/x11/process_start.h"
+#include "platform/x11/x11_platform.h"
 #include "ui/application.h"
 
 #include <sys/resource.h>
@@ -47,10 +47,10 @@ int play(const dl::app::PlayOptions& options) {
         app::share_memory_pools();
         const auto settled = platform::settle_process_while_alone();
         // Fontconfig reads its caches, and the first window's pictures are
-        // decoded, while SDL opens the display.
+        // decoded, while the display is opened.
         auto font_lookup = ui::prepare_font_lookup();
         ui::PicturesAhead first_pictures({&game::first_window()});
-        platform::SdlPlatform platform(settled, {.sound = options.sound, .scale = options.scale});
+        platform::X11Platform platform(settled, {.sound = options.sound, .scale = options.scale});
         font_lookup.wait();
         ui::Application app(platform, game::window_list(), std::move(first_pictures));
         app.toolkit().fonts().check_installed();

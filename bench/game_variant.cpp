@@ -30,8 +30,8 @@
 #include "game/main_menu.h"
 #include "game/room.h"
 #include "game/window_list.h"
-#include "platform/sdl/process_start.h"
-#include "platform/sdl/sdl_platform.h"
+#include "platform/x11/process_start.h"
+#include "platform/x11/x11_platform.h"
 #include "ui/application.h"
 
 #include <array>
@@ -255,7 +255,7 @@ int run(int argc, char** argv) {
     auto font_lookup = ui::prepare_font_lookup();
     ui::PicturesAhead first_pictures(
         {mode == "menu" ? &game::frmMainMenu : &game::first_window()});
-    platform::SdlPlatform sdl(settled);
+    platform::X11Platform sdl(settled);
     font_lookup.wait();
     RecordingPlatform platform(sdl);
     if (mode == "walks") {

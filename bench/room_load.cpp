@@ -15,8 +15,8 @@
 #include "bench/reference_decode.h"
 #include "game/room.h"
 #include "game/window_list.h"
-#include "platform/sdl/process_start.h"
-#include "platform/sdl/sdl_platform.h"
+#include "platform/x11/process_start.h"
+#include "platform/x11/x11_platform.h"
 #include "ui/application.h"
 
 #include <iostream>
@@ -45,7 +45,7 @@ template <typename Step> std::int64_t timed(Step&& step) {
 }
 
 int run(int rounds, int scale) {
-    platform::SdlPlatform platform(platform::settle_process_while_alone(),
+    platform::X11Platform platform(platform::settle_process_while_alone(),
                                    {.sound = true, .scale = scale});
     ui::Application app(platform, game::window_list());
     app.toolkit().fonts().check_installed();

@@ -19,7 +19,7 @@
 #include "bench/x_screen.h"
 #include "formats/midi_song.h"
 #include "platform/sdl/sdl_music.h"
-#include "platform/sdl/sdl_platform.h"
+#include "platform/x11/x11_platform.h"
 
 #include <unistd.h>
 

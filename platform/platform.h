@@ -1,6 +1,6 @@
 // The one seam between the game and the machine it runs on. Everything above
 // this interface (windows, controls, timers, the game's script) runs the same
-// against the SDL backend on a desktop and against the headless backend in
+// against the X11 backend on a desktop and against the headless backend in
 // tests, which has no display and a clock that the test moves by hand.
 #pragma once
 

@@ -11,7 +11,9 @@ build_packages=(
     cmake g++ make pkgconf
     libsdl2-dev libfreetype-dev libfluidsynth-dev libasound2-dev libglib2.0-dev
     libjpeg62-turbo-dev libgif-dev libcairo2-dev libfontconfig-dev libx11-dev
-    libxext-dev
+    libxext-dev libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xkb-dev
+    libxcb-render0-dev libxcb-render-util0-dev libxcb-cursor-dev libxkbcommon-dev
+    libxkbcommon-x11-dev
     fonts-liberation2 fonts-dejavu-core fonts-linuxlibertine fonts-urw-base35
     timgm6mb-soundfont
 )

@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:?usage: tools/repeat-window-tests.sh N [BUILD_DIR]}
 build=${2:-build}
-selection='^(e2e_|drag_|faults_|install_|package_|storm_|Storm/|wm_|xlib_errors)'
+selection='^(e2e_|drag_|faults_|install_|package_|storm_|Storm/|wm_|x11_errors)'
 log_dir=$build/repeat
 rm -rf "$log_dir"
 mkdir -p "$log_dir"

@@ -2,9 +2,10 @@
 // handed over before the window is mapped is what the screen shows once it
 // is, with no Expose handled and nothing drawn again; a later change is
 // handed over as the changed part alone; a large picture goes through
-// memory shared with the server once the game has waited for the player.
-#include "platform/sdl/process_start.h"
-#include "platform/sdl/sdl_platform.h"
+// memory shared with the server once the game has waited for the player; a
+// window made larger than its picture shows the picture once.
+#include "platform/x11/process_start.h"
+#include "platform/x11/x11_platform.h"
 
 // Before Xlib's header, whose macros (None, Bool) would clash with its names.
 #include <gtest/gtest.h>
@@ -70,12 +71,18 @@ class Screen {
         return false;
     }
 
+    // As a window manager would resize a window.
+    void resize(unsigned long window, PixelSize size) const {
+        XResizeWindow(display_, window, unsigned(size.width), unsigned(size.height));
+        XSync(display_, False);
+    }
+
   private:
     Display* display_;
 };
 
 TEST(FirstFrame, APictureGivenBeforeTheMapShowsAtTheMapWithoutARedraw) {
-    SdlPlatform platform(settle_process_while_alone(), {.sound = false, .scale = {}});
+    X11Platform platform(settle_process_while_alone(), {.sound = false, .scale = {}});
     Screen screen;
     ASSERT_TRUE(screen.open());
     NativeWindowRequest request;
@@ -101,7 +108,7 @@ TEST(FirstFrame, APictureGivenBeforeTheMapShowsAtTheMapWithoutARedraw) {
 }
 
 TEST(FirstFrame, AChangedPartPresentedToAShownWindowShowsBesideTheRestAsItWas) {
-    SdlPlatform platform(settle_process_while_alone(), {.sound = false, .scale = {}});
+    X11Platform platform(settle_process_while_alone(), {.sound = false, .scale = {}});
     Screen screen;
     ASSERT_TRUE(screen.open());
     NativeWindowRequest request;
@@ -135,12 +142,14 @@ std::vector<std::uint32_t> part_of(const std::vector<std::uint32_t>& picture, in
     return part;
 }
 
-// The bytes of the System V shared memory this process has attached.
+// The bytes of memory this process shares with the server: a file handed to
+// it, or a System V segment.
 std::size_t shared_memory_attached() {
     std::ifstream maps("/proc/self/maps");
     std::size_t bytes = 0;
     for (std::string line; std::getline(maps, line);)
-        if (line.find("/SYSV") != std::string::npos) {
+        if (line.find("/SYSV") != std::string::npos ||
+            line.find("/memfd:driftlantern-pictures") != std::string::npos) {
             const std::size_t dash = line.find('-');
             bytes += std::stoull(line.substr(dash + 1), nullptr, 16) -
                      std::stoull(line.substr(0, dash), nullptr, 16);
@@ -149,7 +158,7 @@ std::size_t shared_memory_attached() {
 }
 
 TEST(FirstFrame, LargePicturesThroughSharedMemoryShowWholeAndTheirChangedPartsBesideTheRest) {
-    SdlPlatform platform(settle_process_while_alone(), {.sound = false, .scale = {}});
+    X11Platform platform(settle_process_while_alone(), {.sound = false, .scale = {}});
     Screen screen;
     ASSERT_TRUE(screen.open());
     // Larger than the test's screen, as large as the game's windows at 4x
@@ -190,6 +199,35 @@ TEST(FirstFrame, LargePicturesThroughSharedMemoryShowWholeAndTheirChangedPartsBe
     EXPECT_TRUE(screen.shows(part_of(picture, large.width, on_screen), on_screen));
     platform.destroy_window(second);
     platform.destroy_window(first);
+}
+
+// A window manager may make a window of fixed size larger (matchbox gives
+// it the whole screen): the picture shows once at its top-left, the rest is
+// black, and a click there reaches nothing.
+TEST(FirstFrame, AWindowMadeLargerThanItsPictureShowsItOnceWithBlackBeyond) {
+    X11Platform platform(settle_process_while_alone(), {.sound = false, .scale = {}});
+    Screen screen;
+    ASSERT_TRUE(screen.open());
+    NativeWindowRequest request;
+    request.title = "enlarged";
+    request.outer = place;
+    const WindowHandle window = platform.create_window(request);
+    const std::vector<std::uint32_t> picture = pattern(17);
+    platform.present(window, {picture.data(), place.width, place.height, place.width},
+                     {0, 0, place.width, place.height});
+    platform.set_window_visible(window, true);
+    ASSERT_TRUE(screen.shows(picture));
+
+    const PixelRect enlarged{place.x, place.y, place.width * 3, place.height * 2};
+    screen.resize(window, {enlarged.width, enlarged.height});
+    while (platform.wait_event(platform.now_ms() + 100)) { // the game hears of it
+    }
+    std::vector<std::uint32_t> expected(std::size_t(enlarged.width) * enlarged.height, 0);
+    for (int y = 0; y < place.height; ++y)
+        for (int x = 0; x < place.width; ++x)
+            expected[std::size_t(y * enlarged.width + x)] = picture[std::size_t(y * place.width + x)];
+    EXPECT_TRUE(screen.shows(expected, enlarged));
+    platform.destroy_window(window);
 }
 
 } // namespace

@@ -1,65 +1,105 @@
-// The keys that type no text, as the desktop backend turns them into the
-// codes the game's KeyPress reads.
-#include "platform/sdl/key_codes.h"
+// Key presses as the desktop backend turns them into the codes the game's
+// KeyPress reads, with keymaps as X servers build them from their layouts.
+#include "platform/x11/key_codes.h"
 
-#include <SDL_keyboard.h>
 #include <gtest/gtest.h>
+#include <xkbcommon/xkbcommon.h>
 
-#include <ios>
+#include <cstdlib>
 #include <optional>
+#include <string>
 
 namespace dl::platform {
 namespace {
 
-TEST(KeyCodes, KeysThatTypeNoTextGiveTheirCodes) {
+// X key codes of a PC keyboard, and the modifier bits of a key event.
+enum Key : std::uint32_t {
+    escape = 9, key_1 = 10, backspace = 22, tab = 23, key_q = 24, key_e = 26, key_return = 36,
+    key_a = 38, key_m = 58, key_grave = 49, key_apostrophe = 48, f1 = 67, kp_enter = 104,
+    left = 113, key_delete = 119,
+};
+constexpr std::uint16_t shift = 1, control = 4, alt = 8, altgr = 0x80, second_group = 1 << 13;
+
+struct Keyboard {
+    explicit Keyboard(const char* layouts) : context(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {
+        const xkb_rule_names names{.rules = "evdev", .model = "pc105", .layout = layouts,
+                                   .variant = nullptr, .options = nullptr};
+        xkb_keymap* keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        translator.use_keymap(keymap);
+        xkb_keymap_unref(keymap);
+    }
+    ~Keyboard() { xkb_context_unref(context); }
+
+    // The one key code a press gives, "tab" or "shift tab", or nothing.
+    std::string press(std::uint32_t key, std::uint16_t state = 0) {
+        std::string codes;
+        for (const PlatformEvent& event : translator.press(key, state, 7)) {
+            if (!codes.empty())
+                codes += ",";
+            if (event.type == PlatformEvent::Type::key_tab)
+                codes += event.shift ? "shift tab" : "tab";
+            else
+                codes += std::to_string(event.key_ascii);
+        }
+        return codes;
+    }
+
+    xkb_context* context;
+    KeyTranslator translator{context};
+};
+
+TEST(KeyCodes, KeysGiveWhatTheyTypeAndTheKeysThatTypeNothingTheirCodes) {
     struct Case {
-        SDL_Keycode key;
-        Uint16 modifiers;
-        std::optional<int> key_ascii;
+        const char* what;
+        std::uint32_t key;
+        std::uint16_t state;
+        std::string codes;
     };
     const Case cases[] = {
-        {SDLK_a, KMOD_LCTRL, 1},
-        {SDLK_z, KMOD_RCTRL, 26},
-        {SDLK_m, KMOD_LCTRL | KMOD_LSHIFT, 13},
-        {SDLK_RETURN, KMOD_NONE, 13},
-        {SDLK_KP_ENTER, KMOD_NONE, 13},
-        {SDLK_ESCAPE, KMOD_NONE, 27},
-        {SDLK_BACKSPACE, KMOD_NONE, 8},
-        {SDLK_a, KMOD_NONE, std::nullopt},              // types "a" as text
-        {SDLK_q, KMOD_LCTRL | KMOD_LALT, std::nullopt}, // AltGr types its own text
-        {SDLK_1, KMOD_LCTRL, std::nullopt},
-        {SDLK_F1, KMOD_LCTRL, std::nullopt},
-        {SDLK_LEFT, KMOD_NONE, std::nullopt},
+        {"a", key_a, 0, "97"},
+        {"Shift a", key_a, shift, "65"},
+        {"Ctrl a", key_a, control, "1"},
+        {"Ctrl Shift m", key_m, control | shift, "13"},
+        {"Return", key_return, 0, "13"},
+        {"Enter on the keypad", kp_enter, 0, "13"},
+        {"Escape", escape, 0, "27"},
+        {"Backspace", backspace, 0, "8"},
+        {"Tab", tab, 0, "tab"},
+        {"Shift Tab", tab, shift, "shift tab"},
+        {"Ctrl Alt q", key_q, control | alt, ""}, // no letter of Ctrl's, no text
+        {"Ctrl 1", key_1, control, "49"}, // what it types
+        {"F1", f1, 0, ""},
+        {"Ctrl F1", f1, control, ""},
+        {"Left", left, 0, ""},
+        {"Delete", key_delete, 0, ""},
     };
+    Keyboard us("us");
     for (const Case& c : cases)
-        for (KeyText text : {KeyText::any_character, KeyText::latin1_only})
-            EXPECT_EQ(key_ascii_of_key(c.key, c.modifiers, text), c.key_ascii)
-                << SDL_GetKeyName(c.key) << " with modifiers " << c.modifiers;
+        EXPECT_EQ(us.press(c.key, c.state), c.codes) << c.what;
 }
 
-// Without an input method X types no text for a character beyond Latin-1,
-// which the key itself then stands for; with one, the text comes as ever and
-// the key must not give the character twice.
-TEST(KeyCodes, CharactersBeyondLatin1AreTheKeysOwnOnlyWhereNoTextCarriesThem) {
-    struct Case {
-        SDL_Keycode key;
-        Uint16 modifiers;
-        std::optional<int> latin1_only, any_character;
-    };
-    const Case cases[] = {
-        {0x0444, KMOD_NONE, '?', std::nullopt},          // Cyrillic ef
-        {0x03B1, KMOD_LSHIFT, '?', std::nullopt},        // Greek alpha
-        {0x0444, KMOD_LCTRL, '?', std::nullopt},         // Ctrl with a letter not Latin
-        {0x00E4, KMOD_NONE, std::nullopt, std::nullopt}, // a-umlaut: Latin-1 text
-        {SDLK_F1, KMOD_NONE, std::nullopt, std::nullopt},
-        {SDLK_LEFT, KMOD_NONE, std::nullopt, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(key_ascii_of_key(c.key, c.modifiers, KeyText::latin1_only), c.latin1_only)
-            << "key 0x" << std::hex << c.key;
-        EXPECT_EQ(key_ascii_of_key(c.key, c.modifiers, KeyText::any_character), c.any_character)
-            << "key 0x" << std::hex << c.key;
-    }
+// What a layout types at each level: AltGr's characters, a second group's
+// letters (beyond Latin-1 they come as '?', as the Western code page has
+// them not), and dead keys, which type nothing alone.
+TEST(KeyCodes, LayoutsTypeTheirOwnCharactersAndADeadKeyAloneTypesNothing) {
+    Keyboard german("de");
+    EXPECT_EQ(german.press(key_apostrophe), std::to_string(0xE4)); // a-umlaut
+    EXPECT_EQ(german.press(key_q, altgr), "64");                   // @
+    EXPECT_EQ(german.press(key_e, altgr), "63");                   // the euro sign, '?'
+    EXPECT_EQ(german.press(key_grave), "");                        // the dead circumflex
+
+    Keyboard two_groups("us,ru");
+    EXPECT_EQ(two_groups.press(key_a), "97");
+    EXPECT_EQ(two_groups.press(key_a, second_group), "63"); // Cyrillic ef
+    EXPECT_EQ(two_groups.press(key_a, second_group | control), "63");
+}
+
+TEST(KeyCodes, ADeadKeyComposesWithTheNextKeyOnceItsTableIsMade) {
+    setenv("LC_ALL", "en_US.UTF-8", 1);
+    Keyboard german("de");
+    EXPECT_EQ(german.press(key_grave), "");
+    EXPECT_EQ(german.press(key_e), std::to_string(0xEA)); // e-circumflex
+    EXPECT_EQ(german.press(key_e), "101");                // and then plain again
 }
 
 } // namespace

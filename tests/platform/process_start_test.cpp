@@ -1,5 +1,5 @@
 // The process is settled while it is alone, or not at all.
-#include "platform/sdl/process_start.h"
+#include "platform/x11/process_start.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,12 @@
-#include "platform/sdl/process_start.h"
+#include "platform/x11/process_start.h"
 
-#include "platform/sdl/ending.h"
 #include "platform/sdl/sdl_music.h"
-#include "platform/sdl/sdl_platform.h"
-#include "platform/sdl/session_bus.h"
+#include "platform/x11/ending.h"
 
 #include <dirent.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include <stdexcept>
 #include <string>
@@ -45,6 +46,19 @@ bool settled = false;
 
 } // namespace
 
+void keep_session_bus_from_being_launched() {
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    // The user's bus, which libdbus finds by itself.
+    const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code no_bus;
+    if (runtime_dir &&
+        std::filesystem::is_socket(std::filesystem::path(runtime_dir) / "bus", no_bus))
+        return;
+    // An address of no transport: the lookup fails at once.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+}
+
 SettledProcess settle_process_while_alone() {
     if (settled)
         return {};
@@ -52,7 +66,9 @@ SettledProcess settle_process_while_alone() {
         throw std::logic_error("the process was settled with " + std::to_string(threads) +
                                " threads running, where it must be alone");
     keep_session_bus_from_being_launched();
-    pass_over_a_silent_session_bus();
+    // What sound mixers show for the game's music; a setting of the
+    // player's own stands.
+    setenv("SDL_APP_NAME", "Skerrymoor: Driftlantern", 0);
     keep_audio_drivers_quiet();
     take_charge_of_ending();
     settled = true;

@@ -1,11 +1,10 @@
-#include "platform/sdl/ending.h"
+#include "platform/x11/ending.h"
 
-#include <SDL.h>
+#include <sys/eventfd.h>
 
 #include <atomic>
 #include <csignal>
 #include <ctime>
-#include <mutex>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -22,20 +21,12 @@ timer_t grace_timer;
 bool have_grace_timer = false;
 sigset_t end_signals;
 
-// SDL's event queue takes events from any thread only between SDL's start
-// and its quit, which frees the queue's locks under a push from elsewhere.
-// The lock also orders SDL's start before the first push, which SDL's own
-// unlocked flags leave unordered.
-std::mutex event_queue_lock;
-bool event_queue_open = false;
+// Written once a signal comes; the event loop polls it.
+int end_descriptor = -1;
 
 void tell_event_loop_to_quit() {
-    const std::lock_guard hold(event_queue_lock);
-    if (!event_queue_open)
-        return; // the loop sees the flag before it waits
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
+    if (end_descriptor >= 0)
+        eventfd_write(end_descriptor, 1);
 }
 
 // The grace has run out: whatever still runs is abandoned.
@@ -78,10 +69,7 @@ extern "C" void end_at_once(int) {
 } // namespace
 
 void take_charge_of_ending() {
-    // The game's own handling stands in for SDL's, which only turns the
-    // signals into a quit event once SDL has started and never when a call
-    // into the X server hangs.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    end_descriptor = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     struct sigaction on_grace_out {};
     on_grace_out.sa_handler = go_now;
     sigaction(SIGALRM, &on_grace_out, nullptr);
@@ -106,9 +94,8 @@ void take_charge_of_ending() {
     pthread_sigmask(SIG_UNBLOCK, &end_signals, nullptr);
 }
 
-void open_event_queue_to_signals(bool open) {
-    const std::lock_guard hold(event_queue_lock);
-    event_queue_open = open;
+int end_signal_descriptor() {
+    return end_descriptor;
 }
 
 bool end_signalled() {

@@ -11,9 +11,10 @@ namespace dl::platform {
 // that waits for them.
 void take_charge_of_ending();
 
-// Between SDL's start (true) and its quit (false) a signal also sends the
-// event loop a quit event; a push that has begun finishes first.
-void open_event_queue_to_signals(bool open);
+// A descriptor that becomes readable once a signal has asked the game to
+// end, for the event loop to wait on beside the display; -1 where none could
+// be had (the loop then sees the flag below at its next event or deadline).
+int end_signal_descriptor();
 
 // Whether a signal has asked the game to end.
 bool end_signalled();

@@ -18,8 +18,15 @@ class SettledProcess {
     friend SettledProcess settle_process_while_alone();
 };
 
-// No session bus launched for the game, nor one waited for that never
-// answers; the audio drivers quiet; the end signals taken in hand (which
+// With no session bus to be had, a library's request for one (SDL asks for
+// it as its audio starts) would make libdbus fork and exec dbus-launch to
+// start a bus for the X display. That bus would offer the game nothing and
+// outlive it, and a fork while the game's threads run can leave the child
+// hung on a lock one of them held. So where the player has no bus, the
+// environment says there is none; where they have one, nothing changes.
+void keep_session_bus_from_being_launched();
+
+// No session bus launched for the game; the audio drivers quiet; the end signals taken in hand (which
 // starts the process's first thread, the one that waits for them). Throws
 // std::logic_error when the process already has a second thread. Called
 // again later it only gives the proof once more.
