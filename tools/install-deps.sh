@@ -30,6 +30,7 @@ test_packages=(
     desktop-file-utils appstream appstream-compose build-essential dpkg-dev debhelper file lintian libxml2-utils
     fluidsynth sox openbox clang libclang-rt-dev libomp-dev ninja-build valgrind wmctrl
     xfwm4 metacity icewm fluxbox dwm herbstluftwm twm xmonad spectrwm bspwm
+    vtwm evilwm matchbox-window-manager libxcb-xtest0-dev
     dbus-daemon procps x11-xserver-utils x11-xkb-utils strace shellcheck
     fluid-soundfont-gm musescore-general-soundfont-small
 )
