@@ -302,7 +302,7 @@ record_audio() {
 }
 audio_size() { stat -c %s "$audio" 2>/dev/null || echo 0; }
 # The sound device has closed: the file stops growing (the driver writes
-# every 46 ms while it is open).
+# every 23 ms while it is open).
 audio_stopped() {
     local size
     size=$(audio_size)
