@@ -4,6 +4,10 @@
 
 namespace dl::platform {
 
+bool Platform::hand_over_title_bar_drag(WindowHandle) {
+    return false;
+}
+
 bool Platform::anything_at(const std::filesystem::path& path) {
     std::error_code error;
     return std::filesystem::exists(std::filesystem::symlink_status(path, error));

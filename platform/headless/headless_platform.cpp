@@ -45,6 +45,11 @@ void HeadlessPlatform::set_window_rect(WindowHandle window, PixelRect outer) {
         windows_.at(window).rect = outer;
 }
 
+bool HeadlessPlatform::hand_over_title_bar_drag(WindowHandle window) {
+    drags_handed_over.push_back(window);
+    return window_manager_takes_drags;
+}
+
 void HeadlessPlatform::push(PlatformEvent event) {
     event.time_ms = now_;
     events_.push_back({event, std::nullopt});
