@@ -128,6 +128,17 @@ wm_minimises() {
     esac
 }
 
+# Whether the window manager moves a window by the title bar its client
+# draws when the client asks (EWMH's _NET_WM_MOVERESIZE, in the list of the
+# window manager whose check window names itself), as the game asks it to.
+wm_moves_windows() {
+    local check
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*# //p')
+    [ -n "$check" ] &&
+        xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "# $check\$" &&
+        xprop -root _NET_SUPPORTED 2>/dev/null | grep -qw _NET_WM_MOVERESIZE
+}
+
 # Fluxbox's style sets a wallpaper through ImageMagick, which fails on a
 # virtual screen: the message saying so, a window of another program, takes
 # the keys from the game's window (and may lie over it) at a random moment.
