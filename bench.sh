@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the benchmarks in release mode in
-# build-bench/ and runs them all on a virtual X screen of their own, printing
+# Installs what is missing, builds the game and its benchmarks as a player
+# gets them in build-bench/ and runs them all on a virtual X screen of their own, printing
 # one line per figure and writing the same lines to build/bench/results.txt.
 # Arguments go to the runner: for example `./bench.sh --runs 15 first-frame ticks`;
 # the play figures come also at 2x and 4x, on screens the game picks those for.
@@ -13,7 +13,14 @@ source tools/install-deps.sh
 mkdir -p "$root/build/logs"
 install_missing "$root/build/logs/packages.log" build test bench
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DDRIFTLANTERN_BENCH=ON >/dev/null
+# The build a player runs: ./play.sh's RelWithDebInfo (-O2 -g) with the flags
+# the Debian package is built with (dpkg-buildflags, its hardening), not a
+# faster build of the benchmarks' own.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+package_flags() { dpkg-buildflags --get CPPFLAGS | tr '\n' ' '; dpkg-buildflags --get "$1"; }
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRIFTLANTERN_BENCH=ON \
+    -DCMAKE_C_FLAGS="$(package_flags CFLAGS)" -DCMAKE_CXX_FLAGS="$(package_flags CXXFLAGS)" \
+    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target bench_run >/dev/null
 
 mkdir -p "$(dirname "$results")"

@@ -142,6 +142,18 @@ std::string timeline(const std::vector<StartUp>& runs) {
     return text;
 }
 
+// Debian's two General MIDI soundfonts, by their packages, with the menu's
+// memory target for each.
+struct Soundfont {
+    std::string name;
+    fs::path file;
+    double menu_target_mib;
+};
+const std::vector<Soundfont> debian_soundfonts{
+    {"TimGM6mb", "/usr/share/sounds/sf2/TimGM6mb.sf2", 35},
+    {"FluidR3_GM", "/usr/share/sounds/sf2/FluidR3_GM.sf2", 70},
+};
+
 class Benchmarks {
   public:
     explicit Benchmarks(Settings settings)
@@ -269,7 +281,7 @@ void Benchmarks::first_frame() {
                    "window's background pixmap, mapped) " +
                        fixed(floor_first, 1) + " ms (" + spread(floor_ms) +
                        "), the shipped game's splash " + fixed(game, 1) + " ms" +
-                       pair_spread(game_ms, floor_ms) + "; target at most 3");
+                       pair_spread(game_ms, floor_ms) + "; target at most 1.5");
     report_.figure("first visible frame ratio, SDL default", fixed(game / minimal_default, 2),
                    "the same splash against the minimal program as SDL leaves it (a GL "
                    "framebuffer behind its window) " +
@@ -412,22 +424,12 @@ Benchmarks::PlayRun Benchmarks::play_once(const std::string& soundfont) {
 }
 
 void Benchmarks::play() {
-    struct Soundfont {
-        std::string name;
-        fs::path file;
-        double menu_target_mib;
-    };
-    // Debian's two General MIDI soundfonts, by their packages.
-    const std::vector<Soundfont> soundfonts{
-        {"TimGM6mb", "/usr/share/sounds/sf2/TimGM6mb.sf2", 35},
-        {"FluidR3_GM", "/usr/share/sounds/sf2/FluidR3_GM.sf2", 70},
-    };
     std::vector<std::string> same_hints = s_.environment;
     same_hints.push_back("SDL_FRAMEBUFFER_ACCELERATION=0");
     std::vector<double> minimal_settled;
     double idle_cpu = 0, idle_wall = 0, worst_idle = 0;
     const std::string runs = "medians of " + std::to_string(s_.runs) + " runs";
-    for (const Soundfont& soundfont : soundfonts) {
+    for (const Soundfont& soundfont : debian_soundfonts) {
         if (!fs::exists(soundfont.file)) {
             std::cerr << "bench_run: play: no " << soundfont.file << ", so no figures with "
                       << soundfont.name << "\n";
@@ -479,7 +481,12 @@ void Benchmarks::play() {
                 "without GL framebuffer 1 s after its first frame, " +
                 fixed(median(minimal_settled), 1) + " MiB (" + spread(minimal_settled) + "); " +
                 runs +
-                (s_.scale_label == "1x" ? "; target at most 1.5" : "; no target at this size"));
+                (s_.scale_label == "1x" ? "; target at most 1.3" : "; no target at this size"));
+        report_.figure("room settled rss MiB" + with, fixed(median(room_settled), 1),
+                       "the same VmRSS of the settled room: " + spread(room_settled) + " MiB; " +
+                           runs +
+                           (s_.scale_label == "4x" ? "; target at most 64 MiB"
+                                                   : "; no target at this size"));
         report_.figure("true peak rss MiB" + with, fixed(median(lifetime_peak), 1),
                        "VmHWM over the whole run up to 1 s into the room (splash, menu with "
                        "its music, room): " +
@@ -693,7 +700,9 @@ void Benchmarks::ticks() {
 // --- The menu's music ----------------------------------------------------------------
 
 double Benchmarks::cpu_share_while_playing(Child& player, const fs::path& audio) {
-    constexpr int settle_ms = 1500, measure_ms = 5000;
+    // A minute, most of the tune's 68.6 s: its loud middle and its quiet
+    // return both count.
+    constexpr int settle_ms = 1500, measure_ms = 60'000;
     wait_for_sound(audio);
     sleep_ms(settle_ms);
     const double cpu_before = cpu_seconds(player.pid());
@@ -710,9 +719,6 @@ double Benchmarks::cpu_share_while_playing(Child& player, const fs::path& audio)
 }
 
 void Benchmarks::menu_cpu() {
-    const auto soundfont = platform::find_general_midi_soundfont();
-    if (!soundfont)
-        throw std::runtime_error("no General MIDI soundfont for the menu music");
     const fs::path midi = s_.build / "mainmenu.mid";
     // The command-line player gets the voices the game gives its synthesiser.
     std::ifstream song_file(midi, std::ios::binary);
@@ -720,46 +726,62 @@ void Benchmarks::menu_cpu() {
     const int voices = platform::synthesiser_voices(formats::read_midi_song(song_bytes));
     const fs::path game_audio = s_.scratch / "menu-game.raw",
                    reference_audio = s_.scratch / "menu-fluidsynth.raw";
-    // FluidSynth's own player on the same SDL disk audio as the game, at the
-    // game's mixer rate (44100 Hz) and buffer (2048 frames), its synthesiser
-    // set as the game sets its own.
     const std::string gain = fixed(platform::synthesiser_gain, 2),
                       on_demand = platform::synthesiser_loads_samples_on_demand ? "1" : "0";
-    const std::vector<std::string> fluidsynth{
-        "fluidsynth", "-q",
-        "-n",         "-i",
-        "-a",         "sdl2",
-        "-r",         "44100",
-        "-z",         "2048",
-        "-g",         gain,
-        "-o",         "synth.polyphony=" + std::to_string(voices),
-        "-o",         "synth.dynamic-sample-loading=" + on_demand,
-        *soundfont,   midi.string()};
-    std::vector<double> game, reference;
-    for (int run = 0; run < s_.runs; ++run) {
-        {
-            Child menu({program("driftlantern-bench").string(), "menu"}, audio_to(game_audio),
-                       log_);
-            if (!menu.read_line(60'000))
-                throw std::runtime_error("the menu did not start; see " + log_.string());
-            game.push_back(cpu_share_while_playing(menu, game_audio));
+    // Each run is a minute of each side: three pairs are enough for a median.
+    const int runs = std::min(s_.runs, 3);
+    bool measured = false;
+    for (const Soundfont& soundfont : debian_soundfonts) {
+        if (!fs::exists(soundfont.file)) {
+            std::cerr << "bench_run: menu-cpu: no " << soundfont.file << ", so no figure with "
+                      << soundfont.name << "\n";
+            continue;
         }
-        Child player(fluidsynth, audio_to(reference_audio), log_);
-        reference.push_back(cpu_share_while_playing(player, reference_audio));
+        // FluidSynth's own player on the same SDL disk audio as the game, at
+        // the game's mixer rate (44100 Hz) and buffer (2048 frames), its
+        // synthesiser set as the game sets its own.
+        const std::vector<std::string> fluidsynth{
+            "fluidsynth", "-q",
+            "-n",         "-i",
+            "-a",         "sdl2",
+            "-r",         "44100",
+            "-z",         "2048",
+            "-g",         gain,
+            "-o",         "synth.polyphony=" + std::to_string(voices),
+            "-o",         "synth.dynamic-sample-loading=" + on_demand,
+            soundfont.file.string(), midi.string()};
+        std::vector<std::string> game_environment = audio_to(game_audio);
+        game_environment.push_back("SDL_SOUNDFONTS=" + soundfont.file.string());
+        std::vector<double> game, reference;
+        for (int run = 0; run < runs; ++run) {
+            {
+                Child menu({program("driftlantern-bench").string(), "menu"}, game_environment,
+                           log_);
+                if (!menu.read_line(60'000))
+                    throw std::runtime_error("the menu did not start; see " + log_.string());
+                game.push_back(cpu_share_while_playing(menu, game_audio));
+            }
+            Child player(fluidsynth, audio_to(reference_audio), log_);
+            reference.push_back(cpu_share_while_playing(player, reference_audio));
+        }
+        const double game_median = median(game), reference_median = median(reference);
+        report_.figure(
+            "menu cpu ratio, " + soundfont.name, fixed(game_median / reference_median, 2),
+            "fluidsynth command-line player " + fixed(100 * reference_median, 2) +
+                "% CPU, game " + fixed(100 * game_median, 2) +
+                "% CPU (CPU seconds per wall second by each process's CPU clock, in "
+                "nanoseconds, 60 s once playing) on mainmenu.mid with " +
+                soundfont.file.string() +
+                ", both to SDL's disk audio driver at 44100 Hz in 2048-frame buffers, both "
+                "with " +
+                std::to_string(voices) + " voices, gain " + gain + " and dynamic sample loading " +
+                on_demand + "; game " + spread(game, 4) + ", fluidsynth " + spread(reference, 4) +
+                "; medians of " + std::to_string(runs) + " interleaved runs" +
+                pair_spread(game, reference) + "; target at most 1.0");
+        measured = true;
     }
-    const double game_median = median(game), reference_median = median(reference);
-    report_.figure(
-        "menu cpu ratio", fixed(game_median / reference_median, 2),
-        "fluidsynth command-line player " + fixed(100 * reference_median, 2) + "% CPU, game " +
-            fixed(100 * game_median, 2) +
-            "% CPU (CPU seconds per wall second by each process's CPU clock, in nanoseconds, "
-            "5 s once playing) on mainmenu.mid with " +
-            *soundfont +
-            ", both to SDL's disk audio driver at 44100 Hz in 2048-frame buffers, both with " +
-            std::to_string(voices) + " voices, gain " + gain + " and dynamic sample loading " +
-            on_demand + "; game " + spread(game, 4) + ", fluidsynth " + spread(reference, 4) +
-            "; medians of " + std::to_string(s_.runs) + " interleaved runs" +
-            pair_spread(game, reference) + "; target at most 1.0");
+    if (!measured)
+        throw std::runtime_error("no General MIDI soundfont for the menu music");
 }
 
 int usage() {

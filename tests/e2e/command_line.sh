@@ -29,8 +29,7 @@ start_game --no-sound
 splash=$(first_game_window)
 # Focus follows the pointer on a bare X server: the player points at the
 # splash and presses a key.
-eval "$(xdotool getwindowgeometry --shell "$splash")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+point_at_middle "$splash"
 press_key "$splash" space
 menu=$(window_named "Test of the Skerry3D Game Engine")
 # The time in which the music would have begun.

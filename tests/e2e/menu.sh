@@ -6,8 +6,7 @@ source "$(dirname "$0")/../support/real_window.sh"
 start_game
 splash=$(first_game_window)
 read -r x y <<<"$(window_place "$splash")"
-eval "$(xdotool getwindowgeometry --shell "$splash")"
-{ [ "$WIDTH" -eq 496 ] && [ "$HEIGHT" -eq 290 ]; } || fail "splash is ${WIDTH}x${HEIGHT}"
+expect_size "$splash" 496 290
 { [ "$x" -eq $(((800 - 496) / 2)) ] && [ "$y" -eq $(((600 - 290) / 2)) ]; } || fail "splash at $x,$y, not centred"
 settled_shot splash
 

@@ -32,12 +32,7 @@ expect_placed_at "$inventory" inventory_on_800x600
 # The tool window moves by its title bar, also with no window manager: a
 # drag at a player's pace.
 read -r x y <<<"$(screen_point "$inventory" inventory_title_bar)"
-hold_button_at "$x" "$y"
-for step in 1 2 3 4 5; do
-    xdotool mousemove "$x" $((y - 20 * step))
-    sleep 0.05
-done
-xdotool mouseup 1
+drag_from "$x" "$y" 0 -100 5 0.05
 wait_for "the dragged inventory did not come to 80,363" placed_at "$inventory" 80 363
 
 screenshot doorway "$(area_of "$room" room_doorway_area)"

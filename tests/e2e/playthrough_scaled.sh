@@ -9,23 +9,19 @@ scale=2
 start_game --scale 2
 
 splash=$(first_game_window)
-eval "$(xdotool getwindowgeometry --shell "$splash")"
-{ [ "$WIDTH" -eq $((2 * 496)) ] && [ "$HEIGHT" -eq $((2 * 290)) ]; } ||
-    fail "the splash is ${WIDTH}x$HEIGHT, expected twice 496x290"
+expect_size "$splash" $((2 * 496)) $((2 * 290))
 wait_for_keys "$splash"
 click_window "$splash" splash_frame
 
 menu=$(window_named "Test of the Skerry3D Game Engine")
-eval "$(xdotool getwindowgeometry --shell "$menu")"
-[ "$X $Y ${WIDTH}x$HEIGHT" = "320 60 1280x960" ] ||
-    fail "the menu is ${WIDTH}x$HEIGHT at $X,$Y, expected 1280x960 at 320,60"
+expect_size "$menu" 1280 960
+placed_at "$menu" 320 60 || fail "the menu is at $(window_place "$menu"), expected 320,60"
 settled_shot menu 1280x960+320+60
 click_window "$menu" menu_new_game
 
 room=$(window_named "DLN Demo")
-eval "$(xdotool getwindowgeometry --shell "$room")"
-[ "$X $Y ${WIDTH}x$HEIGHT" = "320 60 1280x960" ] ||
-    fail "the room is ${WIDTH}x$HEIGHT at $X,$Y, expected 1280x960 at 320,60"
+expect_size "$room" 1280 960
+placed_at "$room" 320 60 || fail "the room is at $(window_place "$room"), expected 320,60"
 settled_shot room-load 1280x960+320+60
 screenshot speech "$(area_of "$room" room_speech_area)"
 click_window "$room" room_door # the walk begins
@@ -42,9 +38,8 @@ wait_for "the door did not open" area_changed doorway "$(area_of "$room" room_do
 screenshot room-open 1280x960+320+60
 
 box=$(window_named "Skerry3D System Message")
-eval "$(xdotool getwindowgeometry --shell "$box")"
+expect_size "$box" $((2 * 377)) $((2 * 115))
 settled_shot closing-message
-# OK: centred, its bottom edge 12 pixels above the client area's, twice over.
-click_at $((X + WIDTH / 2)) $((Y + HEIGHT - scale * (3 + 12 + 11)))
+click_window "$box" closing_message_ok
 expect_exit_status 0
 echo PASS

@@ -8,15 +8,6 @@ GAME=$1 SHOTS=$2
 source "$(dirname "$0")/../support/real_window.sh"
 start_window_manager openbox
 
-# Shrinks the screen to WIDTHxHEIGHT, as a smaller monitor would.
-shrink_screen_to() {
-    local output
-    output=$(xrandr -q | awk '/ connected/ { print $1; exit }')
-    xrandr --newmode "$1" 0 "${1%x*}" 0 0 0 "${1#*x}" 0 0 0
-    xrandr --addmode "$output" "$1"
-    xrandr --output "$output" --mode "$1" --fb "$1"
-}
-
 start_game --scale 1
 menu=$(open_menu)
 placed_at "$menu" 736 552 || fail "the menu is not centred at first: $(window_place "$menu")"
@@ -33,23 +24,23 @@ click_window "$room" room_inventory
 inventory=$(window_named "^Inventory$")
 read -r x y <<<"$(window_place "$inventory")"
 read -r grab_x grab_y <<<"$(screen_point "$inventory" inventory_title_bar)"
-moves=()
+points=()
 for step in $(seq 15000); do
-    moves+=(mousemove $((grab_x + step % 50)) $((grab_y - step % 40)))
+    points+=($((grab_x + step % 50)) $((grab_y - step % 40)))
 done
 # Starts the floods; flooders holds them.
 flooders=()
 flood() {
     flooders=()
     for _ in 1 2 3 4 5 6; do
-        xdotool "${moves[@]}" &
+        move_pointer_through "${points[@]}" &
         flooders+=($!)
     done
 }
 hold_button_at "$grab_x" "$grab_y"
 flood
 wait "${flooders[@]}"
-xdotool mousemove $((grab_x + 30)) $((grab_y - 20)) mouseup 1
+release_button $((grab_x + 30)) $((grab_y - 20))
 last_ms=$(now_ms)
 wait_for "the inventory to follow the last motion (it is at $(window_place "$inventory"))" \
     placed_at "$inventory" $((x + 30)) $((y - 20))
@@ -66,5 +57,5 @@ kill -TERM "$game_pid"
 expect_end_within_half_a_second "SIGTERM in a flood of motion" "$from"
 kill "${flooders[@]}" 2>/dev/null || true
 wait "${flooders[@]}" 2>/dev/null || true
-xdotool mouseup 1
+release_button
 echo PASS

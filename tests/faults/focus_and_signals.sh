@@ -7,8 +7,8 @@ source "$(dirname "$0")/../support/real_window.sh"
 start_window_manager openbox
 
 # Milliseconds since the walk began.
-since_click() { echo $((($(date +%s%N) - click_ns) / 1000000)); }
-has_focus_elsewhere() { [ "$(xdotool getactivewindow)" = "$other" ]; }
+since_click() { echo $(($(now_ms) - clicked_ms)); }
+has_focus_elsewhere() { [ "$(active_window)" = "$other" ]; }
 
 start_game
 room=$(open_room)
@@ -23,11 +23,9 @@ screenshot speech-before "$speech_area"
 xmessage -geometry +0+0 "Somewhere else" &
 other_pid=$!
 other=$(window_named "^xmessage$")
-read -r x y <<<"$(screen_point "$room" room_door)"
-xdotool mousemove "$x" "$y" click 1
-click_ns=$(date +%s%N)
-xdotool mousemove 400 590 # off the room, so that no tool tip shows
-xdotool windowactivate --sync "$other"
+click_window "$room" room_door
+move_pointer_to 400 590 # off the room, so that no tool tip shows
+activate_other_window "$other"
 [ "$(since_click)" -lt 1500 ] || fail "the focus moved only $(since_click) ms after the click"
 # The speech shows from 1800 to 3800 ms after the click: seen in that time,
 # gone after it (a tenth of a second allowed for the click's own way).

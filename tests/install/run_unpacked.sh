@@ -21,8 +21,8 @@ press_key "$first" space
 # xdotool matches titles as regular expressions on bytes that are not always
 # UTF-8, so the menu is found by a plain part of its title and then compared.
 menu=$(window_named 'Test of the Skerry3D Game Engine by Quennick')
-[ "$(xdotool getwindowname "$menu")" = "$menu_title" ] ||
-    fail "the menu is titled '$(xdotool getwindowname "$menu")'"
+[ "$(window_title "$menu")" = "$menu_title" ] ||
+    fail "the menu is titled '$(window_title "$menu")'"
 expect_placed_at "$menu" centred_on_800x600
 screenshot menu
 

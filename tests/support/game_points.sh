@@ -33,6 +33,10 @@ inventory_title_bar="200 8"
 inventory_doormat="43 46" # 40, 28 of the client area: the key is under it
 inventory_empty="500 20"
 
+# The closing message (377 x 115 at 1x): its OK button, centred, its bottom
+# edge 12 pixels above the client area's.
+closing_message_ok="188 89"
+
 # Where the game puts its windows at 1x on the 800 x 600 screen most tests
 # run on: the menu and the room centred, the inventory at its own place over
 # the room's bottom edge.

@@ -14,6 +14,7 @@ set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/x_server.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/game_points.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/image_compare.sh"
 
 # How many times its design size the game is drawn (--scale).
 scale=1
@@ -29,6 +30,13 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 # long; the whole suite runs at once beside the compilers on a test machine,
 # where the game can take many times its usual quarter second to start.
 patience=300
+
+# One of the small programs the tests make trouble with (tests/support/x_tools),
+# built beside the game.
+test_tool() { echo "$(dirname "${GAME_BUILT:-$GAME}")/test-tools/$1"; }
+
+# The resident size of a process in KiB (VmRSS), 0 once it has ended.
+resident_kib() { awk '/^VmRSS:/ { print $2; found = 1 } END { if (!found) print 0 }' "/proc/$1/status" 2>/dev/null || echo 0; }
 
 # --- Failures and the end of a test ---------------------------------------
 
@@ -99,16 +107,19 @@ wm_command() {
     openbox) echo "openbox --sm-disable" ;;
     xfwm4) echo "xfwm4 --compositor=off" ;;
     metacity) echo "metacity --sm-disable --no-composite" ;;
+    # (Its default font, "variable", is not on a bare X server.)
+    evilwm) echo "evilwm -fn fixed" ;;
+    matchbox) echo "matchbox-window-manager" ;;
     *) echo "$1" ;;
     esac
 }
 
 # Whether the window manager manages the screen: most say so the EWMH way
-# (wmctrl -m); twm marks the root window with its colours, and xmonad (with
+# (wmctrl -m); twm and vtwm mark the root window with their colours, and xmonad (with
 # no configuration of its own) only takes the keyboard focus to the root.
 wm_ready() {
     case "$1" in
-    twm) xprop -root _MIT_PRIORITY_COLORS 2>/dev/null | grep -q CARDINAL ;;
+    twm | vtwm) xprop -root _MIT_PRIORITY_COLORS 2>/dev/null | grep -q CARDINAL ;;
     xmonad) [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p' | xargs printf '%d')" ] ;;
     # herbstluftwm's start-up script sets its rules (among them, that a new
     # window takes the focus) after it says so.
@@ -120,11 +131,12 @@ wm_ready() {
 # Whether the window manager minimises a window that asks for it (ICCCM's
 # WM_CHANGE_STATE, as xdotool windowminimize sends it) in a way the game
 # brings it back from: the tiling ones and dwm have nowhere to put it and
-# leave it be; twm turns it into an icon of its own, which the game's request
-# to map the window again does not yet bring back.
+# leave it be, and so do vtwm (which takes no such request) and evilwm (which
+# has no icons); twm turns it into an icon of its own, which the game's
+# request to map the window again does not yet bring back.
 wm_minimises() {
     case "$1" in
-    none | dwm | herbstluftwm | xmonad | spectrwm | bspwm | twm) return 1 ;;
+    none | dwm | herbstluftwm | xmonad | spectrwm | bspwm | twm | vtwm | evilwm) return 1 ;;
     esac
 }
 
@@ -137,6 +149,16 @@ wm_moves_windows() {
     [ -n "$check" ] &&
         xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "# $check\$" &&
         xprop -root _NET_SUPPORTED 2>/dev/null | grep -qw _NET_WM_MOVERESIZE
+}
+
+# Whether the window manager leaves the keys to the pointer (PointerRoot
+# focus): a window has the keys while the pointer is over it, and none is
+# given them as it opens.
+wm_keys_follow_pointer() {
+    case "$1" in
+    vtwm | evilwm) return 0 ;;
+    esac
+    return 1
 }
 
 # Fluxbox's style sets a wallpaper through ImageMagick, which fails on a
@@ -197,6 +219,18 @@ stop_window_manager() {
 # Asks the window manager to close a window, as its close box or Alt+F4
 # would: the window is sent WM_DELETE_WINDOW.
 request_close() { wmctrl -i -c "$1"; }
+
+# --- The screen -----------------------------------------------------------
+
+# Shrinks the screen to WIDTHxHEIGHT, as a smaller monitor would (RandR, as
+# xrandr --fb does).
+shrink_screen_to() {
+    local output
+    output=$(xrandr -q | awk '/ connected/ { print $1; exit }')
+    xrandr --newmode "$1" 0 "${1%x*}" 0 0 0 "${1#*x}" 0 0 0
+    xrandr --addmode "$output" "$1"
+    xrandr --output "$output" --mode "$1" --fb "$1"
+}
 
 # --- The game -------------------------------------------------------------
 
@@ -279,7 +313,7 @@ record_audio() {
 }
 audio_size() { stat -c %s "$audio" 2>/dev/null || echo 0; }
 # The sound device has closed: the file stops growing (the driver writes
-# every 46 ms while it is open).
+# every 23 ms while it is open).
 audio_stopped() {
     local size
     size=$(audio_size)
@@ -323,8 +357,29 @@ wait_gone() {
     fail "window '$1' did not go away"
 }
 
+# The window is shown and no other window of the game is.
+window_shown_and_alone() { [ "$(visible_game_windows)" = "$1" ]; }
+
 # Fails unless the window is still shown.
 expect_shown() { window_shown "$1" || fail "'$1' is not shown: $2"; }
+
+# A window of that title exists, shown or not.
+window_exists() { xdotool search --name "$1" >/dev/null 2>&1; }
+# A window's title as its legacy property has it.
+window_title() { xdotool getwindowname "$1"; }
+# "WIDTH HEIGHT" of a window, without any frame.
+window_size() {
+    local WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(WIDTH|HEIGHT)=')"
+    echo "$WIDTH $HEIGHT"
+}
+# Fails unless the window is WIDTH x HEIGHT: expect_size WINDOW WIDTH HEIGHT
+expect_size() {
+    [ "$(window_size "$1")" = "$2 $3" ] ||
+        fail "$(window_title "$1") is $(window_size "$1" | tr ' ' x), expected $2x$3"
+}
+# The window that the window manager says is active.
+active_window() { xdotool getactivewindow 2>/dev/null; }
 
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 not_viewable() { ! viewable "$1"; }
@@ -364,11 +419,22 @@ wait_until_placed() { wait_for "$(xdotool getwindowname "$1") kept moving" stays
 is_or_frames() {
     [ "$1" = "$2" ] || xwininfo -children -id "$1" 2>/dev/null | grep -q "^ *$(printf '0x%x' "$2") "
 }
-# The keyboard focus is on the window.
+# The keys go to the window: the keyboard focus is on it, or the focus is
+# PointerRoot (as vtwm and evilwm leave it) and the pointer is over it.
 has_focus() {
     local focus
-    focus=$(xdotool getwindowfocus -f 2>/dev/null) || return 1
-    is_or_frames "$focus" "$1"
+    if focus_is_pointer_root; then
+        under_pointer "$1"
+    else
+        focus=$(xdotool getwindowfocus -f 2>/dev/null) || return 1
+        is_or_frames "$focus" "$1"
+    fi
+}
+# The pointer is over the window (or the frame that holds it).
+under_pointer() {
+    local WINDOW
+    eval "$(xdotool getmouselocation --shell | grep '^WINDOW=')"
+    is_or_frames "$WINDOW" "$1"
 }
 wait_for_keys() { wait_for "$(xdotool getwindowname "$1" 2>/dev/null) does not have the keys" has_focus "$1"; }
 
@@ -403,6 +469,25 @@ click_at() {
     xdotool click 1
 }
 
+# The pointer moved to a point of the screen, no button pressed (a player's
+# hand putting it there, or out of the way).
+move_pointer_to() { xdotool mousemove "$1" "$2"; }
+# Where the pointer is on the screen: "X Y".
+pointer_place() {
+    local X Y
+    eval "$(xdotool getmouselocation --shell | grep -E '^[XY]=')"
+    echo "$X $Y"
+}
+# The pointer rested on the middle of a window, as a player points at it
+# before typing where the keys follow the pointer.
+point_at_middle() {
+    local x y width height
+    read -r x y <<<"$(window_place "$1")"
+    read -r width height <<<"$(window_size "$1")"
+    move_pointer_to $((x + width / 2)) $((y + height / 2))
+    sleep 0.2
+}
+
 # hold_button_at X Y: the start of a drag, as a player's hand makes it: the
 # pointer rests on the point a moment, the button goes down and is held, and
 # the hand waits a moment more before it moves.
@@ -411,6 +496,39 @@ hold_button_at() {
     sleep 0.3
     xdotool mousedown 1
     sleep 0.2
+}
+
+# The pointer moved with the button held from X Y by DX DY in STEPS even
+# steps, PAUSE seconds apart, all from one program, so that nothing but the
+# pauses comes between the motions: move_held_by X Y DX DY STEPS PAUSE
+move_held_by() {
+    local x=$1 y=$2 dx=$3 dy=$4 steps=$5 pause=$6 step moves=()
+    for step in $(seq "$steps"); do
+        moves+=(mousemove $((x + dx * step / steps)) $((y + dy * step / steps)) sleep "$pause")
+    done
+    xdotool "${moves[@]}"
+}
+# The pointer moved through the points X1 Y1 X2 Y2 ... one motion each,
+# as fast as the server takes them.
+move_pointer_through() {
+    local moves=()
+    while [ $# -gt 1 ]; do
+        moves+=(mousemove "$1" "$2")
+        shift 2
+    done
+    xdotool "${moves[@]}"
+}
+# The end of a drag: the button comes up where the pointer is, or at X Y.
+# shellcheck disable=SC2120 # most drags end where the pointer is
+release_button() {
+    [ $# -eq 2 ] && xdotool mousemove "$1" "$2"
+    xdotool mouseup 1
+}
+# drag_from X Y DX DY STEPS PAUSE: a whole drag from a point of the screen.
+drag_from() {
+    hold_button_at "$1" "$2"
+    move_held_by "$@"
+    release_button
 }
 
 # click_window WINDOW POINT: a click at a named point of a window.
@@ -438,6 +556,33 @@ press_key() {
     xdotool key "$2"
 }
 
+# Keys pressed as a player presses them wherever the keys are now, for a
+# test that has just seen where they are (or means to find out where the
+# window manager lets them go): press_keys KEY...
+press_keys() { xdotool key "$@"; }
+
+# --- Other programs' doings -----------------------------------------------
+
+# The keyboard focus left to the pointer (PointerRoot), as a window manager
+# of that kind (vtwm, evilwm) leaves it.
+focus_follows_pointer_root() { "$(test_tool pointer_root_focus)"; }
+# The keys go wherever the pointer is.
+focus_is_pointer_root() { "$(test_tool pointer_root_focus)" --check; }
+
+# Another program's window made active, as a player's click on it or the
+# window manager's Alt+Tab would; returns once the window manager has done it.
+activate_other_window() { xdotool windowactivate --sync "$1"; }
+# The window moved to X Y by someone other than the game (the window manager,
+# or a tool of the player's desktop), the ICCCM way and the EWMH way, since
+# some window managers (spectrwm) heed only the latter.
+move_window_from_outside() {
+    xdotool windowmove "$1" "$2" "$3"
+    wmctrl -i -r "$1" -e "0,$2,$3,-1,-1" 2>/dev/null || true
+}
+# Asks the window manager to minimise a window, as its title bar would, and
+# waits (a little) until it has.
+minimise() { timeout 2 xdotool windowminimize --sync "$1" || true; }
+
 # --- Screenshots ----------------------------------------------------------
 
 # The whole screen, or with a geometry such as 640x480+80+60 just that part.
@@ -451,10 +596,10 @@ screenshot() {
 
 # The part of the screen a window covers, as an ImageMagick geometry.
 window_area() {
-    local x y WIDTH HEIGHT
+    local x y width height
     read -r x y <<<"$(window_place "$1")"
-    eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(WIDTH|HEIGHT)=')"
-    echo "${WIDTH}x${HEIGHT}+${x}+${y}"
+    read -r width height <<<"$(window_size "$1")"
+    echo "${width}x${height}+${x}+${y}"
 }
 # A named area of a window (game_points.sh) on the screen, as an ImageMagick
 # geometry.
@@ -465,7 +610,7 @@ area_of() {
     echo "${width}x${height}+$((x + left))+$((y + top))"
 }
 
-differing_pixels() { compare -metric AE "$SHOTS/$1.png" "$SHOTS/$2.png" null: 2>&1 || true; }
+differing_pixels() { differing_pixels_between "$SHOTS/$1.png" "$SHOTS/$2.png"; }
 
 # settled_shot NAME [GEOMETRY]: screenshots of the screen or a part of it
 # until two in a row agree: the windows there have drawn.
@@ -539,16 +684,17 @@ open_room() {
 
 # From start-up to the room with single clicks only: the splash's frame (beside
 # its pictures), then "Begin a New Game", each once the window manager has
-# placed the window and the game has given it the keys. Prints the room's id.
+# placed the window and the game has given it the keys (where the keys follow
+# the pointer, PointerRoot, there is nothing to give). Prints the room's id.
 click_through_to_room() {
     local splash menu
     splash=$(first_game_window)
     wait_until_placed "$splash"
-    wait_for_keys "$splash"
+    focus_is_pointer_root || wait_for_keys "$splash"
     click_window "$splash" splash_frame
     menu=$(window_named "Test of the Skerry3D Game Engine")
     wait_until_placed "$menu"
-    wait_for_keys "$menu"
+    focus_is_pointer_root || wait_for_keys "$menu"
     click_window "$menu" menu_new_game
     window_named "DLN Demo"
 }

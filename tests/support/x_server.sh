@@ -21,12 +21,14 @@ run_exit_steps() {
 # test ends; DISPLAY names it, XVFB_PID is its process (for the tests that
 # stop the server under the game). The server picks a free display number
 # itself and tells it back (-displayfd), so any number of these can start at
-# once without racing for a number. XVFB_EXTRA_ARGS go to the server too.
+# once without racing for a number. XVFB_EXTRA_ARGS go to the server too;
+# XVFB_LAUNCHER, when set, is the command that starts it (and execs it, so
+# that XVFB_PID stays the server's).
 start_x_server() {
     local displayfd number
     displayfd=$(mktemp)
-    # shellcheck disable=SC2086 # the extra arguments are words of their own
-    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset ${XVFB_EXTRA_ARGS:-} \
+    # shellcheck disable=SC2086 # the launcher and the extra arguments are words of their own
+    ${XVFB_LAUNCHER:-} Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset ${XVFB_EXTRA_ARGS:-} \
         3>"$displayfd" >/dev/null 2>&1 &
     export XVFB_PID=$!
     at_exit "kill $XVFB_PID 2>/dev/null; wait $XVFB_PID 2>/dev/null; rm -f '$displayfd'"

@@ -27,9 +27,6 @@ if [ "${4:-}" = busy ]; then
     at_exit 'kill "${load[@]}" 2>/dev/null'
 fi
 
-# Asks the window manager to minimise a window, as its title bar would, and
-# waits (a little) until it has.
-minimise() { timeout 2 xdotool windowminimize --sync "$1" || true; }
 iconic() { xprop -id "$1" WM_STATE | grep -q 'window state: Iconic'; }
 
 has_game_focus() {
@@ -42,9 +39,14 @@ has_game_focus() {
 
 start_game
 splash=$(first_game_window)
+# Where the keys follow the pointer, the player points at the window first.
+wm_keys_follow_pointer "$WM" && point_at_middle "$splash"
 wait_for "the splash does not have the keys" has_focus "$splash"
-xdotool key space
+press_keys space
 menu=$(window_named "Test of the Skerry3D Game Engine")
+# Where the window manager has put it, not where it shows first: spectrwm
+# tiles it a moment later, moving what the screen holds at every point.
+wait_until_placed "$menu"
 # "ß" in both titles: Latin-1 in the legacy one, UTF-8 in the other.
 LC_ALL=C xprop -id "$menu" WM_NAME | grep -qF 'WM_NAME(STRING) = "Driftlantern \3371 (' ||
     fail "legacy title: $(LC_ALL=C xprop -id "$menu" WM_NAME)"
@@ -82,12 +84,13 @@ fi
 # under the pointer, here the menu): the box takes them from any of the
 # game's windows.
 wait_for "no window of the game has the keys" has_game_focus
-xdotool key Return
+press_keys Return
 wait_gone "Beta Error"
 wait_for "the keys did not go back to the menu" has_focus "$menu"
-xdotool key Tab Return # from Introduction to Begin a New Game, and press it
+press_keys Tab Return # from Introduction to Begin a New Game, and press it
 room=$(window_named "DLN Demo")
-xdotool search --name "Beta Error" >/dev/null 2>&1 && fail "Tab did not move on from Introduction"
+window_exists "Beta Error" && fail "Tab did not move on from Introduction"
+wait_until_placed "$room"
 
 click_window "$room" room_doormat # the first click on the room
 click_window "$room" room_inventory
@@ -97,7 +100,9 @@ inventory=$(window_named "^Inventory$")
 # maps it, and the game's request for the focus can lose to its own focus of
 # the room. Nothing in the inventory wants keys, so the play goes on, the door
 # below then clicked with the room still active.
-if [ "$WM" = metacity ]; then
+if wm_keys_follow_pointer "$WM"; then
+    echo "$WM leaves the keys to the pointer: the inventory is given none as it opens"
+elif [ "$WM" = metacity ]; then
     for _ in $(seq 50); do
         has_focus "$inventory" && break
         sleep 0.1
@@ -134,6 +139,6 @@ click_window "$room" room_sky
 wait_for "a click on the room hid the closing message" shows_again closing "$closing_area"
 screenshot closing-desktop
 wait_for "no window of the game has the keys" has_game_focus
-xdotool key Return
+press_keys Return
 expect_exit_status 0
 echo PASS

@@ -5,18 +5,17 @@ GAME=$1 SHOTS=$2
 source "$(dirname "$0")/../support/real_window.sh"
 start_window_manager openbox
 
-room_made() { xdotool search --name "DLN Demo" >/dev/null 2>&1; }
 
 start_game
 splash=$(first_game_window)
 wait_for "the splash does not have the keys" has_focus "$splash"
-xdotool key space
+press_keys space
 menu=$(window_named "Test of the Skerry3D Game Engine")
 wait_for "the menu does not have the keys" has_focus "$menu"
 kill -STOP "$wm_pid"
 # Keys, as a stopped window manager holds on to every click it has grabbed.
-xdotool key Tab Return # Begin a New Game: the room asks to be shown
-wait_for "no room was made" room_made
+press_keys Tab Return # Begin a New Game: the room asks to be shown
+wait_for "no room was made" window_exists "DLN Demo"
 kill -TERM "$game_pid"
 expect_clean_end
 echo PASS

@@ -24,15 +24,10 @@ corner_settles_at() {
 # EXPECTED_X EXPECTED_Y instead.
 #   drag_by NAME DX DY STEPS PAUSE [EXPECTED_X EXPECTED_Y]
 drag_by() {
-    local name=$1 dx=$2 dy=$3 steps=$4 pause=$5 x y grab_x grab_y moves=() step X Y
+    local name=$1 dx=$2 dy=$3 steps=$4 pause=$5 x y grab_x grab_y X Y
     read -r x y <<<"$(window_place "$inventory")"
     read -r grab_x grab_y <<<"$(screen_point "$inventory" inventory_title_bar)"
-    hold_button_at "$grab_x" "$grab_y"
-    for step in $(seq "$steps"); do
-        moves+=(mousemove $((grab_x + dx * step / steps)) $((grab_y + dy * step / steps)) sleep "$pause")
-    done
-    xdotool "${moves[@]}"
-    xdotool mouseup 1
+    drag_from "$grab_x" "$grab_y" "$dx" "$dy" "$steps" "$pause"
     local expected_x=${6:-$((x + dx))} expected_y=${7:-$((y + dy))} ended_x ended_y
     read -r ended_x ended_y <<<"$(corner_settles_at "$inventory" "$expected_x" "$expected_y")"
     echo "$WM $name: ended at $ended_x,$ended_y, expected $expected_x,$expected_y," \
@@ -46,7 +41,7 @@ drag_by() {
     fi
     [ "$ended_x $ended_y" = "$expected_x $expected_y" ] || fail "$name drag ended off its place"
     [ $# -gt 5 ] && return 0
-    eval "$(xdotool getmouselocation --shell | grep -E '^[XY]=')"
+    read -r X Y <<<"$(pointer_place)"
     [ "$X $Y" = "$((ended_x + grab_x - x)) $((ended_y + grab_y - y))" ] ||
         fail "after the $name drag the pointer is at $X,$Y on the window's $((X - ended_x)),$((Y - ended_y))"
 }
@@ -60,6 +55,11 @@ if [ "$WM" = fluxbox ]; then
     echo 'session.screen0.edgeSnapThreshold: 0' >"$SHOTS/home/.fluxbox/init"
 fi
 start_window_manager "$WM"
+# Whether the window manager moves a window on request (_NET_MOVERESIZE_WINDOW)
+# or runs a move itself (_NET_WM_MOVERESIZE): twm, vtwm and matchbox do
+# neither, and the game moves the window itself there.
+supported=$(xprop -root _NET_SUPPORTED 2>/dev/null | grep -oE '_NET_(WM_)?MOVERESIZE(_WINDOW)?' | sort | xargs || true)
+echo "$WM supports: ${supported:-neither _NET_MOVERESIZE_WINDOW nor _NET_WM_MOVERESIZE}"
 if wm_moves_windows; then
     echo "$WM moves the window itself"
 else
@@ -77,9 +77,7 @@ drag_by fast 60 120 120 0.001
 # The window manager moves the window by its own means (to 40,300, or there
 # with the frame or border it draws); the game's next drag starts from there.
 before=$(window_place "$inventory")
-xdotool windowmove "$inventory" 40 300
-# (spectrwm moves a window only when asked the EWMH way.)
-wmctrl -i -r "$inventory" -e 0,40,300,-1,-1 2>/dev/null || true
+move_window_from_outside "$inventory" 40 300
 moved_by_the_window_manager() { [ "$(window_place "$inventory")" != "$before" ]; }
 wait_for "the window manager did not move the inventory" moved_by_the_window_manager
 wait_until_placed "$inventory"
