@@ -9,11 +9,23 @@
 # current source folder, that <target> offers to itself and to whatever links
 # it.
 function(dl_public_headers target)
+    dl_offer_headers(${target} "${CMAKE_CURRENT_SOURCE_DIR}" ${ARGN})
+endfunction()
+
+# dl_header_view(<target> <folder> <header>...): an interface target offering
+# only these headers of a layer's folder (relative to the top of the tree),
+# for the layers above that may know those types without the rest of it.
+function(dl_header_view target folder)
+    add_library(${target} INTERFACE)
+    dl_offer_headers(${target} "${CMAKE_SOURCE_DIR}/${folder}" ${ARGN})
+endfunction()
+
+function(dl_offer_headers target source_folder)
     set(scope "${CMAKE_BINARY_DIR}/include/${target}")
     # Made anew at each configure, so a header dropped from the list is gone.
     file(REMOVE_RECURSE "${scope}")
     foreach(header IN LISTS ARGN)
-        set(source "${CMAKE_CURRENT_SOURCE_DIR}/${header}")
+        set(source "${source_folder}/${header}")
         if(NOT EXISTS "${source}")
             message(FATAL_ERROR "${target}: no header ${source}")
         endif()

@@ -1,6 +1,7 @@
 #include "game/inventory.h"
 
 #include "game/catalogue.h"
+#include "game/room.h"
 #include "ui/script.h"
 
 namespace dl::game {
@@ -9,18 +10,10 @@ using namespace ui;
 
 namespace {
 
-// The key lies under the doormat. The room is reached by its name at every
-// step; the inventory and its doormat stay as they are.
-void find_key(Script& app) {
-    app.form("frmDemo1")["lblKey"].set_visible(true);
-    app.form("frmDemo1")["timKey"].set_enabled(true);
-    app.form("frmDemo1")["lblDoorOpener"].set_visible(false);
-    app.form("frmDemo1")["timOpenDoor"].set_enabled(true);
-    app.form("frmDemo1")["timFinish"].set_enabled(true);
-}
+void find_key(Script& app);
 
 // Not the room's doormat: this one shows the mat seen flat, once it is picked up.
-const ControlDescription controls[] = {
+constexpr ControlDescription controls[] = {
     {.name = "picDoormat",
      .kind = ControlKind::Image,
      .left = 120,
@@ -32,6 +25,24 @@ const ControlDescription controls[] = {
      .picture = assets::inventory_doormat,
      .on_click = find_key},
 };
+
+} // namespace
+
+namespace inventory {
+constexpr ControlRef picDoormat{&frmInventory, control_index(controls, "picDoormat")};
+} // namespace inventory
+
+namespace {
+
+// The key lies under the doormat. The room is reached by its name at every
+// step; the inventory and its doormat stay as they are.
+void find_key(Script& app) {
+    app[room::lblKey].set_visible(true);
+    app[room::timKey].set_enabled(true);
+    app[room::lblDoorOpener].set_visible(false);
+    app[room::timOpenDoor].set_enabled(true);
+    app[room::timFinish].set_enabled(true);
+}
 
 } // namespace
 

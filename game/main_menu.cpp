@@ -13,27 +13,11 @@ using namespace ui;
 
 namespace {
 
-void load_menu(Script& app) {
-    Form& menu = app.form("frmMainMenu");
-    FitToScreen(app, menu);
-    CenterOnScreen(app, menu);
-    menu.set_visible(true);
-    menu["oleMainMenu"].do_default_verb();
-}
-
-void say_unavailable(Script& app) {
-    app.message_box("That function is unavailable in this release.", "Beta Error");
-}
-
-void begin_new_game(Script& app) {
-    app.show("frmDemo1");
-    app.unload("frmMainMenu");
-}
-
-void exit_game(Script& app) {
-    app.unload("frmMainMenu");
-    app.end();
-}
+// The menu's script, below the description that names it.
+void load_menu(Script& app);
+void say_unavailable(Script& app);
+void begin_new_game(Script& app);
+void exit_game(Script& app);
 
 constexpr StoredColour magenta = stored_rgb(0xC0, 0x00, 0xC0);
 
@@ -51,7 +35,7 @@ constexpr ControlDescription menu_button(std::string_view name, std::string_view
             .on_click = on_click};
 }
 
-const ControlDescription controls[] = {
+constexpr ControlDescription controls[] = {
     menu_button("cmdExit", "Exit Driftlantern", 7800, 4, exit_game),
     menu_button("cmdCredits", "View the Credits", 5880, 3, say_unavailable),
     menu_button("cmdLoad", "Load a Saved Game", 3960, 2, say_unavailable),
@@ -83,6 +67,30 @@ const ControlDescription controls[] = {
 
 // "Begin a New Game" shows the room, whose Load loads the inventory.
 constexpr const WindowDescription* leads_to[] = {&frmDemo1, &frmInventory};
+
+constexpr ControlRef oleMainMenu{&frmMainMenu, control_index(controls, "oleMainMenu")};
+
+void load_menu(Script& app) {
+    FormView menu = app.form(frmMainMenu);
+    FitToScreen(app, menu);
+    CenterOnScreen(app, menu);
+    menu.set_visible(true);
+    app[oleMainMenu].do_default_verb();
+}
+
+void say_unavailable(Script& app) {
+    app.message_box("That function is unavailable in this release.", "Beta Error");
+}
+
+void begin_new_game(Script& app) {
+    app.show(frmDemo1);
+    app.unload(frmMainMenu);
+}
+
+void exit_game(Script& app) {
+    app.unload(frmMainMenu);
+    app.end();
+}
 
 } // namespace
 

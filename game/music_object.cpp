@@ -29,9 +29,9 @@ class NoMusicFile : public std::runtime_error {
 
 // The file is opened once and read whole, so the song that plays is the one
 // that was checked, whatever happens at its name meanwhile.
-platform::MidiSong read_song(platform::Platform& platform, const std::filesystem::path& midi_file) {
+platform::MidiSong read_song(ui::ObjectHost& host, const std::filesystem::path& midi_file) {
     const std::string name = midi_file.filename().string();
-    const platform::RegularFile file = platform.open_file(midi_file);
+    const platform::RegularFile file = host.open_file(midi_file);
     if (file.size() == 0)
         throw NoMusicFile(name + " is empty");
     if (file.size() > largest_midi_file)
@@ -66,7 +66,7 @@ MenuMusicObject::MenuMusicObject(std::span<const std::uint8_t> object_data,
                                  std::filesystem::path data_directory)
     : object_data_(object_data), data_directory_(std::move(data_directory)) {}
 
-std::filesystem::path MenuMusicObject::find_music_file(platform::Platform& platform) const {
+std::filesystem::path MenuMusicObject::find_music_file(ui::ObjectHost& host) const {
     const formats::CompoundFile object(formats::split_stored_object(object_data_).compound_file);
     const auto native =
         formats::parse_media_player_native_data(object.read_stream(u"\x01Ole10Native"));
@@ -74,24 +74,24 @@ std::filesystem::path MenuMusicObject::find_music_file(platform::Platform& platf
     if (!name)
         throw formats::DamagedObject("the object names \"" + native.file_path +
                                      "\", which is no plain file name");
-    const std::filesystem::path program_directory = platform.program_directory();
+    const std::filesystem::path program_directory = host.program_directory();
     const std::filesystem::path data_directory =
         (program_directory / data_directory_).lexically_normal();
     for (const auto& directory : {program_directory, data_directory}) {
         // Whatever stands at the name is the file: reading it says why a
         // directory, a FIFO or a dangling link will not do.
         const auto candidate = directory / *name;
-        if (platform.anything_at(candidate))
+        if (host.anything_at(candidate))
             return candidate;
     }
     throw NoMusicFile(*name + " is in neither " + program_directory.string() + " nor " +
                       data_directory.string());
 }
 
-void MenuMusicObject::do_default_verb(platform::Platform& platform) {
+void MenuMusicObject::do_default_verb(ui::ObjectHost& host) {
     playback_.reset();
     try {
-        playback_ = platform.play_music_looping(read_song(platform, find_music_file(platform)));
+        playback_ = host.play_music_looping(read_song(host, find_music_file(host)));
     } catch (const formats::DamagedObject& damage) {
         platform::say_no_music(std::string("the stored music object is damaged: ") + damage.what());
     } catch (const std::exception& failure) {

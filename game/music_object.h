@@ -3,7 +3,6 @@
 // file that the object names, over and over, until the object is destroyed.
 #pragma once
 
-#include "platform/platform.h"
 #include "ui/embedded_object.h"
 
 #include <cstdint>
@@ -28,15 +27,15 @@ class MenuMusicObject final : public ui::EmbeddedObject {
     // Plays the named MIDI file, found by its bare name beside the program or
     // else in the data directory and read strictly. Without it (or when it is
     // no song to play) the menu stays silent and one line on stderr says why;
-    // this never throws.
-    void do_default_verb(platform::Platform& platform) override;
+    // this never throws. The host finds the file, opens it and plays the song.
+    void do_default_verb(ui::ObjectHost& host) override;
 
   private:
-    std::filesystem::path find_music_file(platform::Platform& platform) const;
+    std::filesystem::path find_music_file(ui::ObjectHost& host) const;
 
     std::span<const std::uint8_t> object_data_;
     std::filesystem::path data_directory_;
-    std::unique_ptr<platform::MusicPlayback> playback_;
+    std::unique_ptr<ui::ObjectHost::Playing> playback_;
 };
 
 // The file name at the end of a path saved on a drive-rooted system

@@ -1,8 +1,10 @@
 #include "game/room.h"
 
 #include "game/catalogue.h"
+#include "game/inventory.h"
 #include "game/screen_fit.h"
 #include "ui/script.h"
+#include "ui/sequence.h"
 
 #include <array>
 #include <cstddef>
@@ -13,151 +15,19 @@ using namespace ui;
 
 namespace {
 
-Control& room(Script& app, std::string_view control) {
-    return app.form("frmDemo1")[control];
-}
-
-void load_room(Script& app) {
-    Form& room = app.form("frmDemo1");
-    FitToScreen(app, room);
-    CenterOnScreen(app, room);
-    // Visible only now, so that the room first shows at its final size and place.
-    room.set_visible(true);
-    app.load("frmInventory");
-}
-
-// --- The walk to the door ---------------------------------------------------------
-//
-// Every frame of the character is a picture placed in the room beforehand; the
-// walk only shows one and hides another, one row per 150 ms tick of a chain
-// of one-shot timers. Nothing guards against a second click on the door: it
-// starts a second pass alongside the first.
-
-enum class WalkAct { none, show, hide, switch_off, switch_on };
-
-struct WalkStep {
-    WalkAct act = WalkAct::none;
-    std::string_view control{};
-};
-// A row's steps, done in this order; the unused ones stay `none`.
-using WalkRow = std::array<WalkStep, 5>;
-
-constexpr WalkRow stride(std::string_view shows, std::string_view hides, std::string_view own_timer,
-                         std::string_view next_timer) {
-    return {{{WalkAct::show, shows},
-             {WalkAct::hide, hides},
-             {WalkAct::switch_off, own_timer},
-             {WalkAct::switch_on, next_timer}}};
-}
-
-constexpr auto& timers = walk_timers;
-constexpr auto& frames = walk_frames;
-constexpr std::string_view at_the_door = frames[frame_at_the_door];
-
-constexpr std::array<WalkRow, 12> walk_rows{{
-    {{{WalkAct::hide, frames[standing_frame]},
-      {WalkAct::show, frames[1]},
-      {WalkAct::switch_off, timers[0]},
-      {WalkAct::switch_on, timers[1]}}},
-    stride(frames[2], frames[1], timers[1], timers[2]),
-    stride(frames[3], frames[2], timers[2], timers[3]),
-    stride(frames[4], frames[3], timers[3], timers[4]),
-    // Row 4 once more: the half stride of picWalk4 stays for two ticks.
-    stride(frames[4], frames[3], timers[4], timers[5]),
-    stride(frames[5], frames[4], timers[5], timers[6]),
-    stride(frames[6], frames[5], timers[6], timers[7]),
-    stride(frames[7], frames[6], timers[7], timers[8]),
-    stride(frames[8], frames[7], timers[8], timers[9]),
-    stride(frames[9], frames[8], timers[9], timers[10]),
-    stride(at_the_door, frames[9], timers[10], timers[11]),
-    // At the door: he finds it locked, and from now on a click on the door
-    // reaches lblDoorOpener behind the trigger. The speech timer is never
-    // switched off again.
-    {{{WalkAct::show, at_the_door},
-      {WalkAct::show, "lblDoorIsLocked"},
-      {WalkAct::switch_on, "speechDoorIsLocked"},
-      {WalkAct::hide, "lblDoorwayTrigger"},
-      {WalkAct::switch_off, timers[11]}}},
-}};
-
-template <std::size_t Row> void walk_tick(Script& app) {
-    for (const WalkStep& step : walk_rows[Row]) {
-        switch (step.act) {
-        case WalkAct::none:
-            break;
-        case WalkAct::show:
-            room(app, step.control).set_visible(true);
-            break;
-        case WalkAct::hide:
-            room(app, step.control).set_visible(false);
-            break;
-        case WalkAct::switch_off:
-            room(app, step.control).set_enabled(false);
-            break;
-        case WalkAct::switch_on:
-            room(app, step.control).set_enabled(true);
-            break;
-        }
-    }
-}
-
-void walk_to_door(Script& app) {
-    room(app, timers[0]).set_enabled(true);
-}
-
-void hide_locked_speech(Script& app) {
-    room(app, "lblDoorIsLocked").set_visible(false);
-}
-
-// --- The doormat, the key and the door -----------------------------------------
-
-void say_door_is_locked(Script& app) {
-    room(app, "lblDoorIsLocked").set_visible(true);
-    // Usually running already since the walk: then the speech goes at its next tick.
-    room(app, "speechDoorIsLocked").set_enabled(true);
-}
-
-void take_doormat(Script& app) {
-    app.form("frmDemo1")["picDoormat"].set_visible(false);
-    app.form("frmInventory")["picDoormat"].set_visible(true);
-}
-
-void open_inventory(Script& app) {
-    app.show("frmInventory");
-}
-
-void hide_key_speech(Script& app) {
-    room(app, "lblKey").set_visible(false);
-}
-
-void open_door(Script& app) {
-    room(app, "shpDoor").set_visible(true);
-    room(app, "lblDoorwayTrigger").set_enabled(false);
-    room(app, "timOpenDoor").set_enabled(false);
-}
-
-// --- The finish ----------------------------------------------------------------
-
-void ShowVictoryMessage(Script& app) {
-    app.message_box("Congratulations - You've beaten the shortest demo since KVR!",
-                    "Skerry3D System Message");
-}
-
-void finish_demo(Script& app) {
-    // timFinish stays on while the box is up. No timer ticks while a modal box
-    // is open, so it cannot tick again underneath the congratulations and
-    // open a second box: the demo ends once, when the player dismisses it.
-    ShowVictoryMessage(app);
-    room(app, "timFinish").set_enabled(false);
-    app.unload("frmDemo1");
-    app.end();
-}
-
-// Closing the room from the desktop leaves as the finish does, without the message.
-void close_room(Script& app) {
-    app.unload("frmDemo1");
-    app.end();
-}
+// The room's script, below the description that names it.
+void load_room(Script& app);
+void walk_to_door(Script& app);
+void hide_locked_speech(Script& app);
+void say_door_is_locked(Script& app);
+void take_doormat(Script& app);
+void open_inventory(Script& app);
+void hide_key_speech(Script& app);
+void open_door(Script& app);
+void finish_demo(Script& app);
+void close_room(Script& app);
+// The walk to the door, one tick of its chain of timers a row.
+extern const std::array<SequenceTick, walk_timers.size()> walk;
 
 // --- The room's description ------------------------------------------------------
 
@@ -183,16 +53,16 @@ constexpr ControlDescription timer(std::string_view name, int interval_ms, Handl
             .on_timer = on_timer};
 }
 
-// The timer of the walk's row `Row`, which does that row at its tick.
-template <std::size_t Row> constexpr ControlDescription walk_timer() {
-    return timer(timers[Row], 150, walk_tick<Row>);
+// The timer of the walk's row `row`, which does that row at its tick.
+constexpr ControlDescription walk_timer(std::size_t row) {
+    return timer(walk_timers[row], 150, walk[row]);
 }
 
 // A frame of the character, hidden until the walk shows it; it takes the
 // size of its picture.
 constexpr ControlDescription sprite(std::size_t frame, const formats::Asset& pose, Twips left,
                                     Twips top, Twips width, Twips height) {
-    return {.name = frames[frame],
+    return {.name = walk_frames[frame],
             .kind = ControlKind::Image,
             .left = left,
             .top = top,
@@ -220,23 +90,23 @@ constexpr ControlDescription speech(std::string_view name, Twips left, Twips wid
 
 // Front-most first: the character is drawn over the doormat and the open
 // doorway, and the trigger lies over the opener on the same rectangle.
-const ControlDescription controls[] = {
+constexpr ControlDescription controls[] = {
     timer("timFinish", 1000, finish_demo),
     timer("timKey", 5000, hide_key_speech),
     timer("speechDoorIsLocked", 2000, hide_locked_speech),
     timer("timOpenDoor", 150, open_door),
-    walk_timer<11>(),
-    walk_timer<10>(),
-    walk_timer<9>(),
-    walk_timer<8>(),
-    walk_timer<7>(),
-    walk_timer<6>(),
-    walk_timer<5>(),
-    walk_timer<4>(),
-    walk_timer<3>(),
-    walk_timer<2>(),
-    walk_timer<1>(),
-    walk_timer<0>(),
+    walk_timer(11),
+    walk_timer(10),
+    walk_timer(9),
+    walk_timer(8),
+    walk_timer(7),
+    walk_timer(6),
+    walk_timer(5),
+    walk_timer(4),
+    walk_timer(3),
+    walk_timer(2),
+    walk_timer(1),
+    walk_timer(0),
     speech("lblKey", 120, 5355, "Hmm...A key!  Maybe this will work in the door..."),
     sprite(frame_at_the_door, assets::walk_up, 2400, 4560, 750, 1410),
     {.name = "lblDoorwayTrigger",
@@ -304,6 +174,137 @@ const ControlDescription controls[] = {
      .picture = assets::room_doormat,
      .on_click = take_doormat},
 };
+
+// A control of the room by name, checked against its description as the
+// program builds.
+consteval ControlRef in_room(std::string_view name) {
+    return {&frmDemo1, control_index(controls, name)};
+}
+template <std::size_t N>
+consteval std::array<ControlRef, N> in_room(const std::array<std::string_view, N>& names) {
+    std::array<ControlRef, N> found{};
+    for (std::size_t i = 0; i < N; ++i)
+        found[i] = in_room(names[i]);
+    return found;
+}
+
+} // namespace
+
+namespace room {
+constexpr ControlRef lblKey = in_room("lblKey");
+constexpr ControlRef timKey = in_room("timKey");
+constexpr ControlRef lblDoorOpener = in_room("lblDoorOpener");
+constexpr ControlRef timOpenDoor = in_room("timOpenDoor");
+constexpr ControlRef timFinish = in_room("timFinish");
+} // namespace room
+
+namespace {
+
+using namespace room;
+constexpr ControlRef lblDoorIsLocked = in_room("lblDoorIsLocked");
+constexpr ControlRef speechDoorIsLocked = in_room("speechDoorIsLocked");
+constexpr ControlRef lblDoorwayTrigger = in_room("lblDoorwayTrigger");
+constexpr ControlRef shpDoor = in_room("shpDoor");
+constexpr ControlRef picDoormat = in_room("picDoormat");
+constexpr auto timers = in_room(walk_timers);
+constexpr auto frames = in_room(walk_frames);
+
+void load_room(Script& app) {
+    FormView room = app.form(frmDemo1);
+    FitToScreen(app, room);
+    CenterOnScreen(app, room);
+    // Visible only now, so that the room first shows at its final size and place.
+    room.set_visible(true);
+    app.load(frmInventory);
+}
+
+// --- The walk to the door ---------------------------------------------------------
+//
+// Every frame of the character is a picture placed in the room beforehand; the
+// walk only shows one and hides another, one row per 150 ms tick of a chain
+// of one-shot timers, each row its timer's handler (ui/sequence.h plays it).
+// Nothing guards against a second click on the door: it starts a second pass
+// alongside the first.
+
+constexpr ControlRef at_the_door = frames[frame_at_the_door];
+
+constexpr std::array<SequenceTick, walk_timers.size()> walk{{
+    {{hide(frames[standing_frame]), show(frames[1]), switch_off(timers[0]), switch_on(timers[1])}},
+    stride(frames[2], frames[1], timers[1], timers[2]),
+    stride(frames[3], frames[2], timers[2], timers[3]),
+    stride(frames[4], frames[3], timers[3], timers[4]),
+    // Row 4 once more: the half stride of picWalk4 stays for two ticks.
+    stride(frames[4], frames[3], timers[4], timers[5]),
+    stride(frames[5], frames[4], timers[5], timers[6]),
+    stride(frames[6], frames[5], timers[6], timers[7]),
+    stride(frames[7], frames[6], timers[7], timers[8]),
+    stride(frames[8], frames[7], timers[8], timers[9]),
+    stride(frames[9], frames[8], timers[9], timers[10]),
+    stride(at_the_door, frames[9], timers[10], timers[11]),
+    // At the door: he finds it locked, and from now on a click on the door
+    // reaches lblDoorOpener behind the trigger. The speech timer is never
+    // switched off again.
+    {{show(at_the_door), show(lblDoorIsLocked), switch_on(speechDoorIsLocked),
+      hide(lblDoorwayTrigger), switch_off(timers[11])}},
+}};
+
+void walk_to_door(Script& app) {
+    app[timers[0]].set_enabled(true);
+}
+
+void hide_locked_speech(Script& app) {
+    app[lblDoorIsLocked].set_visible(false);
+}
+
+// --- The doormat, the key and the door -----------------------------------------
+
+void say_door_is_locked(Script& app) {
+    app[lblDoorIsLocked].set_visible(true);
+    // Usually running already since the walk: then the speech goes at its next tick.
+    app[speechDoorIsLocked].set_enabled(true);
+}
+
+void take_doormat(Script& app) {
+    app[picDoormat].set_visible(false);
+    app[inventory::picDoormat].set_visible(true);
+}
+
+void open_inventory(Script& app) {
+    app.show(frmInventory);
+}
+
+void hide_key_speech(Script& app) {
+    app[lblKey].set_visible(false);
+}
+
+void open_door(Script& app) {
+    app[shpDoor].set_visible(true);
+    app[lblDoorwayTrigger].set_enabled(false);
+    app[timOpenDoor].set_enabled(false);
+}
+
+// --- The finish ----------------------------------------------------------------
+
+void ShowVictoryMessage(Script& app) {
+    app.message_box("Congratulations - You've beaten the shortest demo since KVR!",
+                    "Skerry3D System Message");
+}
+
+void finish_demo(Script& app) {
+    // timFinish stays on while the box is up. No timer ticks while a modal box
+    // is open, so it cannot tick again underneath the congratulations and
+    // open a second box: the demo ends once, when the player dismisses it.
+    ShowVictoryMessage(app);
+    app[timFinish].set_enabled(false);
+    app.unload(frmDemo1);
+    app.end();
+}
+
+// Closing the room from the desktop leaves as the finish does, without the message.
+void close_room(Script& app) {
+    app.unload(frmDemo1);
+    app.end();
+}
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/description.h"
+#include "ui/script.h"
 
 #include <array>
 #include <cstddef>
@@ -10,6 +10,11 @@ namespace dl::game {
 
 // The one playable room: the mansion's front door at night.
 extern const ui::WindowDescription frmDemo1;
+
+// The room's controls that the other windows' handlers name.
+namespace room {
+extern const ui::ControlRef lblKey, timKey, lblDoorOpener, timOpenDoor, timFinish;
+} // namespace room
 
 // The walk to the door is a chain of one-shot timers, row 1 first, each of
 // whose ticks shows the next frame of the character and hides the last.

@@ -29,8 +29,7 @@ float half_of_difference(float screen, float window) {
 }
 } // namespace
 
-void FitToScreen(ui::Script& app, ui::Form& form) {
-    ui::Window& window = form.window();
+void FitToScreen(ui::Script& app, ui::FormView window) {
     // Both comparisons are made before anything is set, on exact values.
     bool height_matches = app.screen_height() == design_height;
     bool width_matches = app.screen_width() == design_width;
@@ -43,8 +42,7 @@ void FitToScreen(ui::Script& app, ui::Form& form) {
     window.set_width(design_width);
 }
 
-void CenterOnScreen(ui::Script& app, ui::Form& form) {
-    ui::Window& window = form.window();
+void CenterOnScreen(ui::Script& app, ui::FormView window) {
     window.set_top(half_of_difference(app.screen_height(), window.height()));
     window.set_left(half_of_difference(app.screen_width(), window.width()));
 }

@@ -20,8 +20,8 @@ class BadScreenSize : public std::range_error {
 
 // Maximised on a screen of exactly the design size; otherwise the normal
 // state at exactly the design size.
-void FitToScreen(ui::Script& app, ui::Form& form);
+void FitToScreen(ui::Script& app, ui::FormView form);
 // Places the window's outer rectangle in the middle of the screen.
-void CenterOnScreen(ui::Script& app, ui::Form& form);
+void CenterOnScreen(ui::Script& app, ui::FormView form);
 
 } // namespace dl::game

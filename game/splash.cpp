@@ -11,30 +11,16 @@ using namespace ui;
 
 namespace {
 
-void load_splash(Script& app) {
-    Form& splash = app.form("frmSplash");
-    CenterOnScreen(app, splash);
-    splash["lblVersion"].set_caption(std::string(version_text));
-    app.show("frmSplash");
-}
-
-void continue_to_menu(Script& app) {
-    app.show("frmMainMenu");
-    app.unload("frmSplash");
-}
-
-void continue_on_key(Script& app, int /*key_ascii: any character key will do*/) {
-    continue_to_menu(app);
-}
-
-void close_splash(Script& app) {
-    app.end();
-}
+// The splash's script, below the description that names it.
+void load_splash(Script& app);
+void continue_to_menu(Script& app);
+void continue_on_key(Script& app, int key_ascii);
+void close_splash(Script& app);
 
 constexpr StoredColour black = stored_rgb(0, 0, 0);
 constexpr StoredColour cyan = stored_rgb(0x00, 0xC0, 0xC0);
 
-const ControlDescription controls[] = {
+constexpr ControlDescription controls[] = {
     {.name = "Frame1",
      .kind = ControlKind::Frame,
      .left = 165,
@@ -85,6 +71,27 @@ const ControlDescription controls[] = {
 
 // Any key leads to the menu.
 constexpr const WindowDescription* leads_to[] = {&frmMainMenu};
+
+constexpr ControlRef lblVersion{&frmSplash, control_index(controls, "lblVersion")};
+
+void load_splash(Script& app) {
+    CenterOnScreen(app, app.form(frmSplash));
+    app[lblVersion].set_caption(std::string(version_text));
+    app.show(frmSplash);
+}
+
+void continue_to_menu(Script& app) {
+    app.show(frmMainMenu);
+    app.unload(frmSplash);
+}
+
+void continue_on_key(Script& app, int /*key_ascii: any character key will do*/) {
+    continue_to_menu(app);
+}
+
+void close_splash(Script& app) {
+    app.end();
+}
 
 } // namespace
 

@@ -20,7 +20,7 @@ const ui::WindowDescription& first_window() {
 }
 
 void start_up(ui::Script& app) {
-    app.show(first_window().name);
+    app.show(first_window());
 }
 
 } // namespace dl::game

@@ -28,13 +28,11 @@ class Application final : public Script, private ToolkitOwner {
   public:
     // `first_pictures`: those of the first window, decoding since before the
     // platform opened.
-    Application(platform::Platform& platform,
-                std::span<const WindowDescription* const> window_list,
+    Application(platform::Platform& platform, std::span<const WindowDescription* const> window_list,
                 PicturesAhead first_pictures = {});
     ~Application();
 
     // The script.
-    Form& form(std::string_view name) override { return forms_.form(name); }
     [[noreturn]] void end() override;
     void message_box(std::string_view text, std::string_view title) override;
     float screen_width() const override { return toolkit_.screen_width(); }
@@ -68,6 +66,26 @@ class Application final : public Script, private ToolkitOwner {
 
   private:
     struct ProgramEnded {};
+
+    // What the script's views ask (ui/script_face.cpp).
+    const WindowDescription& described(std::string_view name) override;
+    void show_form(const WindowDescription& window) override;
+    void load_form(const WindowDescription& window) override;
+    void unload_form(const WindowDescription& window) override;
+    bool form_visible(const WindowDescription& window) override;
+    void set_form_visible(const WindowDescription& window, bool visible) override;
+    float form_measure(const WindowDescription& window, Measure measure) override;
+    void set_form_measure(const WindowDescription& window, Measure measure, float twips) override;
+    WindowState form_state(const WindowDescription& window) override;
+    void set_form_state(const WindowDescription& window, WindowState state) override;
+    bool control_visible(ControlRef control) override;
+    void set_control_visible(ControlRef control, bool visible) override;
+    bool control_enabled(ControlRef control) override;
+    void set_control_enabled(ControlRef control, bool enabled) override;
+    std::string control_caption(ControlRef control) override;
+    void set_control_caption(ControlRef control, std::string caption) override;
+    void do_default_verb(ControlRef control) override;
+    Control& control(ControlRef control);
     struct MessageBox;
 
     // The event loop.
@@ -83,6 +101,8 @@ class Application final : public Script, private ToolkitOwner {
     // The player's input.
     void handle_mouse_down(Window& window, platform::PixelPoint point);
     void handle_mouse_up(Window& window, platform::PixelPoint point);
+    // The control's Click, the one way a click of any kind reaches it.
+    void click(const Control& control);
     void handle_mouse_move(Window& window, platform::PixelPoint point);
     void handle_key(Window& window, const platform::PlatformEvent& event);
     void handle_close_request(Window& window);

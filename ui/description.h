@@ -39,13 +39,17 @@ enum class ControlKind {
     CommandButton,
     Frame,
     PictureBox,
-    ObjectContainer
+    ObjectContainer,
+    // No kind: how many there are. A new kind goes above it, and needs its
+    // row in ui/control_kinds.cpp, or the build stops there.
+    Count
 };
 enum class BackStyle { Transparent = 0, Opaque = 1 };
 enum class Alignment { Left = 0, Center = 2 };
 enum class BorderStyle { None = 0, FixedDialog = 3, FixedToolWindow = 4 };
 enum class StartUpPosition { Stored = 0, CenterScreen = 2 };
 enum class MousePointer { Default = 0, Custom = 99 };
+enum class WindowState { Normal = 0, Maximized = 2 };
 
 struct FontDescription {
     std::string_view face; // empty: the window system's default user-interface font

@@ -2,19 +2,18 @@
 // its window to its unloading; destroying it closes it.
 #pragma once
 
-#include <memory>
+#include "ui/object_host.h"
 
-namespace dl::platform {
-class Platform;
-}
+#include <memory>
 
 namespace dl::ui {
 
 class EmbeddedObject {
   public:
     virtual ~EmbeddedObject() = default;
-    // The object's default verb. Returns at once.
-    virtual void do_default_verb(platform::Platform& platform) = 0;
+    // The object's default verb, with what it may ask of the machine. Returns
+    // at once.
+    virtual void do_default_verb(ObjectHost& host) = 0;
 };
 
 using EmbeddedObjectFactory = std::unique_ptr<EmbeddedObject> (*)();

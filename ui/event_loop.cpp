@@ -301,8 +301,13 @@ void Application::handle_mouse_up(Window& window, platform::PixelPoint point) {
     // Click comes when the button is pressed and released over one receiver;
     // it goes to that receiver alone, handled or not.
     if (receiver && receiver == press_.receiver())
-        if (Handler click = receiver->description().on_click)
-            click(*this);
+        click(*receiver);
+}
+
+void Application::click(const Control& control) {
+    // By the pointer or by a key alike.
+    if (Handler on_click = control.description().on_click)
+        on_click(*this);
 }
 
 void Application::drag_to_pointer() {
@@ -340,7 +345,11 @@ void Application::show_due_tool_tip() {
         return;
     Window* window = window_for(tip_.window());
     const Control* owner = tip_.resting_on();
-    if (!window || !owner || !owner->visible() || !takes_input(*window))
+    if (!window || !owner || !takes_input(*window))
+        return;
+    // The wait began over the control; since then it may have been hidden,
+    // disabled or covered (a door that opened under a resting pointer).
+    if (window->receiver_at(tip_.client()) != owner)
         return;
     window->set_tool_tip(
         Window::ToolTip{std::string(owner->description().tool_tip), tip_.client(), owner});
@@ -361,8 +370,7 @@ void Application::handle_key(Window& window, const platform::PlatformEvent& even
     Control* focused = window.focused();
     if (focused && focused->traits().pressable &&
         (event.key_ascii == '\r' || event.key_ascii == ' ')) {
-        if (Handler click = focused->description().on_click)
-            click(*this);
+        click(*focused);
         return;
     }
     if (event.key_ascii == 27 && &window == open_message_box())

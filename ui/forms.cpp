@@ -15,10 +15,6 @@ Window& Form::window() {
     return *window_;
 }
 
-Control& Form::operator[](std::string_view control) {
-    return window().control(control);
-}
-
 void Form::show() {
     // A window its own Load made visible was raised as it showed; one that
     // was up already (a minimised inventory) is brought back to the top.
@@ -50,6 +46,10 @@ Form& Forms::form(std::string_view name) {
         return *slots_[i];
     }
     throw std::logic_error("the game has no window named " + std::string(name));
+}
+
+Window& Forms::window(std::string_view name) {
+    return form(name).window();
 }
 
 Form* Forms::existing_form(std::string_view name) {

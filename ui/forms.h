@@ -30,7 +30,6 @@ class Form {
     bool loaded() const { return window_ != nullptr; }
     // The loaded window; loading it first (and running its Load) if needed.
     Window& window();
-    Control& operator[](std::string_view control);
 
     void load() { window(); }
     void show();
@@ -55,6 +54,8 @@ class Forms {
     Form& form(std::string_view name);
     // The slot of a window, or null when nothing has referenced it yet.
     Form* existing_form(std::string_view name);
+    // The window of that name, loaded first (and its Load run) if needed.
+    Window& window(std::string_view name);
     // Every loaded window, in the order of the window list.
     void add_loaded_windows(std::vector<Window*>& windows) const;
     // Every window goes at once, the last of the list first, without events.

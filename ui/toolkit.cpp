@@ -10,6 +10,32 @@ Toolkit::Toolkit(platform::Platform& platform, PicturesAhead first_pictures, Too
     : platform_(platform), twips_per_pixel_(platform.twips_per_pixel()),
       pixel_scale_(platform::pixel_scale_for(twips_per_pixel_)), fonts_(pixel_scale_),
       pictures_({twips_per_pixel_, pixel_scale_}, std::move(first_pictures)),
-      owner_(owner) {}
+      object_host_(platform), owner_(owner) {}
+
+namespace {
+// The platform's playback behind the object's.
+struct PlatformPlaying final : ObjectHost::Playing {
+    explicit PlatformPlaying(std::unique_ptr<platform::MusicPlayback> playback)
+        : playback(std::move(playback)) {}
+    std::unique_ptr<platform::MusicPlayback> playback;
+};
+} // namespace
+
+std::filesystem::path PlatformObjectHost::program_directory() {
+    return platform_.program_directory();
+}
+
+bool PlatformObjectHost::anything_at(const std::filesystem::path& path) {
+    return platform_.anything_at(path);
+}
+
+platform::RegularFile PlatformObjectHost::open_file(const std::filesystem::path& path) {
+    return platform_.open_file(path);
+}
+
+std::unique_ptr<ObjectHost::Playing>
+PlatformObjectHost::play_music_looping(const platform::MidiSong& song) {
+    return std::make_unique<PlatformPlaying>(platform_.play_music_looping(song));
+}
 
 } // namespace dl::ui

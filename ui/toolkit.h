@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 #include "ui/badge.h"
+#include "ui/object_host.h"
 #include "ui/pictures.h"
 #include "ui/text.h"
 
@@ -27,6 +28,19 @@ class ToolkitOwner {
     ~ToolkitOwner() = default;
 };
 
+// What embedded objects may ask of the machine, answered by the platform.
+class PlatformObjectHost final : public ObjectHost {
+  public:
+    explicit PlatformObjectHost(platform::Platform& platform) : platform_(platform) {}
+    std::filesystem::path program_directory() override;
+    bool anything_at(const std::filesystem::path& path) override;
+    platform::RegularFile open_file(const std::filesystem::path& path) override;
+    std::unique_ptr<Playing> play_music_looping(const platform::MidiSong& song) override;
+
+  private:
+    platform::Platform& platform_;
+};
+
 class Toolkit {
   public:
     Toolkit(platform::Platform& platform, PicturesAhead first_pictures, ToolkitOwner& owner);
@@ -36,6 +50,7 @@ class Toolkit {
     platform::Platform& platform() const { return platform_; }
     Fonts& fonts() { return fonts_; }
     Pictures& pictures() { return pictures_; }
+    ObjectHost& object_host() { return object_host_; }
     std::uint64_t now() const { return platform_.now_ms(); }
 
     float twips_per_pixel() const { return twips_per_pixel_; }
@@ -60,6 +75,7 @@ class Toolkit {
     int pixel_scale_;
     Fonts fonts_;
     Pictures pictures_;
+    PlatformObjectHost object_host_;
     ToolkitOwner& owner_;
     std::uint64_t timer_sequence_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "ui/window.h"
 
+#include "ui/look.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -7,13 +9,6 @@
 namespace dl::ui {
 
 namespace {
-
-constexpr Rgb white{0xFF, 0xFF, 0xFF};
-constexpr Rgb light_grey{0xC0, 0xC0, 0xC0};
-constexpr Rgb dark_grey{0x80, 0x80, 0x80};
-constexpr Rgb black{0, 0, 0};
-constexpr Rgb title_navy{0x00, 0x00, 0x80};
-constexpr Rgb tip_yellow{0xFF, 0xFF, 0xE1};
 
 constexpr int frame_width = 3;
 constexpr int dialog_title_bar = 18;
@@ -27,35 +22,6 @@ int to_pixels(float twips, float twips_per_pixel) {
 // game draws around it.
 float outer_twips(int client_twips, int frame_pixels, float twips_per_pixel) {
     return float(client_twips) + float(frame_pixels) * twips_per_pixel;
-}
-
-// The look's lines are drawn `n` screen pixels thick, for a game drawn `n`
-// times its design size: edges, marks and outlines stay in proportion, as
-// sharp as at the design size.
-
-// A raised or sunken edge, two lines deep, in the classic desktop look.
-void bevel(Surface& target, platform::PixelRect r, bool raised, platform::PixelRect clip, int n) {
-    Rgb outer_light = raised ? white : black, outer_dark = raised ? black : white;
-    Rgb inner_dark = raised ? dark_grey : light_grey, inner_light = raised ? light_grey : dark_grey;
-    fill(target, {r.x, r.y, r.width, n}, outer_light, clip);
-    fill(target, {r.x, r.y, n, r.height}, outer_light, clip);
-    fill(target, {r.x, r.y + r.height - n, r.width, n}, outer_dark, clip);
-    fill(target, {r.x + r.width - n, r.y, n, r.height}, outer_dark, clip);
-    fill(target, {r.x + n, r.y + n, r.width - 2 * n, n}, inner_light, clip);
-    fill(target, {r.x + n, r.y + n, n, r.height - 2 * n}, inner_light, clip);
-    fill(target, {r.x + n, r.y + r.height - 2 * n, r.width - 2 * n, n}, inner_dark, clip);
-    fill(target, {r.x + r.width - 2 * n, r.y + n, n, r.height - 2 * n}, inner_dark, clip);
-}
-
-void dotted_outline(Surface& target, platform::PixelRect r, platform::PixelRect clip, int n) {
-    for (int x = r.x; x < r.x + r.width; x += 2 * n) {
-        fill(target, {x, r.y, n, n}, black, clip);
-        fill(target, {x, r.y + r.height - n, n, n}, black, clip);
-    }
-    for (int y = r.y; y < r.y + r.height; y += 2 * n) {
-        fill(target, {r.x, y, n, n}, black, clip);
-        fill(target, {r.x + r.width - n, y, n, n}, black, clip);
-    }
 }
 
 bool has_title_bar(const WindowDescription& d) {
@@ -85,108 +51,18 @@ FrameInsets frame_insets(const WindowDescription& d, int scale) {
     return insets;
 }
 
-// --- Controls ---------------------------------------------------------------
-
-Control::Control(Window& window, const ControlDescription& description, Control* container)
-    : window_(window), description_(description), container_(container),
-      visible_(description.visible), enabled_(description.enabled), caption_(description.caption) {
-    float tpp = window.toolkit().twips_per_pixel();
-    platform::PixelPoint origin = container
-                                      ? platform::PixelPoint{container->rect_.x, container->rect_.y}
-                                      : platform::PixelPoint{};
-    auto pixels = [tpp](int twips) { return control_pixels(twips, tpp); };
-    rect_ = {origin.x + pixels(description.left), origin.y + pixels(description.top),
-             pixels(description.width), pixels(description.height)};
-    const ControlKindTraits& can = traits();
-    if (can.picture != PictureSizing::NoPicture) {
-        Pictures::OfControl pictures = window.toolkit().pictures().of_control({}, description);
-        picture_ = std::move(pictures.picture);
-        drawn_picture_ = std::move(pictures.drawn);
-        if (drawn_picture_ && drawn_at_natural_size(description)) {
-            rect_.width = drawn_picture_->width();
-            rect_.height = drawn_picture_->height();
-        }
-    }
-    if (can.holds_object && description.create_object)
-        object_ = description.create_object();
-    if (can.counts_down)
-        enabled_ = false; // a timer starts switched off, whatever it stores
-    if (can.fits_caption && description.auto_size)
-        fit_to_caption();
-}
-
-bool drawn_at_natural_size(const ControlDescription& control) {
-    return traits_of(control.kind).picture == PictureSizing::NaturalWhenAutoSized
-               ? control.auto_size
-               : !control.stretch;
-}
-
-void Control::do_default_verb() {
-    if (object_)
-        object_->do_default_verb(window_.toolkit().platform());
-}
-
-platform::PixelRect Control::clip() const {
-    platform::PixelRect client{0, 0, window_.client_rect().width, window_.client_rect().height};
-    return container_ ? intersect(container_->rect_, container_->clip()) : client;
-}
-
-void Control::set_visible(bool visible) {
-    if (visible_ == visible)
-        return;
-    visible_ = visible;
-    window_.control_visibility_changed(*this);
-}
-
-void Control::set_enabled(bool enabled) {
-    if (traits().counts_down && enabled && !enabled_) {
-        // Switching on a timer that is off starts a countdown; switching on
-        // one that is running leaves its countdown alone.
-        Toolkit& toolkit = window_.toolkit();
-        deadline_ = toolkit.now() + std::uint64_t(description_.interval_ms);
-        sequence_ = toolkit.next_timer_sequence({});
-    }
-    if (enabled_ == enabled)
-        return;
-    enabled_ = enabled;
-    // A control that draws nothing (a timer) changes no pixel by it.
-    if (traits().draw)
-        window_.invalidate(*this);
-}
-
-void Control::restart_countdown(std::uint64_t now) {
-    auto interval = std::uint64_t(std::max(1, description_.interval_ms));
-    // Countdowns missed while the program was busy give one tick, not many.
-    deadline_ += interval;
-    if (deadline_ <= now)
-        deadline_ = now + interval;
-    sequence_ = window_.toolkit().next_timer_sequence({});
-}
-
-void Control::set_caption(std::string caption) {
-    window_.invalidate(*this); // where the caption was, before it takes its new size
-    caption_ = std::move(caption);
-    if (traits().fits_caption && description_.auto_size)
-        fit_to_caption();
-    window_.invalidate(*this);
-}
-
-void Control::fit_to_caption() {
-    Font& font = window_.toolkit().fonts().font(description_.font);
-    rect_.width = text_width(font, caption_);
-    rect_.height = line_height(font);
-}
-
 // --- Windows ----------------------------------------------------------------
 
 Window::Window(Toolkit& toolkit, const WindowDescription& description,
                std::optional<platform::WindowHandle> box_owner)
-    : toolkit_(toolkit), description_(description), box_owner_(box_owner), caption_(description.caption) {
+    : toolkit_(toolkit), description_(description), box_owner_(box_owner),
+      caption_(description.caption) {
     FrameInsets frame = insets();
     float tpp = toolkit.twips_per_pixel();
     width_ = outer_twips(description.client_width, frame.left + frame.right, tpp);
     height_ = outer_twips(description.client_height, frame.top + frame.bottom, tpp);
     place_on_screen();
+    lay_out(laid_out_rect());
 
     Pictures::OfWindow pictures = toolkit.pictures().of_window({}, description);
     background_ = std::move(pictures.background);
@@ -205,7 +81,6 @@ void Window::open_native_window() {
     // Made as it stands now, sized, placed and titled: a window loaded
     // hidden (the inventory) costs the window system nothing until it shows.
     FrameInsets frame = insets();
-    placed_ = outer_rect();
     handle_ = toolkit_.platform().create_window(
         {.title = caption_,
          .outer = placed_,
@@ -218,7 +93,7 @@ void Window::open_native_window() {
         toolkit_.platform().set_window_icon(handle_, icon_->view());
     const platform::PixelView cursor = cursor_ ? cursor_->view() : platform::PixelView{};
     toolkit_.platform().set_window_cursor(handle_, cursor_ ? &cursor : nullptr,
-                                      cursor_ ? cursor_->hotspot() : platform::PixelPoint{});
+                                          cursor_ ? cursor_->hotspot() : platform::PixelPoint{});
 }
 
 Window::~Window() {
@@ -290,7 +165,7 @@ void Window::set_visible(bool visible) {
         toolkit_.platform().raise_window(handle_);
 }
 
-platform::PixelRect Window::outer_rect() const {
+platform::PixelRect Window::laid_out_rect() const {
     // `Left` and `Top` count from the screen's corner, wherever the primary
     // display lies on the desktop.
     platform::PixelRect screen = toolkit_.screen_rect();
@@ -301,20 +176,20 @@ platform::PixelRect Window::outer_rect() const {
             to_pixels(width_, tpp), to_pixels(height_, tpp)};
 }
 
-platform::PixelRect Window::client_rect() const {
-    platform::PixelRect outer = outer_rect();
-    FrameInsets frame = insets();
-    return {frame.left, frame.top, outer.width - frame.left - frame.right,
-            outer.height - frame.top - frame.bottom};
+void Window::lay_out(platform::PixelRect outer) {
+    placed_ = outer;
+    const FrameInsets frame = insets();
+    client_ = {frame.left, frame.top, outer.width - frame.left - frame.right,
+               outer.height - frame.top - frame.bottom};
 }
 
 void Window::apply_geometry() {
     // The screen-fit steps set size and place one value at a time; the window
     // system hears only of real changes.
-    platform::PixelRect outer = outer_rect();
+    platform::PixelRect outer = laid_out_rect();
     if (outer == placed_)
         return;
-    placed_ = outer;
+    lay_out(outer);
     if (handle_)
         toolkit_.platform().set_window_rect(handle_, outer);
     invalidate();
@@ -345,7 +220,7 @@ void Window::window_system_moved_it(platform::PixelPoint outer_corner) {
     if (window_state_ == WindowState::Maximized)
         return;
     set_corner(outer_corner);
-    placed_ = outer_rect();
+    lay_out(laid_out_rect());
 }
 
 void Window::set_corner(platform::PixelPoint outer_corner) {
@@ -599,29 +474,29 @@ void Window::draw_frame(Surface& target) {
     // The face colour goes only where the client area does not cover it.
     const platform::PixelRect client = client_rect();
     const int below = client.y + client.height, right = client.x + client.width;
-    fill(target, {0, 0, whole.width, client.y}, light_grey, whole);
-    fill(target, {0, below, whole.width, whole.height - below}, light_grey, whole);
-    fill(target, {0, client.y, client.x, client.height}, light_grey, whole);
-    fill(target, {right, client.y, whole.width - right, client.height}, light_grey, whole);
-    bevel(target, whole, true, whole, n);
+    fill(target, {0, 0, whole.width, client.y}, look::light_grey, whole);
+    fill(target, {0, below, whole.width, whole.height - below}, look::light_grey, whole);
+    fill(target, {0, client.y, client.x, client.height}, look::light_grey, whole);
+    fill(target, {right, client.y, whole.width - right, client.height}, look::light_grey, whole);
+    look::bevel(target, whole, true, whole, n);
     if (insets().title_bar == 0)
         return;
     platform::PixelRect bar = title_bar();
-    fill(target, bar, title_navy, whole);
+    fill(target, bar, look::title_navy, whole);
     Font& font = toolkit_.fonts().title_font();
     draw_text(target, rendered_title_.lines(font, caption_).front(),
-              {bar.x + 3 * n, bar.y + (bar.height - line_height(font)) / 2}, white, bar);
+              {bar.x + 3 * n, bar.y + (bar.height - line_height(font)) / 2}, look::white, bar);
     if (!description_.control_box)
         return;
     platform::PixelRect box = close_box();
-    fill(target, box, light_grey, whole);
-    bevel(target, box, true, whole, n);
+    fill(target, box, look::light_grey, whole);
+    look::bevel(target, box, true, whole, n);
     // The cross is laid out in design pixels, each drawn as an n x n block.
     const int cross = box.height / n - 6;
     const int x0 = box.x + (box.width / n - cross) / 2 * n;
     for (int i = 0; i < cross; ++i) {
-        fill(target, {x0 + i * n, box.y + (3 + i) * n, 2 * n, n}, black, box);
-        fill(target, {x0 + (cross - 1 - i) * n, box.y + (3 + i) * n, 2 * n, n}, black, box);
+        fill(target, {x0 + i * n, box.y + (3 + i) * n, 2 * n, n}, look::black, box);
+        fill(target, {x0 + (cross - 1 - i) * n, box.y + (3 + i) * n, 2 * n, n}, look::black, box);
     }
 }
 
@@ -658,9 +533,9 @@ void Window::draw_tool_tip(Surface& client_view) {
     Font& font = toolkit_.fonts().default_font();
     const TextCoverage& text = rendered_tip_.lines(font, tool_tip_->text).front();
     platform::PixelRect box = tool_tip_box();
-    fill(client_view, box, tip_yellow, area);
-    outline(client_view, box, black, area, n);
-    draw_text(client_view, text, {box.x + 3 * n, box.y + 2 * n}, black, box);
+    fill(client_view, box, look::tip_yellow, area);
+    outline(client_view, box, look::black, area, n);
+    draw_text(client_view, text, {box.x + 3 * n, box.y + 2 * n}, look::black, box);
 }
 
 void Window::draw_controls(Surface& client_view, const Control* container) {
@@ -669,135 +544,6 @@ void Window::draw_controls(Surface& client_view, const Control* container) {
         if ((*it)->container() == container && (*it)->visible())
             if (auto draw = (*it)->traits().draw)
                 draw(*this, client_view, **it);
-}
-
-// --- The kinds of control ----------------------------------------------------
-
-namespace {
-
-void draw_label(Window&, Surface& target, Control& c) {
-    const ControlDescription& d = c.description();
-    platform::PixelRect r = c.rect();
-    platform::PixelRect clip = c.clip();
-    if (d.back_style == BackStyle::Opaque)
-        fill(target, r, resolve_colour(d.back_color), clip);
-    Font& font = c.window().toolkit().fonts().font(d.font);
-    int y = r.y;
-    for (const TextCoverage& line : c.rendered_caption(font, r.width)) {
-        int x = d.alignment == Alignment::Center ? r.x + (r.width - line.width) / 2 : r.x;
-        draw_text(target, line, {x, y}, resolve_colour(d.fore_color), intersect(r, clip));
-        y += line_height(font);
-    }
-}
-
-void draw_image(Window&, Surface& target, Control& c) {
-    if (const Surface* picture = c.drawn_picture())
-        draw_picture(target, *picture, c.rect(), c.clip());
-}
-
-void draw_shape(Window& window, Surface& target, Control& c) {
-    const ControlDescription& d = c.description();
-    if (d.back_style == BackStyle::Opaque)
-        fill(target, c.rect(), resolve_colour(d.back_color), c.clip());
-    outline(target, c.rect(), resolve_colour(d.border_color), c.clip(),
-            window.toolkit().pixel_scale());
-}
-
-void draw_command_button(Window& window, Surface& target, Control& c) {
-    const int n = window.toolkit().pixel_scale();
-    platform::PixelRect r = c.rect();
-    platform::PixelRect clip = c.clip();
-    bool focused = window.focused() == &c, pushed = window.pressed() == &c;
-    fill(target, r, light_grey, clip);
-    platform::PixelRect face = r;
-    if (focused) { // the focused button wears a dark rim
-        outline(target, r, black, clip, n);
-        face = {r.x + n, r.y + n, r.width - 2 * n, r.height - 2 * n};
-    }
-    if (pushed)
-        outline(target, face, dark_grey, clip, n);
-    else
-        bevel(target, face, true, clip, n);
-    Font& font = window.toolkit().fonts().default_font();
-    const TextCoverage& caption = c.rendered_caption(font).front();
-    int shift = pushed ? n : 0;
-    platform::PixelPoint at{r.x + (r.width - caption.width) / 2 + shift,
-                            r.y + (r.height - line_height(font)) / 2 + shift};
-    draw_text(target, caption, at, black, intersect(r, clip));
-    if (focused)
-        dotted_outline(target, {r.x + 4 * n, r.y + 4 * n, r.width - 8 * n, r.height - 8 * n}, clip,
-                       n);
-}
-
-void draw_frame_control(Window& window, Surface& target, Control& c) {
-    const int n = window.toolkit().pixel_scale();
-    platform::PixelRect r = c.rect();
-    platform::PixelRect clip = c.clip();
-    fill(target, r, resolve_colour(c.description().back_color), clip);
-    outline(target, {r.x, r.y, r.width - n, r.height - n}, dark_grey, clip, n);
-    outline(target, {r.x + n, r.y + n, r.width - n, r.height - n}, white, clip, n);
-    window.draw_controls(target, &c);
-}
-
-void draw_picture_box(Window&, Surface& target, Control& c) {
-    platform::PixelRect r = c.rect();
-    fill(target, r, resolve_colour(c.description().back_color), c.clip());
-    if (const Surface* picture = c.drawn_picture())
-        draw_picture(target, *picture, {r.x, r.y, picture->width(), picture->height()},
-                     intersect(r, c.clip()));
-}
-
-// In the order of `ControlKind`. An object container draws nothing itself:
-// its object shows in a window of its own.
-constexpr ControlKindTraits control_kinds[] = {
-    {.kind = ControlKind::Timer, .counts_down = true},
-    {.kind = ControlKind::Label,
-     .clickable = true,
-     .takes_tool_tip = true,
-     .fits_caption = true,
-     .draw = draw_label},
-    {.kind = ControlKind::Image,
-     .clickable = true,
-     .takes_tool_tip = true,
-     .picture = PictureSizing::NaturalUnlessStretched,
-     .draw = draw_image},
-    {.kind = ControlKind::Shape, .draw = draw_shape},
-    {.kind = ControlKind::CommandButton,
-     .clickable = true,
-     .focusable = true,
-     .pressable = true,
-     .takes_tool_tip = true,
-     .draw = draw_command_button},
-    {.kind = ControlKind::Frame,
-     .clickable = true,
-     .holds_controls = true,
-     .takes_tool_tip = true,
-     .draw = draw_frame_control},
-    {.kind = ControlKind::PictureBox,
-     .clickable = true,
-     .focusable = true,
-     .takes_tool_tip = true,
-     .picture = PictureSizing::NaturalWhenAutoSized,
-     .draw = draw_picture_box},
-    {.kind = ControlKind::ObjectContainer,
-     .clickable = true,
-     .focusable = true,
-     .takes_tool_tip = true,
-     .holds_object = true},
-};
-
-constexpr bool rows_in_kind_order() {
-    for (std::size_t i = 0; i < std::size(control_kinds); ++i)
-        if (control_kinds[i].kind != ControlKind(i))
-            return false;
-    return std::size(control_kinds) == std::size_t(ControlKind::ObjectContainer) + 1;
-}
-static_assert(rows_in_kind_order(), "one row for every kind of control, in the kinds' order");
-
-} // namespace
-
-const ControlKindTraits& traits_of(ControlKind kind) {
-    return control_kinds[std::size_t(kind)];
 }
 
 } // namespace dl::ui

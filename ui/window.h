@@ -4,6 +4,7 @@
 
 #include "formats/picture.h"
 #include "platform/platform.h"
+#include "ui/control_kind.h"
 #include "ui/description.h"
 #include "ui/surface.h"
 #include "ui/text.h"
@@ -20,27 +21,6 @@ namespace dl::ui {
 class Control;
 class Window;
 
-enum class WindowState { Normal = 0, Maximized = 2 };
-
-// How a kind of control takes its size from its picture, if it shows one.
-enum class PictureSizing { NoPicture, NaturalUnlessStretched, NaturalWhenAutoSized };
-
-// What a control of one kind can do, and how it is drawn. A new kind of
-// control is one row of the table beside its drawing in window.cpp.
-struct ControlKindTraits {
-    ControlKind kind;
-    bool clickable = false;      // a press or click can land on it
-    bool holds_controls = false; // a click inside it goes on to the controls it holds
-    bool focusable = false;
-    bool pressable = false; // held down it is drawn pushed in; Enter and Space click it focused
-    bool takes_tool_tip = false;
-    bool counts_down = false;  // a timer: starts switched off and ticks while enabled
-    bool fits_caption = false; // with `auto_size` it takes its caption's size
-    bool holds_object = false; // an embedded object made by `create_object`
-    PictureSizing picture = PictureSizing::NoPicture;
-    void (*draw)(Window& window, Surface& target, Control& control) = nullptr; // none: unseen
-};
-const ControlKindTraits& traits_of(ControlKind kind);
 // Whether a control that shows a picture shows it at the picture's own size
 // (enlarged to the game's scale), not stretched over its rectangle.
 bool drawn_at_natural_size(const ControlDescription& control);
@@ -166,10 +146,11 @@ class Window {
     // just far enough to lie wholly on it again.
     void move_onto_screen();
 
-    // Where the window lies on the screen, in pixels.
-    platform::PixelRect outer_rect() const;
+    // Where the window lies on the screen, in pixels, as last laid out: the
+    // hit test and the drawing ask nothing of the machine.
+    platform::PixelRect outer_rect() const { return placed_; }
     // The client area within the window's own top-left corner.
-    platform::PixelRect client_rect() const;
+    platform::PixelRect client_rect() const { return client_; }
     FrameInsets insets() const;
     // The title bar and the close box on it, within the window's own top-left
     // corner; the close box is empty when the window shows none.
@@ -229,6 +210,9 @@ class Window {
     void keep_wholly_on_screen();
     void open_native_window();
     void apply_geometry();
+    // Where the window's size, place and state put it on the screen now.
+    platform::PixelRect laid_out_rect() const;
+    void lay_out(platform::PixelRect outer);
     void set_corner(platform::PixelPoint outer_corner);
     bool focusable(const Control& control) const;
     void draw_frame(Surface& target);
@@ -244,7 +228,10 @@ class Window {
     std::optional<platform::WindowHandle> box_owner_;
     std::vector<std::unique_ptr<Control>> controls_;
     platform::WindowHandle handle_ = 0;
-    platform::PixelRect placed_{}; // where the window system has the window
+    // Where the window lies, laid out again at each change of its size, place
+    // or state and of the screen; once shown, where the window system has it.
+    platform::PixelRect placed_{};
+    platform::PixelRect client_{}; // within placed_, frame excluded
     bool visible_ = false;
     std::string caption_;
     float width_ = 0, height_ = 0, left_ = 0, top_ = 0;

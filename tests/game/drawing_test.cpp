@@ -229,6 +229,21 @@ TEST(RoomPicture, ToolTipsShowAfterThePointerRests) {
         check(c);
 }
 
+// The door opens 150 ms after the key is found, disabling the trigger that
+// stays where it was; a pointer that came to rest on it before shows no tip
+// over the open door.
+TEST(RoomPicture, NoToolTipForTheDoorThatOpenedUnderTheRestingPointer) {
+    RoomGame game;
+    game.find_key();
+    game.move_pointer("frmDemo1", place::door_upper.x, place::door_upper.y);
+    game.advance(150);
+    ASSERT_TRUE(game.control("frmDemo1", "shpDoor").visible());
+    ASSERT_TRUE(game.control("frmDemo1", "lblDoorwayTrigger").visible());
+    ASSERT_FALSE(game.control("frmDemo1", "lblDoorwayTrigger").enabled());
+    game.advance(ui::Application::tool_tip_delay_ms);
+    EXPECT_FALSE(game.window("frmDemo1").tool_tip());
+}
+
 TEST(InventoryWindow, ShowsItsOwnDoormatAtItsStoredPlaceOrJustOnASmallScreen) {
     for (platform::PixelSize screen :
          {platform::PixelSize{800, 600}, platform::PixelSize{640, 480}}) {

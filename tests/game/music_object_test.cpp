@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace dl::game {
@@ -18,12 +21,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace midi_fixture;
 
-// A platform that only knows where the program is, what it was asked to play
-// and which files were opened through it (one it hides is not there); each
+// A host that knows where the program is, what it was asked to play and
+// which files were opened through it (one it hides is not there); each
 // playback it hands out reports its own end.
-class MusicOnlyPlatform final : public platform::Platform {
+class MusicHost final : public ui::ObjectHost {
   public:
-    struct Playback final : platform::MusicPlayback {
+    struct Playback final : Playing {
         explicit Playback(int& ended) : ended(ended) {}
         ~Playback() override { ++ended; }
         int& ended;
@@ -42,11 +45,10 @@ class MusicOnlyPlatform final : public platform::Platform {
         return pitches;
     }
 
-    std::unique_ptr<platform::MusicPlayback>
-    play_music_looping(const platform::MidiSong& song) override {
+    std::unique_ptr<Playing> play_music_looping(const platform::MidiSong& song) override {
         played.push_back(song);
         if (unavailable_because)
-            throw platform::MusicUnavailable(*unavailable_because);
+            throw std::runtime_error(*unavailable_because);
         return std::make_unique<Playback>(playbacks_ended);
     }
     fs::path program_directory() override { return program_dir; }
@@ -54,36 +56,12 @@ class MusicOnlyPlatform final : public platform::Platform {
     std::optional<fs::path> hidden;
     std::vector<fs::path> opened;
     bool anything_at(const fs::path& path) override {
-        return path != hidden && Platform::anything_at(path);
+        std::error_code error;
+        return path != hidden && fs::exists(fs::symlink_status(path, error));
     }
     platform::RegularFile open_file(const fs::path& path) override {
         opened.push_back(path);
-        return Platform::open_file(path);
-    }
-
-    [[noreturn]] static void not_needed() { throw std::logic_error("not needed by music"); }
-    platform::PixelRect screen_rect() override { not_needed(); }
-    platform::PixelRect desktop_rect() override { not_needed(); }
-    float twips_per_pixel() override { not_needed(); }
-    platform::PixelPoint pointer_on_screen() override { not_needed(); }
-    platform::WindowHandle create_window(const platform::NativeWindowRequest&) override {
-        not_needed();
-    }
-    void destroy_window(platform::WindowHandle) override { not_needed(); }
-    void set_window_visible(platform::WindowHandle, bool) override { not_needed(); }
-    void set_window_rect(platform::WindowHandle, platform::PixelRect) override { not_needed(); }
-    void raise_window(platform::WindowHandle) override { not_needed(); }
-    void present(platform::WindowHandle, platform::PixelView, platform::PixelRect) override {
-        not_needed();
-    }
-    void set_window_icon(platform::WindowHandle, platform::PixelView) override { not_needed(); }
-    void set_window_cursor(platform::WindowHandle, const platform::PixelView*,
-                           platform::PixelPoint) override {
-        not_needed();
-    }
-    std::uint64_t now_ms() override { not_needed(); }
-    std::optional<platform::PlatformEvent> wait_event(std::optional<std::uint64_t>) override {
-        not_needed();
+        return platform::RegularFile(path);
     }
 };
 
@@ -98,7 +76,7 @@ class MenuMusic : public ::testing::Test {
         fs::remove_all(root);
         fs::create_directories(root / "bin");
         fs::create_directories(root / "share");
-        platform.program_dir = root / "bin";
+        host.program_dir = root / "bin";
     }
     void TearDown() override { fs::remove_all(root); }
 
@@ -117,12 +95,12 @@ class MenuMusic : public ::testing::Test {
     // The verb's complaints on stderr, one string.
     std::string start(ui::EmbeddedObject& object) {
         ::testing::internal::CaptureStderr();
-        EXPECT_NO_THROW(object.do_default_verb(platform));
+        EXPECT_NO_THROW(object.do_default_verb(host));
         return ::testing::internal::GetCapturedStderr();
     }
 
     fs::path root;
-    MusicOnlyPlatform platform;
+    MusicHost host;
 };
 
 constexpr std::uint8_t beside_program = 60, in_data_directory = 67;
@@ -132,25 +110,25 @@ TEST_F(MenuMusic, PlaysTheFileBesideTheProgramFirst) {
     put_music_in(root / "share", in_data_directory);
     auto object = make_object();
     EXPECT_EQ(start(object), "");
-    EXPECT_EQ(platform.pitches_played(), std::vector<int>{beside_program});
+    EXPECT_EQ(host.pitches_played(), std::vector<int>{beside_program});
 }
 
-// The song is found and read through the platform, never past it.
+// The song is found and read through the host, never past it.
 TEST_F(MenuMusic, FindsAndReadsTheSongThroughThePlatform) {
     put_music_in(root / "bin", beside_program);
     put_music_in(root / "share", in_data_directory);
-    platform.hidden = root / "bin" / "mainmenu.mid";
+    host.hidden = root / "bin" / "mainmenu.mid";
     auto object = make_object();
     EXPECT_EQ(start(object), "");
-    EXPECT_EQ(platform.pitches_played(), std::vector<int>{in_data_directory});
-    EXPECT_EQ(platform.opened, std::vector<fs::path>{root / "share" / "mainmenu.mid"});
+    EXPECT_EQ(host.pitches_played(), std::vector<int>{in_data_directory});
+    EXPECT_EQ(host.opened, std::vector<fs::path>{root / "share" / "mainmenu.mid"});
 }
 
 TEST_F(MenuMusic, FallsBackToTheDataDirectory) {
     put_music_in(root / "share", in_data_directory);
     auto object = make_object();
     EXPECT_EQ(start(object), "");
-    EXPECT_EQ(platform.pitches_played(), std::vector<int>{in_data_directory});
+    EXPECT_EQ(host.pitches_played(), std::vector<int>{in_data_directory});
 }
 
 TEST_F(MenuMusic, FindsARelativeDataDirectoryFromTheProgramsPlace) {
@@ -158,7 +136,7 @@ TEST_F(MenuMusic, FindsARelativeDataDirectoryFromTheProgramsPlace) {
     put_music_in(root / "share", in_data_directory);
     MenuMusicObject object(formats::testing::menu_object_data(), "../share");
     EXPECT_EQ(start(object), "");
-    EXPECT_EQ(platform.pitches_played(), std::vector<int>{in_data_directory});
+    EXPECT_EQ(host.pitches_played(), std::vector<int>{in_data_directory});
 
     fs::remove(root / "share" / "mainmenu.mid");
     MenuMusicObject lost(formats::testing::menu_object_data(), "../share");
@@ -171,7 +149,7 @@ TEST_F(MenuMusic, MissingEverywhereSaysSoOnceAndStaysSilent) {
     const std::string said = start(object);
     EXPECT_EQ(said.rfind("driftlantern: no menu music: mainmenu.mid is in neither", 0), 0u) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    EXPECT_TRUE(platform.played.empty());
+    EXPECT_TRUE(host.played.empty());
 }
 
 TEST_F(MenuMusic, WhateverStandsAtTheNameIsTheFile) {
@@ -181,7 +159,7 @@ TEST_F(MenuMusic, WhateverStandsAtTheNameIsTheFile) {
     EXPECT_EQ(start(object),
               "driftlantern: no menu music: " + (root / "bin" / "mainmenu.mid").string() +
                   " is not a regular file\n");
-    EXPECT_TRUE(platform.played.empty());
+    EXPECT_TRUE(host.played.empty());
 }
 
 TEST_F(MenuMusic, AFileThatIsNoSongIsRefusedUnblockedInOneLine) {
@@ -228,16 +206,16 @@ TEST_F(MenuMusic, AFileThatIsNoSongIsRefusedUnblockedInOneLine) {
         EXPECT_EQ(said.rfind("driftlantern: no menu music: ", 0), 0u) << said;
         EXPECT_NE(said.find(c.reason), std::string::npos) << said;
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-        EXPECT_TRUE(platform.played.empty());
+        EXPECT_TRUE(host.played.empty());
     }
 }
 
 TEST_F(MenuMusic, UnavailableMusicSaysWhyOnce) {
     put_music_in(root / "bin");
-    platform.unavailable_because = "no sound device: none\nat all";
+    host.unavailable_because = "no sound device: none\nat all";
     auto object = make_object();
     EXPECT_EQ(start(object), "driftlantern: no menu music: no sound device: none at all\n");
-    EXPECT_EQ(platform.played.size(), 1u);
+    EXPECT_EQ(host.played.size(), 1u);
 }
 
 TEST_F(MenuMusic, DamagedObjectSaysSoOnce) {
@@ -249,7 +227,7 @@ TEST_F(MenuMusic, DamagedObjectSaysSoOnce) {
     EXPECT_EQ(said.rfind("driftlantern: no menu music: the stored music object is damaged", 0), 0u)
         << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    EXPECT_TRUE(platform.played.empty());
+    EXPECT_TRUE(host.played.empty());
 }
 
 TEST_F(MenuMusic, MusicLastsAsLongAsTheObject) {
@@ -257,21 +235,21 @@ TEST_F(MenuMusic, MusicLastsAsLongAsTheObject) {
     {
         auto object = make_object();
         start(object);
-        ASSERT_EQ(platform.played.size(), 1u);
-        EXPECT_EQ(platform.playbacks_ended, 0);
+        ASSERT_EQ(host.played.size(), 1u);
+        EXPECT_EQ(host.playbacks_ended, 0);
     }
-    EXPECT_EQ(platform.playbacks_ended, 1);
+    EXPECT_EQ(host.playbacks_ended, 1);
 }
 
 TEST(MainMenuMusicObject, IsTheStoredMediaPlayerObject) {
     // Whatever it finds, the game's own object must read cleanly: any
     // complaint other than a missing file or a missing device is a fault.
-    MusicOnlyPlatform platform;
-    platform.program_dir = fs::temp_directory_path() / "no_such_driftlantern_dir";
-    platform.unavailable_because = "no sound device here";
+    MusicHost host;
+    host.program_dir = fs::temp_directory_path() / "no_such_driftlantern_dir";
+    host.unavailable_because = "no sound device here";
     auto object = create_main_menu_music_object();
     ::testing::internal::CaptureStderr();
-    object->do_default_verb(platform);
+    object->do_default_verb(host);
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(said.find("damaged"), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;

@@ -11,9 +11,8 @@ namespace dl::game {
 namespace {
 
 void fit_and_centre(ui::Script& app) {
-    ui::Form& form = app.form("frmFull");
-    FitToScreen(app, form);
-    CenterOnScreen(app, form);
+    FitToScreen(app, app.form("frmFull"));
+    CenterOnScreen(app, app.form("frmFull"));
 }
 
 // Stored elsewhere on purpose: the steps must not depend on where it was.

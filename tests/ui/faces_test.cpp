@@ -47,6 +47,10 @@ static_assert(!std::is_default_constructible_v<Badge<Window>>);
 static_assert(!std::is_default_constructible_v<Badge<Control>>);
 static_assert(!std::is_default_constructible_v<Badge<Form>>);
 static_assert(!std::is_default_constructible_v<Badge<Application>>);
+// Nor can a badge made there be kept and handed on.
+static_assert(!std::is_copy_constructible_v<Badge<Window>> &&
+              !std::is_move_constructible_v<Badge<Window>>);
+static_assert(!std::is_copy_assignable_v<Badge<Window>> && !std::is_move_assignable_v<Badge<Window>>);
 
 } // namespace
 } // namespace dl::ui

@@ -192,6 +192,34 @@ TEST(HitTest, ReleaseOverAnotherReceiverIsNoClick) {
     EXPECT_TRUE(game.journal.lines.empty());
 }
 
+// Where the screen lies is asked when a window is laid out, never on the way
+// of a click: the hit test works from the window as last laid out.
+TEST(HitTest, AClickAsksTheMachineNothingOfTheScreen) {
+    struct CountingScreen final : platform::HeadlessPlatform {
+        int asked = 0;
+        platform::PixelRect screen_rect() override {
+            ++asked;
+            return HeadlessPlatform::screen_rect();
+        }
+    };
+    StackWindow stack;
+    CountingScreen machine;
+    Application app(machine, stack.list);
+    app.run_step([&] { app.show("frmStack"); });
+    app.process_pending();
+    ASSERT_GT(machine.asked, 0);
+    machine.asked = 0;
+    const Window& window = app.existing_form("frmStack")->window();
+    const platform::PixelPoint at{window.client_rect().x + 15, window.client_rect().y + 15};
+    for (auto type :
+         {platform::PlatformEvent::Type::mouse_move, platform::PlatformEvent::Type::mouse_down,
+          platform::PlatformEvent::Type::mouse_up})
+        machine.push({.type = type, .window = window.handle(), .point = at});
+    app.process_pending();
+    EXPECT_EQ(stack.journal.lines, std::vector<std::string>{"lblFront"});
+    EXPECT_EQ(machine.asked, 0);
+}
+
 // --- Timers ------------------------------------------------------------------------
 
 void switch_off(Script& app, std::string_view timer) {
@@ -204,8 +232,7 @@ struct TimerWindow : TestWindow {
             {.name = "timOnce",
              .kind = ControlKind::Timer,
              .interval_ms = 150,
-             .on_timer =
-                 journal.note("once", [](Script& app) { switch_off(app, "timOnce"); })},
+             .on_timer = journal.note("once", [](Script& app) { switch_off(app, "timOnce"); })},
             {.name = "timEvery",
              .kind = ControlKind::Timer,
              .interval_ms = 2000,
@@ -213,8 +240,7 @@ struct TimerWindow : TestWindow {
             {.name = "timBusy",
              .kind = ControlKind::Timer,
              .interval_ms = 100,
-             .on_timer =
-                 journal.note("busy", [](Script& app) { switch_off(app, "timBusy"); })},
+             .on_timer = journal.note("busy", [](Script& app) { switch_off(app, "timBusy"); })},
         };
         description = {
             .name = "frmTimers", .client_width = 1500, .client_height = 1500, .controls = controls};
@@ -304,9 +330,8 @@ TEST(Timers, StopWithTheirWindow) {
 TEST(Forms, AskingWhetherAWindowIsVisibleDoesNotLoadIt) {
     TimerWindow timers;
     Harness game(timers.list);
-    Form& form = game.app->form("frmTimers");
-    EXPECT_FALSE(form.visible());
-    EXPECT_FALSE(form.loaded());
+    EXPECT_FALSE(game.app->form("frmTimers").visible());
+    EXPECT_FALSE(game.loaded("frmTimers"));
 }
 
 // --- The frame and the captions as drawn ---------------------------------------------
