@@ -2,6 +2,7 @@
 #include "app/command_line.h"
 #include "app/failure_report.h"
 #include "app/standard_streams.h"
+#include "app/thread_stacks.h"
 #include "game/window_list.h"
 #include "platform/x11/ending.h"
 #include "platform/x11/process_start.h"
@@ -19,8 +20,11 @@ namespace {
 
 // Below this much address space a library the game starts (fontconfig,
 // GLib, the synthesiser) runs out of memory inside itself, where it crashes
-// or fills the terminal instead of failing; the game looks first.
-constexpr rlim_t least_address_space = rlim_t{256} << 20;
+// or fills the terminal instead of failing; the game looks first. The most
+// the game takes is its music from an SF3 soundfont, whose samples
+// FluidSynth unpacks into memory, at 4x: that played at 320 MiB and crashed
+// inside the synthesiser at 256.
+constexpr rlim_t least_address_space = rlim_t{384} << 20;
 
 void refuse_too_small_an_address_space() {
     rlimit address_space{};
@@ -39,6 +43,8 @@ int play(const dl::app::PlayOptions& options) {
     app::make_standard_streams_safe();
     try {
         refuse_too_small_an_address_space();
+        app::give_threads_their_stacks();
+        app::share_memory_pools();
         const auto settled = platform::settle_process_while_alone();
         // Fontconfig reads its caches, and the first window's pictures are
         // decoded, while the display is opened.

@@ -46,37 +46,9 @@ install(FILES packaging/${DL_APP_ID}.desktop DESTINATION "${CMAKE_INSTALL_DATADI
 install(FILES "${DL_PACKAGING_DIR}/${DL_APP_ID}.metainfo.xml"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(DIRECTORY "${icon_theme_dir}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons")
-install(FILES "${DL_ICON_FILE}" DESTINATION "${DL_INSTALL_DATA_DIR}" RENAME driftlantern.ico)
 install(FILES "${DL_PACKAGING_DIR}/driftlantern.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
 install(FILES debian/copyright "${DL_PACKAGING_DIR}/changelog.gz"
         DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
-# What an install makes is readable by every player and writable by its owner
-# alone, whatever the umask of whoever builds or installs it: a world-writable
-# data folder would let any local user change the music for everyone, and a
-# folder of 0700 would hide the game from its players. CMake sets each file's
-# mode but makes the folders under the umask, so the folders on the way to
-# every installed file are set here, after the last file is in place (up to
-# the staging folder, or else below the prefix, never above it).
-install(CODE [[
-    if(DEFINED ENV{DESTDIR} AND NOT "$ENV{DESTDIR}" STREQUAL "")
-        set(dl_top "$ENV{DESTDIR}")
-    else()
-        set(dl_top "${CMAKE_INSTALL_PREFIX}")
-    endif()
-    cmake_path(NORMAL_PATH dl_top)
-    string(REGEX REPLACE "/+$" "" dl_top "${dl_top}")
-    set(dl_folders)
-    foreach(dl_file IN LISTS CMAKE_INSTALL_MANIFEST_FILES) # named without DESTDIR
-        set(dl_folder "$ENV{DESTDIR}${dl_file}")
-        cmake_path(GET dl_folder PARENT_PATH dl_folder)
-        while(dl_folder MATCHES "^${dl_top}/.")
-            list(APPEND dl_folders "${dl_folder}")
-            cmake_path(GET dl_folder PARENT_PATH dl_folder)
-        endwhile()
-    endforeach()
-    list(REMOVE_DUPLICATES dl_folders)
-    if(dl_folders)
-        execute_process(COMMAND chmod u+rwx,go+rx,go-w ${dl_folders} COMMAND_ERROR_IS_FATAL ANY)
-    endif()
-]])
+# Every folder the install made 0755 (cmake/InstallModes.cmake).
+dl_install_set_folder_modes()

@@ -1,5 +1,8 @@
 // GIF pictures through giflib, read from memory. Only the first image counts;
 // transparency comes from the graphic control extension's index alone.
+// giflib frees an image's local colour map when it reads the next image's
+// descriptor, so what the first image needs is copied out the moment its
+// descriptor is read.
 
 #include "formats/decoders.h"
 #include "formats/gif_memory.h"
@@ -53,12 +56,20 @@ std::string size_text(int width, int height) {
 // The first image as the file's records bring it: the graphic control
 // extension before it, then its descriptor, which is checked against the
 // logical screen before a single row is read, so that no header can ask for a
-// block larger than the screen.
+// block larger than the screen. `frame` keeps no colour map of giflib's:
+// `colours` is the image's own table, or the global one, copied.
 struct FirstImage {
     GifImageDesc frame{};
+    std::vector<GifColorType> colours;
     int transparent = NO_TRANSPARENT_COLOR;
     std::vector<GifByteType> indices;
 };
+
+std::vector<GifColorType> copy_colours(const ColorMapObject* map) {
+    if (map == nullptr || map->Colors == nullptr || map->ColorCount <= 0)
+        return {};
+    return {map->Colors, map->Colors + map->ColorCount};
+}
 
 void read_extension(GifFileType* gif, FirstImage* image, std::string_view asset_name) {
     int code = 0;
@@ -112,6 +123,9 @@ FirstImage read_first_image(GifFileType* gif, std::string_view asset_name) {
         if (DGifGetImageDesc(gif) != GIF_OK)
             fail(asset_name, "GIF: " + describe(gif->Error));
         image.frame = gif->Image;
+        image.frame.ColorMap = nullptr;
+        image.colours = copy_colours(gif->Image.ColorMap != nullptr ? gif->Image.ColorMap
+                                                                    : gif->SColorMap);
         const GifImageDesc& frame = image.frame;
         if (frame.Left < 0 || frame.Top < 0 || frame.Width <= 0 || frame.Height <= 0 ||
             frame.Width > gif->SWidth - frame.Left || frame.Height > gif->SHeight - frame.Top) {
@@ -172,8 +186,8 @@ Picture decode_gif(std::span<const std::uint8_t> bytes, std::string_view asset_n
     const FirstImage image = read_first_image(gif.get(), asset_name);
     read_to_the_end(gif.get(), asset_name);
     const GifImageDesc& frame = image.frame;
-    const ColorMapObject* colours = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
-    if (colours == nullptr) {
+    const std::vector<GifColorType>& colours = image.colours;
+    if (colours.empty()) {
         fail(asset_name, "GIF: no colour table");
     }
     const int transparent = image.transparent;
@@ -188,13 +202,13 @@ Picture decode_gif(std::span<const std::uint8_t> bytes, std::string_view asset_n
         std::uint32_t* out = &picture.argb[std::size_t(frame.Top + y) * screen_width + frame.Left];
         for (int x = 0; x < frame.Width; ++x) {
             const int index = indices[x];
-            if (index >= colours->ColorCount) {
+            if (std::size_t(index) >= colours.size()) {
                 fail(asset_name, "GIF: pixel (" + std::to_string(x) + ", " + std::to_string(y) +
                                      ") uses colour index " + std::to_string(index) + " past the " +
-                                     std::to_string(colours->ColorCount) + "-entry colour table");
+                                     std::to_string(colours.size()) + "-entry colour table");
             }
             if (index != transparent) {
-                const GifColorType& colour = colours->Colors[index];
+                const GifColorType& colour = colours[std::size_t(index)];
                 out[x] = opaque(colour.Red, colour.Green, colour.Blue);
             }
         }

@@ -34,8 +34,7 @@ class RegularFile {
     // Its first `count` bytes; throws FileUnavailable when they cannot be
     // read, also when the file was cut short since it was opened.
     std::vector<std::uint8_t> read_start(std::size_t count) const;
-    // The open descriptor, for a library that reads the file itself
-    // (through /proc/self/fd).
+    // The open descriptor, for a library that reads the file itself.
     int descriptor() const { return descriptor_; }
 
   private:

@@ -9,10 +9,13 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
@@ -40,14 +43,95 @@ int descriptor_shortage(std::size_t wanted) {
     return shortage;
 }
 
+// Fontconfig holds a few files at once while it loads its configuration and
+// looks.
+constexpr std::size_t descriptors_fontconfig_needs = 8;
+
 // With few file descriptors left fontconfig cannot read its caches and finds
 // no font, or a wrong one, and FreeType opens none: say that instead of that
-// a font is missing. Fontconfig holds a few files at once while it looks.
+// a font is missing.
 void fail_if_out_of_descriptors(const std::string& doing) {
-    constexpr std::size_t descriptors_fontconfig_needs = 8;
     const int shortage = descriptor_shortage(descriptors_fontconfig_needs);
     if (shortage == EMFILE || shortage == ENFILE)
         throw FontMissing("cannot " + doing + ": " + std::strerror(shortage));
+}
+
+// Whether fontconfig could read `path` without waiting: nothing there, a
+// regular file, or a folder (whose *.conf entries it reads in turn). A FIFO
+// would hold the start until someone writes to it, a device such as
+// /dev/zero would never end.
+bool readable_without_waiting(const std::filesystem::path& path, bool look_inside = true) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0)
+        return true; // missing, or not ours to read: fontconfig passes over it
+    if (S_ISREG(status.st_mode))
+        return true;
+    if (!S_ISDIR(status.st_mode))
+        return false;
+    if (!look_inside)
+        return true;
+    std::error_code unreadable;
+    for (const auto& entry : std::filesystem::directory_iterator(path, unreadable))
+        if (entry.path().extension() == ".conf" && !readable_without_waiting(entry.path(), false))
+            return false;
+    return true;
+}
+
+// The user's own configuration that fontconfig's system configuration
+// includes (Debian's 50-user.conf): under XDG_CONFIG_HOME, and the older
+// files in the home folder.
+bool user_configuration_readable_without_waiting() {
+    const char* home = std::getenv("HOME");
+    const char* config_home = std::getenv("XDG_CONFIG_HOME");
+    std::vector<std::filesystem::path> places;
+    // Set, even empty, it is fontconfig's, joined with a slash as it does.
+    if (config_home)
+        places.emplace_back(std::string(config_home) + "/fontconfig");
+    else if (home && *home)
+        places.emplace_back(std::filesystem::path(home) / ".config/fontconfig");
+    if (home && *home) {
+        places.emplace_back(std::filesystem::path(home) / ".fonts.conf");
+        places.emplace_back(std::filesystem::path(home) / ".fonts.conf.d");
+    }
+    for (const auto& place : places) {
+        const bool folder_of_them = place.filename() == "fontconfig";
+        if (folder_of_them ? !readable_without_waiting(place / "fonts.conf") ||
+                                 !readable_without_waiting(place / "conf.d")
+                           : !readable_without_waiting(place))
+            return false;
+    }
+    return true;
+}
+
+// Fontconfig's configuration, loaded once by whichever lookup comes first.
+// Where the user's own files would hold the start, fontconfig goes without
+// everything of the home folder's and the game starts with the system's
+// fonts. Fontconfig says on stderr why its configuration failed to load;
+// short of descriptors the game says so itself, in its own one line, so
+// fontconfig is asked to keep quiet. False when it could not start.
+bool start_fontconfig() {
+    static std::mutex lock;
+    static bool started = false;
+    const std::lock_guard hold(lock);
+    if (started)
+        return true;
+    if (!user_configuration_readable_without_waiting())
+        FcConfigEnableHome(FcFalse);
+    FcConfig* config = FcConfigCreate();
+    if (!config)
+        return false;
+    if (FcConfigParseAndLoad(config, nullptr, FcFalse) == FcFalse) {
+        FcConfigDestroy(config);
+        if (descriptor_shortage(descriptors_fontconfig_needs) != 0)
+            return false;
+        // A configuration that is missing or broken: fontconfig's own
+        // fallback, and its own word on it.
+        started = FcInit() == FcTrue;
+        return started;
+    }
+    started = FcConfigSetCurrent(config) == FcTrue;
+    FcConfigDestroy(config); // fontconfig holds its own reference now
+    return started;
 }
 
 // Faces that fontconfig may give for a name the game uses and that keep its
@@ -59,6 +143,11 @@ bool acceptable_family(std::string_view requested, std::string_view found) {
 }
 
 std::string find_font_file(std::string_view face, bool bold) {
+    if (!start_fontconfig()) {
+        fail_if_out_of_descriptors("look for the font " + std::string(face));
+        throw FontMissing("cannot look for the font " + std::string(face) +
+                          ": fontconfig would not start");
+    }
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY,
                        reinterpret_cast<const FcChar8*>(std::string(face).c_str()));
@@ -260,7 +349,6 @@ std::future<void> prepare_font_lookup(std::span<const std::string_view> families
     // When no thread can be had (one process allowed), the lookup runs at
     // the wait instead.
     return std::async(std::launch::async | std::launch::deferred, [families] {
-        FcInit();
         for (std::string_view face : families)
             for (bool bold : {false, true}) {
                 try {

@@ -14,7 +14,7 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$source_dir/build-deb}")
 source "$source_dir/tools/install-deps.sh"
 logs=$build/logs
-install_missing "$logs/packages.log" build package
+install_missing "$logs/packages.log" package
 
 name=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Source)
 version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)

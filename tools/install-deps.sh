@@ -2,31 +2,81 @@
 # Installs the Debian packages the game needs, only those that are missing.
 # Sourced by play.sh, test.sh, bench.sh and tools/build-deb.sh: `install_missing LOG GROUP...`
 # with the groups build, test, package and bench; apt's output goes to LOG.
-# Every name here is one that Debian 12 and 13 both have: where a library's
-# name carries a version (the sanitizer runtime of clang 14 or 19, the t64
-# libraries) the release's own unversioned package chooses it.
+# Every name here is one that Debian 12, 13 and unstable all have: where a
+# library's name carries a version (the sanitizer runtime of clang 14 or 19,
+# the t64 libraries) the release's own unversioned package chooses it.
 source "$(dirname "${BASH_SOURCE[0]}")/stages.sh"
 
-build_packages=(
-    cmake g++ make pkgconf
-    libsdl2-dev libfreetype-dev libfluidsynth-dev libasound2-dev libglib2.0-dev
-    libjpeg62-turbo-dev libgif-dev libcairo2-dev libfontconfig-dev libx11-dev
-    libxext-dev libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xkb-dev
-    libxcb-render0-dev libxcb-render-util0-dev libxcb-cursor-dev libxkbcommon-dev
-    libxkbcommon-x11-dev
-    fonts-liberation2 fonts-dejavu-core fonts-linuxlibertine fonts-urw-base35
-    timgm6mb-soundfont
-)
-# What making the Debian package takes beyond the build.
-package_packages=(
-    build-essential dpkg-dev debhelper file
-)
+deps_control=$(dirname "${BASH_SOURCE[0]}")/../debian/control
+
+# control_relations FIELD: the packages a field of debian/control names, one
+# line each as "NAME PROFILES" (PROFILES the build-profile restriction in its
+# <>, empty for none). Of alternatives the first is taken, as apt does;
+# substitutions such as ${misc:Depends} are the package tools' own. Parsed in
+# the shell itself: a fresh system may have no other tool yet.
+control_relations() {
+    local field=$1 line value='' inside=0 relation name profiles
+    while IFS= read -r line; do
+        if [[ $line == "$field:"* ]]; then
+            inside=1
+            line=${line#"$field:"}
+        elif [[ $line != [[:space:]]* ]]; then
+            inside=0
+        fi
+        ((inside)) && value+=" $line"
+    done <"$deps_control"
+    local relations
+    IFS=, read -r -a relations <<<"$value"
+    for relation in "${relations[@]}"; do
+        relation=${relation%%|*}
+        read -r name _ <<<"${relation%%[(<[]*}"
+        [[ -n $name && $name != \$\{* ]] || continue
+        profiles=
+        [[ $relation == *'<'*'>'* ]] && profiles=${relation#*<} profiles=${profiles%>*}
+        echo "$name $profiles"
+    done
+}
+# build_depends WHICH: the Build-Depends of debian/control, all of them or
+# only those for building without (unprofiled) or with the tests (nocheck),
+# debhelper-compat as the debhelper it stands for.
+build_depends() {
+    local name profiles
+    while read -r name profiles; do
+        case "$1:$profiles" in
+        all:* | unprofiled: | nocheck:'!nocheck') echo "${name/#debhelper-compat/debhelper}" ;;
+        esac
+    done < <(control_relations Build-Depends)
+}
+# The game's own build needs no debhelper.
+game_build_depends() {
+    local name
+    while read -r name; do
+        [ "$name" = debhelper ] || echo "$name"
+    done < <(build_depends unprofiled)
+}
+
+# The groups of packages the scripts install (install_missing below):
+#   build    the game built and played: the package's build dependencies
+#            that are not for its tests, what it depends on to run, and the
+#            compiler that build-essential brings to a package build;
+#   package  the Debian packages built: every build dependency (those for the
+#            tests too, unless DEB_BUILD_PROFILES holds nocheck) and the tools
+#            of dpkg-buildpackage;
+#   test     every test run: the build dependencies for the tests, and
+#            the programs the tests drive the game and check its files with;
+#   bench    the benchmarks.
+# debian/control is the one list of what the game needs to be built and to
+# run; what the tests and benchmarks need beyond it is listed here.
+build_extra_packages=(g++ make)
+# Debian 12's dpkg-buildpackage runs the binary targets of a package that
+# does not say otherwise under fakeroot; later ones need no root there.
+package_extra_packages=(build-essential dpkg-dev debhelper file fakeroot)
 # libclang-rt-dev and libomp-dev are the sanitizer and fuzzer runtime and the
 # OpenMP headers of the release's clang; the fuzzers build with ninja. The
 # music is heard with both of Debian's General MIDI soundfonts, and the
 # faults' tests load a compressed (SF3) one.
-test_packages=(
-    libgtest-dev xvfb xauth xdotool imagemagick x11-utils
+test_extra_packages=(
+    xvfb xauth xdotool imagemagick x11-utils
     desktop-file-utils appstream appstream-compose build-essential dpkg-dev debhelper file lintian libxml2-utils
     fluidsynth sox openbox clang libclang-rt-dev libomp-dev ninja-build valgrind wmctrl
     xfwm4 metacity icewm fluxbox dwm herbstluftwm twm xmonad spectrwm bspwm
@@ -40,18 +90,36 @@ bench_packages=(
     libxtst-dev
 )
 
-install_missing() {
-    local log=$1 wanted=() missing=() group package
-    shift
+# wanted_packages GROUP...: every package of those groups, once each, sorted.
+wanted_packages() {
+    local group name
     for group in "$@"; do
         case "$group" in
-        build) wanted+=("${build_packages[@]}") ;;
-        test) wanted+=("${test_packages[@]}") ;;
-        package) wanted+=("${package_packages[@]}") ;;
-        bench) wanted+=("${bench_packages[@]}") ;;
+        build)
+            game_build_depends
+            control_relations Depends | while read -r name _; do echo "$name"; done
+            printf '%s\n' "${build_extra_packages[@]}"
+            ;;
+        package)
+            case " ${DEB_BUILD_PROFILES:-} " in
+            *" nocheck "*) build_depends unprofiled ;;
+            *) build_depends all ;;
+            esac
+            printf '%s\n' "${package_extra_packages[@]}"
+            ;;
+        test)
+            build_depends nocheck
+            printf '%s\n' "${test_extra_packages[@]}"
+            ;;
+        bench) printf '%s\n' "${bench_packages[@]}" ;;
         esac
-    done
-    for package in $(printf '%s\n' "${wanted[@]}" | sort -u); do
+    done | sort -u
+}
+
+install_missing() {
+    local log=$1 missing=() package
+    shift
+    for package in $(wanted_packages "$@"); do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
             missing+=("$package")
     done

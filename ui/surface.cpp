@@ -50,87 +50,67 @@ std::uint32_t* allocated_words(std::size_t words, bool zeroed) {
         throw std::bad_alloc();
     return static_cast<std::uint32_t*>(pixels);
 }
-
-// Zeroed pixels made ready for the surfaces about to be made.
-class PixelsAhead {
-  public:
-    ~PixelsAhead() {
-        for (std::future<void>& work : working_)
-            work.wait();
-        for (const Ready& ready : ready_)
-            std::free(ready.pixels);
-    }
-
-    void prepare(const std::vector<std::size_t>& sizes) {
-        std::lock_guard lock(mutex_);
-        std::erase_if(working_, [](const std::future<void>& work) {
-            return work.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-        });
-        for (const Ready& ready : ready_)
-            std::free(ready.pixels);
-        ready_.clear();
-        try {
-            working_.push_back(std::async(std::launch::async, [this, sizes] {
-                for (std::size_t words : sizes) {
-                    // Written, not just allocated: the writing is what costs.
-                    std::uint32_t* pixels = allocated_words(words, false);
-                    std::fill_n(pixels, words, 0u);
-                    std::lock_guard lock(mutex_);
-                    ready_.push_back({words, pixels});
-                }
-            }));
-        } catch (const std::system_error&) {
-            // No thread: each surface is allocated when it is made, as ever.
-        }
-    }
-
-    // Zeroed pixels of exactly that many words if some are ready; null if not.
-    std::uint32_t* take(std::size_t words) {
-        std::lock_guard lock(mutex_);
-        auto found = std::ranges::find(ready_, words, &Ready::words);
-        if (found == ready_.end())
-            return nullptr;
-        std::uint32_t* pixels = found->pixels;
-        ready_.erase(found);
-        return pixels;
-    }
-
-  private:
-    struct Ready {
-        std::size_t words;
-        std::uint32_t* pixels;
-    };
-    std::mutex mutex_;
-    std::vector<Ready> ready_;
-    std::vector<std::future<void>> working_;
-};
-
-PixelsAhead& pixels_ahead() {
-    static PixelsAhead pixels;
-    return pixels;
-}
-
-// Pixels made ready ahead, or else calloc's: it hands out fresh memory from
-// the kernel as it comes, already zero, without writing the zeros again as a
-// value-initialised vector does.
-std::uint32_t* zeroed_words(std::size_t words) {
-    if (std::uint32_t* ready = pixels_ahead().take(words))
-        return ready;
-    return allocated_words(words, true);
-}
 } // namespace
 
-void prepare_surfaces_ahead(const std::vector<platform::PixelSize>& sizes) {
+PixelsAhead::~PixelsAhead() {
+    for (std::future<void>& work : working_)
+        work.wait();
+    let_go_of_ready();
+}
+
+void PixelsAhead::let_go_of_ready() {
+    for (const Ready& ready : ready_)
+        std::free(ready.pixels);
+    ready_.clear();
+}
+
+void PixelsAhead::prepare(const std::vector<platform::PixelSize>& sizes) {
     std::vector<std::size_t> words;
     for (platform::PixelSize size : sizes)
         if (words_of(size.width, size.height) > 0)
             words.push_back(words_of(size.width, size.height));
-    pixels_ahead().prepare(words);
+    std::lock_guard lock(mutex_);
+    std::erase_if(working_, [](const std::future<void>& work) {
+        return work.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    let_go_of_ready();
+    try {
+        working_.push_back(std::async(std::launch::async, [this, words] {
+            for (std::size_t count : words) {
+                // Written, not just allocated: the writing is what costs.
+                std::uint32_t* pixels = allocated_words(count, false);
+                std::fill_n(pixels, count, 0u);
+                std::lock_guard lock(mutex_);
+                ready_.push_back({count, pixels});
+            }
+        }));
+    } catch (const std::system_error&) {
+        // No thread: each surface is allocated when it is made, as ever.
+    }
 }
 
-Surface::Surface(int width, int height)
-    : allocated_(zeroed_words(words_of(width, height))), pixels_(allocated_.get()),
-      width_(width), height_(height), pitch_(width), drawable_(bounds()) {}
+std::uint32_t* PixelsAhead::take(std::size_t words) {
+    std::lock_guard lock(mutex_);
+    auto found = std::ranges::find(ready_, words, &Ready::words);
+    if (found == ready_.end())
+        return nullptr;
+    std::uint32_t* pixels = found->pixels;
+    ready_.erase(found);
+    return pixels;
+}
+
+Surface::Surface(int width, int height) : Surface(width, height, nullptr) {}
+
+Surface::Surface(int width, int height, PixelsAhead& ready)
+    : Surface(width, height, ready.take(words_of(width, height))) {}
+
+// Pixels made ready ahead, or else calloc's: it hands out fresh memory from
+// the kernel as it comes, already zero, without writing the zeros again as a
+// value-initialised vector does.
+Surface::Surface(int width, int height, std::uint32_t* ready_pixels)
+    : allocated_(ready_pixels ? ready_pixels : allocated_words(words_of(width, height), true)),
+      pixels_(allocated_.get()), width_(width), height_(height), pitch_(width),
+      drawable_(bounds()) {}
 
 Surface::Surface(formats::Picture picture)
     : decoded_(std::move(picture.argb)), pixels_(decoded_.data()), width_(picture.width),

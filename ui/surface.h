@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace dl::ui {
@@ -25,10 +27,43 @@ Rgb resolve_colour(StoredColour stored);
 
 platform::PixelRect intersect(platform::PixelRect a, platform::PixelRect b);
 
+// Zeroed pixels made ready, on a thread of its own, for the surfaces of
+// these sizes about to be made (the windows the one just shown leads to), so
+// that those surfaces find memory already touched. Fresh memory costs a page
+// fault for every 4 KB the first time it is written: some 4 ms for a window
+// at twice the design size, 16 at four times, which the next window's first
+// picture would otherwise wait for. Pixels made ready before and not taken
+// are let go. Where no thread can be had, nothing is made ready. The toolkit
+// owns one for the windows it builds; it waits for its thread when it goes.
+class PixelsAhead {
+  public:
+    PixelsAhead() = default;
+    PixelsAhead(const PixelsAhead&) = delete;
+    PixelsAhead& operator=(const PixelsAhead&) = delete;
+    ~PixelsAhead();
+
+    void prepare(const std::vector<platform::PixelSize>& sizes);
+    // Zeroed pixels of exactly that many words if some are ready; null if not.
+    std::uint32_t* take(std::size_t words);
+
+  private:
+    struct Ready {
+        std::size_t words;
+        std::uint32_t* pixels;
+    };
+    void let_go_of_ready();
+
+    std::mutex mutex_;
+    std::vector<Ready> ready_;
+    std::vector<std::future<void>> working_;
+};
+
 class Surface {
   public:
     // Every pixel starts transparent black.
     Surface(int width, int height);
+    // The same, in pixels made ready ahead when some of its size are.
+    Surface(int width, int height, PixelsAhead& ready);
     // Takes the decoded pixels over without copying them.
     explicit Surface(formats::Picture picture);
     // `picture` `scale` times as large, each of its pixels a square block,
@@ -59,6 +94,9 @@ class Surface {
     bool opaque() const { return opaque_; }
 
   private:
+    // In `ready_pixels`, or in zeroed pixels allocated now when null.
+    Surface(int width, int height, std::uint32_t* ready_pixels);
+
     struct FreePixels {
         void operator()(std::uint32_t* pixels) const { std::free(pixels); }
     };
@@ -75,15 +113,6 @@ class Surface {
     platform::PixelPoint hotspot_{};
     bool opaque_ = false; // known only of a decoded picture
 };
-
-// Makes ready, on a thread of its own, the pixels of surfaces of these sizes
-// about to be made (the windows the one just shown leads to), so that those
-// surfaces find memory already touched. Fresh memory costs a page fault for
-// every 4 KB the first time it is written: some 4 ms for a window at twice
-// the design size, 16 at four times, which the next window's first picture
-// would otherwise wait for. Pixels made ready before and not taken are let
-// go. Where no thread can be had, nothing is made ready.
-void prepare_surfaces_ahead(const std::vector<platform::PixelSize>& sizes);
 
 // `source` (0xAARRGGBB) laid over `destination` by its alpha.
 std::uint32_t blend(std::uint32_t source, std::uint32_t destination);

@@ -8,6 +8,7 @@
 #include "ui/badge.h"
 #include "ui/object_host.h"
 #include "ui/pictures.h"
+#include "ui/surface.h"
 #include "ui/text.h"
 
 #include <cstdint>
@@ -51,6 +52,8 @@ class Toolkit {
     Fonts& fonts() { return fonts_; }
     Pictures& pictures() { return pictures_; }
     ObjectHost& object_host() { return object_host_; }
+    // The pixels made ready for the windows about to be composed.
+    PixelsAhead& pixels_ahead() { return pixels_ahead_; }
     std::uint64_t now() const { return platform_.now_ms(); }
 
     float twips_per_pixel() const { return twips_per_pixel_; }
@@ -76,6 +79,7 @@ class Toolkit {
     Fonts fonts_;
     Pictures pictures_;
     PlatformObjectHost object_host_;
+    PixelsAhead pixels_ahead_;
     ToolkitOwner& owner_;
     std::uint64_t timer_sequence_ = 0;
 };

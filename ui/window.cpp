@@ -413,7 +413,7 @@ void Window::prepare_windows_ahead() {
              to_pixels(outer_twips(next->client_height, frame.top + frame.bottom, tpp), tpp)});
     }
     if (!sizes.empty())
-        prepare_surfaces_ahead(sizes);
+        toolkit_.pixels_ahead().prepare(sizes);
 }
 
 void Window::present_again() {
@@ -444,7 +444,8 @@ platform::PixelRect Window::close_box() const {
 Surface& Window::composed() {
     platform::PixelRect outer = outer_rect();
     if (!composed_ || composed_->width() != outer.width || composed_->height() != outer.height) {
-        composed_ = std::make_unique<Surface>(std::max(1, outer.width), std::max(1, outer.height));
+        composed_ = std::make_unique<Surface>(std::max(1, outer.width), std::max(1, outer.height),
+                                              toolkit_.pixels_ahead());
         damage_ = whole_window;
     }
     damage_ = intersect(damage_, composed_->bounds());

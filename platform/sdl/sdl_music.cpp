@@ -9,10 +9,12 @@
 #include <glib.h>
 #include <malloc.h>
 #include <omp.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -33,7 +35,10 @@ using namespace std::chrono_literals;
 // A soundfont is read by the synthesiser in place; a header is all we need.
 constexpr std::size_t soundfont_header_size = 12;
 constexpr int device_rate = 44100;
-constexpr int device_frames = 2048;
+// A closed device plays out two buffers more before SDL lets it go: the
+// buffer is kept short, 23 ms, so that a game ending as the menu closes its
+// sound is not held for long.
+constexpr int device_frames = 1024;
 // Messages are sent to the synthesiser at most this many frames late.
 constexpr int render_step_frames = 64;
 constexpr double fade_seconds = 0.12;
@@ -125,8 +130,41 @@ void ignore_glib_message(const gchar*, GLogLevelFlags, const gchar*, gpointer) n
 // the game's one line says it all.
 void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) noexcept {}
 
-// What the music calls of libfluidsynth, and of the OpenMP runtime and GLib
-// that come with it, typed by their own headers.
+// A library opened when a tune loads, on the tune's thread, so that nothing
+// the game shows first waits for it, and closed again when the tune has gone.
+// `what` names it in the player's line: "the synthesiser library".
+class OpenedLibrary {
+  public:
+    OpenedLibrary(std::string name, std::string what)
+        : name_(std::move(name)), what_(std::move(what)),
+          handle_(dlopen(name_.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+        if (!handle_)
+            throw MusicUnavailable(what_ + " would not load: " + std::string(dlerror()));
+    }
+    OpenedLibrary(const OpenedLibrary&) = delete;
+    OpenedLibrary& operator=(const OpenedLibrary&) = delete;
+    ~OpenedLibrary() { dlclose(handle_); }
+
+    // From now on the library stays in the process whatever closes it.
+    void keep_loaded() const { dlopen(name_.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE); }
+
+    template <typename Function> void find(Function& function, const char* symbol) const {
+        find_if_there(function, symbol);
+        if (!function)
+            throw MusicUnavailable(what_ + " " + name_ + " has no " + symbol);
+    }
+    // Null when neither the library nor those it brings has `symbol`.
+    template <typename Function> void find_if_there(Function& function, const char* symbol) const {
+        function = reinterpret_cast<Function>(dlsym(handle_, symbol));
+    }
+
+  private:
+    std::string name_;
+    std::string what_;
+    void* handle_;
+};
+
+// What the music calls of libfluidsynth, typed by its own headers.
 #define DL_SYNTH_FUNCTIONS(F)                                                                      \
     F(new_fluid_settings)                                                                          \
     F(delete_fluid_settings)                                                                       \
@@ -134,6 +172,9 @@ void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) noe
     F(fluid_settings_setint)                                                                       \
     F(new_fluid_synth)                                                                             \
     F(delete_fluid_synth)                                                                          \
+    F(new_fluid_defsfloader)                                                                       \
+    F(fluid_sfloader_set_callbacks)                                                                \
+    F(fluid_synth_add_sfloader)                                                                    \
     F(fluid_synth_sfload)                                                                          \
     F(fluid_synth_pin_preset)                                                                      \
     F(fluid_synth_write_s16)                                                                       \
@@ -145,48 +186,35 @@ void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) noe
     F(fluid_synth_program_change)                                                                  \
     F(fluid_synth_channel_pressure)                                                                \
     F(fluid_synth_pitch_bend)                                                                      \
-    F(fluid_set_log_function)                                                                      \
+    F(fluid_set_log_function)
+// And of the libraries that may come with it, where they do: the OpenMP
+// runtime of a FluidSynth built with it, and GLib, which FluidSynth 2.6 no
+// longer links but its instrument-file library still may.
+#define DL_SYNTH_COMPANION_FUNCTIONS(F)                                                            \
     F(omp_set_num_threads)                                                                         \
     F(g_log_set_default_handler)
 
-// libfluidsynth and the dozen libraries it brings are opened only when a tune
-// loads, on the tune's thread, so that nothing the game shows first waits for
-// them, and closed again when the tune has gone.
+#define DL_FUNCTION_POINTER(function) decltype(&::function) function = nullptr;
+
+// libfluidsynth with the dozen libraries it brings.
 class SynthLibrary {
   public:
-    explicit SynthLibrary(const std::string& name)
-        : name_(name), handle_(dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-        if (!handle_)
-            throw MusicUnavailable("the synthesiser library would not load: " +
-                                   std::string(dlerror()));
-        try {
-#define DL_FIND_SYNTH_FUNCTION(function) find(function, #function);
-            DL_SYNTH_FUNCTIONS(DL_FIND_SYNTH_FUNCTION)
-#undef DL_FIND_SYNTH_FUNCTION
-        } catch (...) {
-            dlclose(handle_);
-            throw;
-        }
+    explicit SynthLibrary(const std::string& name) : library_(name, "the synthesiser library") {
+#define DL_FIND(function) library_.find(function, #function);
+        DL_SYNTH_FUNCTIONS(DL_FIND)
+#undef DL_FIND
+#define DL_FIND_IF_THERE(function) library_.find_if_there(function, #function);
+        DL_SYNTH_COMPANION_FUNCTIONS(DL_FIND_IF_THERE)
+#undef DL_FIND_IF_THERE
     }
     SynthLibrary(const SynthLibrary&) = delete;
     SynthLibrary& operator=(const SynthLibrary&) = delete;
+    ~SynthLibrary() { keep_libraries_that_cannot_go(); }
 
-    ~SynthLibrary() {
-        keep_libraries_that_cannot_go();
-        dlclose(handle_);
-    }
-
-#define DL_SYNTH_FUNCTION_POINTER(function) decltype(&::function) function = nullptr;
-    DL_SYNTH_FUNCTIONS(DL_SYNTH_FUNCTION_POINTER)
-#undef DL_SYNTH_FUNCTION_POINTER
+    DL_SYNTH_FUNCTIONS(DL_FUNCTION_POINTER)
+    DL_SYNTH_COMPANION_FUNCTIONS(DL_FUNCTION_POINTER)
 
   private:
-    template <typename Function> void find(Function& function, const char* symbol) {
-        function = reinterpret_cast<Function>(dlsym(handle_, symbol));
-        if (!function)
-            throw MusicUnavailable("the synthesiser library " + name_ + " has no " + symbol);
-    }
-
     // Two of the libraries that come with libfluidsynth cannot go cleanly, so
     // they stay once loaded and a later tune finds them as the first one left
     // them. libinstpatch registers its object types with GObject, which is
@@ -198,11 +226,155 @@ class SynthLibrary {
             dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
     }
 
-    std::string name_;
-    void* handle_;
+    OpenedLibrary library_;
 };
 
+// What the music calls of SDL: its audio alone, a documented API that
+// sdl2-compat keeps too. The music links no SDL: it opens libSDL2 as it
+// opens libfluidsynth.
+#define DL_AUDIO_FUNCTIONS(F)                                                                      \
+    F(SDL_InitSubSystem)                                                                           \
+    F(SDL_QuitSubSystem)                                                                           \
+    F(SDL_WasInit)                                                                                 \
+    F(SDL_Quit)                                                                                    \
+    F(SDL_GetError)                                                                                \
+    F(SDL_OpenAudioDevice)                                                                         \
+    F(SDL_CloseAudioDevice)                                                                        \
+    F(SDL_PauseAudioDevice)                                                                        \
+    F(SDL_LockAudioDevice)                                                                         \
+    F(SDL_UnlockAudioDevice)                                                                       \
+    F(SDL_TLSCleanup)
+
+class AudioLibrary {
+  public:
+    explicit AudioLibrary(const std::string& name) : library_(name, "the sound library") {
+#define DL_FIND(function) library_.find(function, #function);
+        DL_AUDIO_FUNCTIONS(DL_FIND)
+#undef DL_FIND
+    }
+
+    DL_AUDIO_FUNCTIONS(DL_FUNCTION_POINTER)
+
+    void keep_loaded() const { library_.keep_loaded(); }
+
+  private:
+    OpenedLibrary library_;
+};
+
+#undef DL_FUNCTION_POINTER
+#undef DL_AUDIO_FUNCTIONS
+#undef DL_SYNTH_COMPANION_FUNCTIONS
 #undef DL_SYNTH_FUNCTIONS
+
+// The soundfont as FluidSynth reads it: from the descriptor the game opened
+// and checked, never by its name again (and never through /proc, which a
+// sandbox may not have). FluidSynth's file callbacks take no data of their
+// own, only a file name, which it also keeps to open the file again for
+// samples it loads later; so the name it is given carries the source's
+// address. Every read first asks whether the tune still wants the sound: a
+// large soundfont stops loading the moment the menu goes.
+class SoundfontSource {
+  public:
+    SoundfontSource(const RegularFile& file, const std::atomic<bool>& stop_requested,
+                    const std::atomic<bool>& closing)
+        : file_(file), stop_requested_(stop_requested), closing_(closing) {
+        char address[2 * sizeof(std::uintptr_t)];
+        const auto written = std::to_chars(std::begin(address), std::end(address),
+                                           reinterpret_cast<std::uintptr_t>(this), 16);
+        name_ = std::string(name_prefix) + std::string(address, written.ptr);
+    }
+    SoundfontSource(const SoundfontSource&) = delete;
+    SoundfontSource& operator=(const SoundfontSource&) = delete;
+
+    // The name to hand FluidSynth.
+    const std::string& name() const { return name_; }
+    // `text` of FluidSynth's with the name it was given put back as the
+    // file's own.
+    std::string with_the_path(std::string text) const {
+        for (auto at = text.find(name_); at != std::string::npos; at = text.find(name_, at))
+            text.replace(at, name_.size(), file_.path());
+        return text;
+    }
+    bool wanted() const { return !stop_requested_ && !closing_; }
+
+    static void give_to(SynthLibrary& fluid, fluid_settings_t* settings, fluid_synth_t* synth) {
+        fluid_sfloader_t* loader = fluid.new_fluid_defsfloader(settings);
+        if (!loader)
+            throw MusicUnavailable("the synthesiser has no soundfont loader");
+        fluid.fluid_sfloader_set_callbacks(loader, open, read, seek, tell, close);
+        fluid.fluid_synth_add_sfloader(synth, loader); // the synthesiser's from now on
+    }
+
+  private:
+    static constexpr std::string_view name_prefix = "driftlantern soundfont at 0x";
+
+    // One opening of the source by FluidSynth, with its own place in it.
+    struct Reading {
+        const SoundfontSource* source;
+        std::uint64_t position = 0;
+    };
+
+    // FluidSynth calls these from C: nothing in them throws.
+    static void* open(const char* name) noexcept {
+        const std::string_view given = name ? name : "";
+        if (!given.starts_with(name_prefix))
+            return nullptr; // not ours: FluidSynth's own loader may take it
+        std::uintptr_t address = 0;
+        const char* digits = given.data() + name_prefix.size();
+        if (std::from_chars(digits, given.data() + given.size(), address, 16).ec != std::errc{})
+            return nullptr;
+        return new (std::nothrow) Reading{reinterpret_cast<const SoundfontSource*>(address)};
+    }
+
+    static int read(void* buffer, fluid_long_long_t count, void* handle) noexcept {
+        auto& reading = *static_cast<Reading*>(handle);
+        const RegularFile& file = reading.source->file_;
+        auto* out = static_cast<char*>(buffer);
+        for (fluid_long_long_t done = 0; done < count;) {
+            if (!reading.source->wanted())
+                return FLUID_FAILED;
+            const ssize_t got = pread(file.descriptor(), out + done, std::size_t(count - done),
+                                      off_t(reading.position));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return FLUID_FAILED;
+            done += got;
+            reading.position += std::uint64_t(got);
+        }
+        return FLUID_OK;
+    }
+
+    static int seek(void* handle, fluid_long_long_t offset, int origin) noexcept {
+        auto& reading = *static_cast<Reading*>(handle);
+        const auto size = fluid_long_long_t(reading.source->file_.size());
+        const fluid_long_long_t from = origin == SEEK_SET   ? 0
+                                       : origin == SEEK_CUR ? fluid_long_long_t(reading.position)
+                                       : origin == SEEK_END ? size
+                                                            : -1;
+        if (from < 0 || offset < -from || offset > size - from)
+            return FLUID_FAILED;
+        reading.position = std::uint64_t(from + offset);
+        return FLUID_OK;
+    }
+
+    static fluid_long_long_t tell(void* handle) noexcept {
+        return fluid_long_long_t(static_cast<Reading*>(handle)->position);
+    }
+
+    static int close(void* handle) noexcept {
+        delete static_cast<Reading*>(handle);
+        return FLUID_OK;
+    }
+
+    const RegularFile& file_;
+    const std::atomic<bool>& stop_requested_;
+    const std::atomic<bool>& closing_;
+    std::string name_;
+};
+
+// A load that the tune stopped wanting before it was done: nothing to say.
+struct LoadAbandoned {};
 
 // A tune's synthesiser with its soundfont loaded, and the library it runs in.
 class Synthesiser {
@@ -211,7 +383,8 @@ class Synthesiser {
     explicit Synthesiser(const std::string& library) : fluid_(library) {
         for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
             fluid_.fluid_set_log_function(level, keep_synth_complaint, nullptr);
-        fluid_.g_log_set_default_handler(ignore_glib_message, nullptr);
+        if (fluid_.g_log_set_default_handler)
+            fluid_.g_log_set_default_handler(ignore_glib_message, nullptr);
     }
     Synthesiser(const Synthesiser&) = delete;
     Synthesiser& operator=(const Synthesiser&) = delete;
@@ -235,28 +408,33 @@ class Synthesiser {
         synth_ = fluid_.new_fluid_synth(settings_);
         if (!synth_)
             throw MusicUnavailable("the synthesiser would not start: " + last_synth_complaint());
+        SoundfontSource::give_to(fluid_, settings_, synth_);
         // FluidSynth decodes samples in OpenMP loops whose idle threads spin;
         // one thread does the work without them.
-        fluid_.omp_set_num_threads(1);
+        if (fluid_.omp_set_num_threads)
+            fluid_.omp_set_num_threads(1);
     }
 
     // Loads the soundfont with every instrument the song plays read now, so
     // that no program change in the audio callback waits for the disk.
-    void load(const RegularFile& soundfont, const MidiSong& song) {
-        const std::string path = "/proc/self/fd/" + std::to_string(soundfont.descriptor());
-        const int soundfont_id = fluid_.fluid_synth_sfload(synth_, path.c_str(), 1);
+    // Throws LoadAbandoned when the tune stopped wanting it meanwhile.
+    void load(const SoundfontSource& soundfont, const RegularFile& file, const MidiSong& song) {
+        const int soundfont_id = fluid_.fluid_synth_sfload(synth_, soundfont.name().c_str(), 1);
+        if (!soundfont.wanted())
+            throw LoadAbandoned{};
         if (soundfont_id == FLUID_FAILED)
-            throw MusicUnavailable("cannot load the soundfont " + soundfont.path() + ": " +
-                                   last_synth_complaint());
-        const auto pinned = std::count_if(
-            song.instruments.begin(), song.instruments.end(), [&](const auto& wanted) {
-                return fluid_.fluid_synth_pin_preset(synth_, soundfont_id, wanted.first,
-                                                     wanted.second) == FLUID_OK;
-            });
+            throw MusicUnavailable("cannot load the soundfont " + file.path() + ": " +
+                                   soundfont.with_the_path(last_synth_complaint()));
+        std::ptrdiff_t pinned = 0;
+        for (const auto& [bank, program] : song.instruments) {
+            pinned += fluid_.fluid_synth_pin_preset(synth_, soundfont_id, bank, program) == FLUID_OK;
+            if (!soundfont.wanted())
+                throw LoadAbandoned{};
+        }
         if (pinned == 0)
-            throw MusicUnavailable(
-                "the soundfont " + soundfont.path() +
-                " has none of the tune's instruments: " + last_synth_complaint());
+            throw MusicUnavailable("the soundfont " + file.path() +
+                                   " has none of the tune's instruments: " +
+                                   soundfont.with_the_path(last_synth_complaint()));
     }
 
     void send(const MidiMessage& m) noexcept {
@@ -304,13 +482,15 @@ class Synthesiser {
 // One tune from its loading to its end: where the song is, and how far it
 // has faded.
 struct Tune {
-    Tune(MidiSong song, RegularFile soundfont)
-        : song(std::move(song)), soundfont(std::move(soundfont)) {}
+    Tune(MidiSong song, RegularFile soundfont, const std::atomic<bool>& closing)
+        : song(std::move(song)), soundfont(std::move(soundfont)),
+          source(this->soundfont, stop_requested, closing) {}
 
     MidiSong song;
     RegularFile soundfont;
     std::atomic<bool> stop_requested{false};
     std::atomic<bool> silent{false};
+    SoundfontSource source;
 
     // Raises one of the flags the tune's worker sleeps on, waking it. Set
     // under the lock the worker waits with, or the worker could look at the
@@ -335,7 +515,8 @@ struct Tune {
 
 struct SdlMusicPlayer::Engine {
     MusicFailureReport report_failure;
-    std::string synth_library;
+    MusicLibraries libraries;
+    std::unique_ptr<AudioLibrary> sdl; // while the device is open
     SDL_AudioDeviceID device = 0;
     int rate = device_rate;
     std::atomic<bool> closing{false};
@@ -351,16 +532,43 @@ struct SdlMusicPlayer::Engine {
     }
 
     void close_device() {
-        SDL_CloseAudioDevice(std::exchange(device, 0));
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (device)
+            sdl->SDL_CloseAudioDevice(std::exchange(device, 0));
+        quit_sdl();
         sounding = nullptr;
+    }
+
+    // The game ends: closing the device would wait for SDL's audio thread to
+    // play out two buffers more, a tenth of a second. Paused, the device
+    // never calls back again, and SDL stays for its thread until the
+    // process goes.
+    void leave_device_to_the_end() {
+        if (device)
+            sdl->SDL_PauseAudioDevice(std::exchange(device, 0), 1);
+        sdl->keep_loaded();
+        sdl.reset();
+        sounding = nullptr;
+    }
+
+    // SDL goes with its audio, unless something else in the process uses it
+    // too; SDL keeps an error buffer for each thread that calls it.
+    void quit_sdl() {
+        sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (sdl->SDL_WasInit(0) == 0)
+            sdl->SDL_Quit();
+        sdl->SDL_TLSCleanup();
+        sdl.reset();
     }
 
     void open_device() {
         if (device)
             return;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-            throw MusicUnavailable(std::string("no sound device: ") + SDL_GetError());
+        sdl = std::make_unique<AudioLibrary>(libraries.audio);
+        if (sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            const std::string reason = sdl->SDL_GetError();
+            quit_sdl();
+            throw MusicUnavailable("no sound device: " + reason);
+        }
         SDL_AudioSpec wanted{};
         wanted.freq = device_rate;
         wanted.format = AUDIO_S16SYS;
@@ -369,22 +577,23 @@ struct SdlMusicPlayer::Engine {
         wanted.callback = &Engine::fill;
         wanted.userdata = this;
         SDL_AudioSpec got{};
-        device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        device =
+            sdl->SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
         if (!device) {
-            const std::string reason = SDL_GetError();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            const std::string reason = sdl->SDL_GetError();
+            quit_sdl();
             throw MusicUnavailable("no sound device: " + reason);
         }
         rate = got.freq;
-        SDL_PauseAudioDevice(device, 0);
+        sdl->SDL_PauseAudioDevice(device, 0);
     }
 
     std::unique_ptr<Synthesiser> load_synth(const Tune& tune) {
         // Without the library no device is opened.
-        auto synth = std::make_unique<Synthesiser>(synth_library);
+        auto synth = std::make_unique<Synthesiser>(libraries.synth);
         open_device();
         synth->start(rate, synthesiser_voices(tune.song));
-        synth->load(tune.soundfont, tune.song);
+        synth->load(tune.source, tune.soundfont, tune.song);
         return synth;
     }
 
@@ -393,26 +602,28 @@ struct SdlMusicPlayer::Engine {
         try {
             synth = load_synth(*tune);
         } catch (const MusicUnavailable& failure) {
-            report_failure(failure.what());
+            if (tune->source.wanted())
+                report_failure(failure.what());
+        } catch (const LoadAbandoned&) {
         }
         if (synth && !tune->stop_requested && !closing) {
-            SDL_LockAudioDevice(device);
+            sdl->SDL_LockAudioDevice(device);
             tune->synth = synth.get();
             sounding = tune.get();
-            SDL_UnlockAudioDevice(device);
+            sdl->SDL_UnlockAudioDevice(device);
             wait_until_faded(*tune);
         }
         // Closed here, off the event thread: an open device keeps a thread
         // writing silence to it, which the room does not need.
-        if (device)
+        if (sdl && closing)
+            leave_device_to_the_end();
+        else if (sdl)
             close_device();
         // The synthesiser and its samples were most of the program's memory,
         // its libraries much of the rest: give back what the allocator keeps
         // of them, this thread's arena among it, to the system.
         synth.reset();
         malloc_trim(0);
-        // SDL keeps an error buffer for each thread that calls it.
-        SDL_TLSCleanup();
     }
 
     // Until the tune was stopped and has faded out (or took too long to), or
@@ -512,17 +723,17 @@ class FadingPlayback final : public MusicPlayback {
 
 } // namespace
 
-SdlMusicPlayer::SdlMusicPlayer(MusicFailureReport report_failure, std::string synth_library)
+SdlMusicPlayer::SdlMusicPlayer(MusicFailureReport report_failure, MusicLibraries libraries)
     : engine_(std::make_unique<Engine>()) {
     engine_->report_failure = std::move(report_failure);
-    engine_->synth_library = std::move(synth_library);
+    engine_->libraries = std::move(libraries);
     snd_lib_error_set_handler(ignore_alsa_error);
 }
 
 SdlMusicPlayer::~SdlMusicPlayer() = default;
 
 std::unique_ptr<MusicPlayback> SdlMusicPlayer::play_looping(MidiSong song) {
-    auto tune = std::make_shared<Tune>(std::move(song), choose_soundfont());
+    auto tune = std::make_shared<Tune>(std::move(song), choose_soundfont(), engine_->closing);
     // Only one tune plays at a time: the one before stops now, if its
     // playback has not stopped it already.
     if (engine_->worker.joinable()) {

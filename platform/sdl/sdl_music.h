@@ -15,13 +15,18 @@ namespace dl::platform {
 // Says, for the player, why music that had started loading cannot be had.
 using MusicFailureReport = std::function<void(const std::string& reason)>;
 
-// Plays menu music. The synthesiser's library and the sound device are
-// opened, and closed once the tune has faded, on the tune's own thread, so
-// that neither the menu's start nor its end waits for them.
+// The libraries the music opens, by their sonames.
+struct MusicLibraries {
+    std::string synth = "libfluidsynth.so.3";
+    std::string audio = "libSDL2-2.0.so.0";
+};
+
+// Plays menu music. The synthesiser's and SDL's libraries and the sound
+// device are opened, and closed once the tune has faded, on the tune's own
+// thread, so that neither the menu's start nor its end waits for them.
 class SdlMusicPlayer {
   public:
-    explicit SdlMusicPlayer(MusicFailureReport report_failure,
-                            std::string synth_library = "libfluidsynth.so.3");
+    explicit SdlMusicPlayer(MusicFailureReport report_failure, MusicLibraries libraries = {});
     ~SdlMusicPlayer();
     SdlMusicPlayer(const SdlMusicPlayer&) = delete;
     SdlMusicPlayer& operator=(const SdlMusicPlayer&) = delete;

@@ -2,8 +2,9 @@
 # Told to end, the game ends within half a second, with status 0 and nothing
 # said, whatever it is busy with: a song far too dense to play in real time
 # (refused in one line; the menu stays idle) or the densest it plays, a
-# large SF3 soundfont still loading (SIGTERM, SIGINT, the close box, Exit),
-# an X server that has stopped (at start-up and at the menu).
+# large SF3 soundfont still loading (SIGTERM, SIGINT, the close box, Exit:
+# within a quarter of a second, the soundfont's loading abandoned), an X
+# server that has stopped (at start-up and at the menu).
 GAME_BUILT=$1 BASE=$2
 SHOTS=$BASE
 source "$(dirname "$0")/../support/real_window.sh"
@@ -92,6 +93,9 @@ if [ -s "$sf3" ]; then
             ;;
         esac
         expect_end_within_half_a_second "$ending while the soundfont loads" "$from"
+        # Measured again after the check above: never less than the end took.
+        took=$(($(now_ms) - from))
+        [ "$took" -lt 250 ] || fail "$ending while the soundfont loads: ended after $took ms"
         rm -f "$GAME"
     done
 else

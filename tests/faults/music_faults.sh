@@ -4,6 +4,7 @@
 # device or card; a soundfont that is missing, a FIFO or broken inside. Each time the
 # game says so in one line on stderr (or plays), the menu and the room work as
 # ever, leaving the menu and SIGTERM in the room each take under a second.
+# Without /proc the menu still sounds.
 # The program looks for mainmenu.mid beside itself first, so each case runs a
 # copy of it with its own file beside it.
 GAME_BUILT=$1 BASE=$2
@@ -27,6 +28,8 @@ within_a_second() {
     done
 }
 game_ended() { ! game_running; }
+# The recorded sound holds a sample that is not silence.
+sounds() { [ -n "$(tr -d '\0' <"$1" 2>/dev/null | head -c 1)" ]; }
 
 # Plays from the splash to the room and ends the game with SIGTERM; the game
 # must have said `expected` on stderr, or nothing at all when it is empty.
@@ -113,4 +116,28 @@ SDL_SOUNDFONTS=$SHOTS/fifo.sf2 play_expecting "no General MIDI soundfont in SDL_
 program_copy broken-soundfont <"$good_music"
 { printf 'RIFF\4\1\0\0sfbk'; head -c 260 /dev/zero; } >"$SHOTS/broken.sf2"
 SDL_SOUNDFONTS=$SHOTS/broken.sf2 play_expecting "cannot load the soundfont $SHOTS/broken.sf2"
+
+# In a sandbox without /proc the synthesiser reads the soundfont from the
+# descriptor the game opened, and the menu sounds. Without /proc the game
+# looks for its music where it is installed, so the build's folder stands in
+# there. (The sanitizers' runtime reads the stack's bounds from /proc.)
+installed=${DL_INSTALLED_PROGRAM_DIR:?the installed program folder is not given}
+if [[ "$(ldd "$GAME_BUILT")" == *libasan* ]]; then
+    echo "SKIP no /proc: the sanitizers' runtime needs it"
+elif ! [ -d "$installed" ] || ! unshare --mount true 2>/dev/null; then
+    echo "SKIP no /proc: no mount namespace, or no $installed to stand in for"
+else
+    SHOTS=$BASE/no-proc
+    mkdir -p "$SHOTS"
+    export SDL_DISKAUDIOFILE=$SHOTS/audio.raw
+    # shellcheck disable=SC2016 # a script for the shell it starts
+    GAME=unshare start_game --mount sh -c 'mount --bind "$1" "$2" && mount -t tmpfs none /proc &&
+        exec "$2/driftlantern"' sh "$(dirname "$GAME_BUILT")" "$installed"
+    open_menu >/dev/null
+    wait_for "the menu to sound without /proc" sounds "$SDL_DISKAUDIOFILE"
+    [ -z "$(said)" ] || fail "without /proc: $(said)"
+    kill -TERM "$game_pid"
+    expect_exit_status 0
+    echo "no /proc: the menu sounds"
+fi
 echo PASS

@@ -37,6 +37,14 @@ void check_gif(int result, GifFileType* gif, const char* step) {
     }
 }
 
+ColorMapObject* gif_colour_map(const std::vector<Rgb>& table) {
+    std::vector<GifColorType> colours;
+    for (const Rgb& colour : table) {
+        colours.push_back({colour[0], colour[1], colour[2]});
+    }
+    return GifMakeMapObject(int(colours.size()), colours.data());
+}
+
 void append_u16(Bytes& out, std::uint16_t value) {
     out.push_back(std::uint8_t(value));
     out.push_back(std::uint8_t(value >> 8));
@@ -90,14 +98,10 @@ Bytes encode_gif(const GifPicture& picture) {
         throw std::runtime_error(std::string("EGifOpen: ") + GifErrorString(error));
     }
     EGifSetGifVersion(gif, true);
-    std::vector<GifColorType> colours;
-    for (const Rgb& colour : picture.colour_table) {
-        colours.push_back({colour[0], colour[1], colour[2]});
-    }
-    ColorMapObject* table = GifMakeMapObject(int(colours.size()), colours.data());
-    check_gif(EGifPutScreenDesc(gif, picture.screen_width, picture.screen_height, 8, 0, table), gif,
-              "screen");
-    GifFreeMapObject(table);
+    ColorMapObject* table = gif_colour_map(picture.colour_table);
+    check_gif(EGifPutScreenDesc(gif, picture.screen_width, picture.screen_height, 8, 0,
+                                picture.local_colour_table ? nullptr : table),
+              gif, "screen");
     if (picture.transparent_index) {
         GraphicsControlBlock control{};
         control.DisposalMode = DISPOSAL_UNSPECIFIED;
@@ -108,12 +112,20 @@ Bytes encode_gif(const GifPicture& picture) {
                   "control extension");
     }
     check_gif(EGifPutImageDesc(gif, picture.left, picture.top, picture.width, picture.height, false,
-                               nullptr),
+                               picture.local_colour_table ? table : nullptr),
               gif, "image");
+    GifFreeMapObject(table);
     std::vector<GifPixelType> row(std::size_t(picture.width));
     for (int y = 0; y < picture.height; ++y) {
         std::copy_n(&picture.indices[std::size_t(y) * picture.width], picture.width, row.begin());
         check_gif(EGifPutLine(gif, row.data(), picture.width), gif, "pixels");
+    }
+    for (const std::vector<Rgb>& later_table : picture.later_image_tables) {
+        ColorMapObject* local = gif_colour_map(later_table);
+        check_gif(EGifPutImageDesc(gif, 0, 0, 1, 1, false, local), gif, "later image");
+        GifFreeMapObject(local);
+        GifPixelType pixel = 0;
+        check_gif(EGifPutLine(gif, &pixel, 1), gif, "later image's pixel");
     }
     if (EGifCloseFile(gif, &error) != GIF_OK) {
         throw std::runtime_error(std::string("EGifCloseFile: ") + GifErrorString(error));

@@ -42,6 +42,11 @@ struct GifPicture {
     std::vector<Rgb> colour_table{};     // a power of two, 2 to 256 entries
     std::vector<std::uint8_t> indices{}; // width * height, top row first
     std::optional<int> transparent_index{};
+    // The table goes with the image instead of the screen: no global table.
+    bool local_colour_table = false;
+    // One 1 x 1 image after the first for each table here, each carrying it
+    // as its local table.
+    std::vector<std::vector<Rgb>> later_image_tables{};
 };
 
 Bytes encode_gif(const GifPicture& picture);

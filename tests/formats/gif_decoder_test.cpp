@@ -2,6 +2,8 @@
 #include "tests/formats/checks.h"
 #include "tests/formats/fixtures.h"
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,61 @@ TEST(GifDecoder, ScreenOutsideTheImageIsTransparent) {
                             0, 0, 0, o, g, //
                             0, 0, 0, g, o, //
                             0, 0, 0, 0, 0}));
+}
+
+Bytes read_file(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// giflib frees an image's local colour table when it reads the next image's
+// descriptor, and the allocator tends to hand the same block to the next
+// image's table: a decoder that kept the first image's pointer shows the
+// later colours (or, under AddressSanitizer, stops on the read).
+TEST(GifDecoder, LaterImagesLeaveTheFirstImagesColoursAlone) {
+    constexpr Rgb magenta{0xFF, 0x00, 0xFF};
+    const std::vector<Rgb> later_table(4, magenta);
+    const GifPicture first_with_own_table{
+        .screen_width = 2,
+        .screen_height = 2,
+        .width = 2,
+        .height = 2,
+        .colour_table = {white, grey, lawn, Rgb{0x10, 0x20, 0x30}},
+        .indices = {0, 1, 2, 3},
+        .transparent_index = 3,
+        .local_colour_table = true,
+    };
+    const auto with = [&](bool local, std::size_t later_images) {
+        GifPicture picture = first_with_own_table;
+        picture.local_colour_table = local;
+        picture.later_image_tables.assign(later_images, later_table);
+        return encode_gif(picture);
+    };
+    const std::uint32_t w = argb(white), g = argb(grey), l = argb(lawn);
+    const struct {
+        const char* name;
+        Bytes file;
+        int width, height;
+        std::vector<std::uint32_t> pixels;
+    } cases[] = {
+        {"own table, one later image with its own", with(true, 1), 2, 2, {w, g, l, 0}},
+        {"own table, 300 later images with their own", with(true, 300), 2, 2, {w, g, l, 0}},
+        {"global table, later images with their own", with(false, 3), 2, 2, {w, g, l, 0}},
+        // As the fuzzer found it: a 2 x 1 interlaced first image with a
+        // 64-entry table of its own, both pixels its entry 0 (#5E4749),
+        // then an image without a table.
+        {"the fuzzer's two images", read_file(DL_GIF_TWO_IMAGES_FILE), 52, 94, [] {
+             std::vector<std::uint32_t> pixels(52 * 94, 0);
+             pixels[0] = pixels[1] = argb({0x5E, 0x47, 0x49});
+             return pixels;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.file.empty());
+        const Picture got = decode_picture(c.file, AssetKind::gif, c.name);
+        EXPECT_TRUE(has_pixels(got, c.width, c.height, c.pixels));
+    }
 }
 
 // The image descriptor of a file from encode_gif with a control extension.

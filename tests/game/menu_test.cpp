@@ -426,8 +426,11 @@ TEST(ToolWindow, MovesByItsTitleBarAndNowhereElse) {
 
 namespace dl::game {
 
-// Blocks of memory allocated and not yet freed, over the whole test program.
-std::atomic<long> live_allocations{0};
+// The blocks allocated, by any thread, while a game under count lived and not
+// freed since. Blocks made before it (the test framework's, an earlier
+// game's) are not counted when they are freed during it.
+std::atomic<bool> counting_blocks{false};
+std::atomic<long> counted_blocks{0};
 
 } // namespace dl::game
 
@@ -442,12 +445,22 @@ std::atomic<long> live_allocations{0};
 
 #ifndef DL_RUNTIME_OWNS_OPERATOR_NEW
 // Every way of allocating that the game and the standard library use, so that
-// each block is freed by the same allocator that made it.
+// each block is freed by the same allocator that made it. Each block carries
+// ahead of it whether it was counted, in as many bytes as keep the block
+// aligned as operator new promises.
+namespace {
+constexpr std::size_t block_header = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+} // namespace
+
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    void* block = std::malloc(size ? size : 1);
-    if (block)
-        ++dl::game::live_allocations;
-    return block;
+    auto* header = static_cast<unsigned char*>(std::malloc(block_header + size));
+    if (!header)
+        return nullptr;
+    const bool counted = dl::game::counting_blocks;
+    *header = counted;
+    if (counted)
+        ++dl::game::counted_blocks;
+    return header + block_header;
 }
 void* operator new(std::size_t size) {
     if (void* block = operator new(size, std::nothrow))
@@ -455,10 +468,12 @@ void* operator new(std::size_t size) {
     throw std::bad_alloc();
 }
 void operator delete(void* block) noexcept {
-    if (block) {
-        --dl::game::live_allocations;
-        std::free(block);
-    }
+    if (!block)
+        return;
+    auto* header = static_cast<unsigned char*>(block) - block_header;
+    if (*header)
+        --dl::game::counted_blocks;
+    std::free(header);
 }
 void operator delete(void* block, std::size_t) noexcept {
     operator delete(block);
@@ -472,8 +487,9 @@ namespace dl::game {
 namespace {
 
 // Every way out of the menu takes all the game made with it: its windows
-// with their cursors, the message box, and every surface and picture (by the
-// count of blocks allocated and not freed).
+// with their cursors, the message box, and every surface and picture, and
+// what its threads made (by the count of blocks allocated while it lived and
+// not freed).
 TEST(Teardown, EveryWayOutLeavesNoWindowCursorOrSurfaceBehind) {
 #ifdef DL_RUNTIME_OWNS_OPERATOR_NEW
     GTEST_SKIP() << "the sanitizer's runtime allocates, uncounted";
@@ -501,16 +517,20 @@ TEST(Teardown, EveryWayOutLeavesNoWindowCursorOrSurfaceBehind) {
     }
     for (const auto& way : ways_out) {
         SCOPED_TRACE(way.name);
-        const long allocations_before = live_allocations;
+        bool ended = false, windows_left = true;
+        counting_blocks = true;
         {
             Game game;
             game.to_menu();
-            ASSERT_GT(live_allocations, allocations_before) << "the menu's surfaces count";
+            ASSERT_GT(counted_blocks, 0) << "the menu's surfaces count";
             way.leave(game);
-            EXPECT_TRUE(game.app->ended());
-            EXPECT_TRUE(game.platform.windows().empty());
+            ended = game.app->ended();
+            windows_left = !game.platform.windows().empty();
         }
-        EXPECT_EQ(live_allocations, allocations_before);
+        counting_blocks = false;
+        EXPECT_TRUE(ended);
+        EXPECT_FALSE(windows_left);
+        EXPECT_EQ(counted_blocks, 0);
     }
 }
 

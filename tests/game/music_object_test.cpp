@@ -1,6 +1,7 @@
 #include "game/music_object.h"
 #include "tests/formats/midi_file_fixture.h"
 #include "tests/formats/stored_object_fixture.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -70,15 +71,10 @@ class MusicHost final : public ui::ObjectHost {
 class MenuMusic : public ::testing::Test {
   protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("menu_music_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root);
         fs::create_directories(root / "bin");
         fs::create_directories(root / "share");
         host.program_dir = root / "bin";
     }
-    void TearDown() override { fs::remove_all(root); }
 
     // A song of one note, told apart by its pitch.
     static void put_music_in(const fs::path& directory, std::uint8_t pitch = 60) {
@@ -99,7 +95,8 @@ class MenuMusic : public ::testing::Test {
         return ::testing::internal::GetCapturedStderr();
     }
 
-    fs::path root;
+    dl::testing::ScratchFolder scratch;
+    fs::path root = scratch.path();
     MusicHost host;
 };
 

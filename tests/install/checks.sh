@@ -4,6 +4,7 @@
 # build tree.
 
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/image_compare.sh"
 
 APP_ID=net.skerrymoor.Driftlantern
 ICON_SIZES=(16 24 32 48 64 128 256)
@@ -31,15 +32,15 @@ check_icons() {
         got=$(identify -format '%m %wx%h' "$(icon_png "$size")") || fail "unreadable $(icon_png "$size")"
         [ "$got" = "PNG ${size}x$size" ] || fail "$(icon_png "$size") is '$got'"
     done
-    difference=$(compare -metric AE "$ico" "$(icon_png 32)" null: 2>&1) || true
-    [ "$difference" = 0 ] || fail "$(icon_png 32) differs from the icon in $difference pixels"
+    difference=$(differing_pixels_between "$ico" "$(icon_png 32)") ||
+        fail "$(icon_png 32) cannot be compared with the icon"
+    [ "$difference" -eq 0 ] || fail "$(icon_png 32) differs from the icon in $difference pixels"
     for size in "${ICON_SIZES[@]}"; do
         for other in "${ICON_SIZES[@]}"; do
             ((other != size)) || continue
             convert "$(icon_png "$other")" -scale "${size}x$size" "$scaled"
-            difference=$(compare -metric MAE "$scaled" "$(icon_png "$size")" null: 2>&1) || true
-            difference=${difference#*(}
-            difference=${difference%)}
+            difference=$(mean_difference_between "$scaled" "$(icon_png "$size")") ||
+                fail "the ${size} px icon cannot be compared with the ${other} px one"
             awk -v d="$difference" 'BEGIN { exit !(d > 0.006) }' ||
                 fail "the ${size} px icon is the ${other} px one scaled (mean difference $difference)"
         done
@@ -71,9 +72,8 @@ check_installed() {
     [[ -f $program && -x $program ]] || fail "no executable games/driftlantern"
     cmp -s "$data/mainmenu.mid" "$build/mainmenu.mid" ||
         fail "share/games/driftlantern/mainmenu.mid is missing or not the build's"
-    cmp -s "$data/driftlantern.ico" "$build/$ICON_IN_BUILD" ||
-        fail "the installed ICO is not the build's icon"
-    check_icons "$prefix" "$data/driftlantern.ico"
+    [ "$(ls "$data")" = mainmenu.mid ] || fail "share/games/driftlantern holds more than the music: $(ls "$data")"
+    check_icons "$prefix" "$build/$ICON_IN_BUILD"
 
     desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop"
     local line
@@ -128,9 +128,11 @@ check_software_centre() {
         fail "appstreamcli compose fails: $(cat "$work.log")"
     catalogue=$(zcat "$work"/out/usr/share/swcatalog/xml/driftlantern.xml.gz) ||
         fail "compose wrote no catalogue: $(cat "$work.log")"
+    local cached
     for size in 64 128; do
-        grep -qF "<icon type=\"cached\" width=\"$size\" height=\"$size\">$APP_ID.png</icon>" \
-            <<<"$catalogue" || fail "the catalogue has no $size px icon: $catalogue"
+        cached=$(cached_icon_files "$catalogue" "$size")
+        [[ $cached == "$APP_ID.png" || $cached == "$APP_ID.jxl" ]] ||
+            fail "the catalogue has no $size px icon: $catalogue"
     done
     # Hints below warning (the id's capitals are pedantic) do not keep a
     # game out of a catalogue; errors and warnings do.

@@ -31,6 +31,9 @@ for made in "$deb" "$build"/driftlantern_0.01-1.dsc "$build"/driftlantern_0.01-1
     cmp "$made" "$WORK/again/${made##*/}" ||
         fail "${made##*/} differs between two builds: the build is not reproducible"
 done
+# The upstream tarball carries the licences, as every copy must.
+tar -xOJf "$build"/driftlantern_0.01.orig.tar.xz driftlantern-0.01/LICENSE | cmp -s - "$SOURCE/LICENSE" ||
+    fail "the upstream tarball holds no LICENSE, or another one"
 # Only what the package installs was built: no test, no benchmark.
 built_tests=$(find "$build"/driftlantern-0.01/obj-* -name '*test*' -type f -executable)
 [ -z "$built_tests" ] || fail "building the package built tests: $built_tests"
@@ -93,7 +96,6 @@ diff -u - "$WORK/files.txt" <<'FILES' || fail "the package's files differ from t
 ./usr/share/doc/driftlantern/changelog.Debian.gz
 ./usr/share/doc/driftlantern/changelog.gz
 ./usr/share/doc/driftlantern/copyright
-./usr/share/games/driftlantern/driftlantern.ico
 ./usr/share/games/driftlantern/mainmenu.mid
 ./usr/share/icons/hicolor/128x128/apps/net.skerrymoor.Driftlantern.png
 ./usr/share/icons/hicolor/16x16/apps/net.skerrymoor.Driftlantern.png

@@ -5,6 +5,7 @@
 
 #include "formats/midi_song.h"
 #include "tests/formats/midi_file_fixture.h"
+#include "tests/support/scratch_folder.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -42,31 +43,26 @@ Bytes read_file(const fs::path& path) {
     return Bytes{std::istreambuf_iterator<char>(in), {}};
 }
 
-// Whether libfluidsynth is in the process (asking adds no lasting reference).
-bool synth_library_loaded() {
-    void* handle = dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_NOLOAD);
+// Whether a library is in the process (asking adds no lasting reference).
+bool library_loaded(const char* name) {
+    void* handle = dlopen(name, RTLD_NOW | RTLD_NOLOAD);
     if (handle)
         dlclose(handle);
     return handle != nullptr;
+}
+bool synth_library_loaded() {
+    return library_loaded("libfluidsynth.so.3");
 }
 
 class DiskAudio : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("sdl_music_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         output = dir / "sound.raw";
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
         unsetenv("SDL_SOUNDFONTS");
     }
-    void TearDown() override {
-        unsetenv("SDL_SOUNDFONTS");
-        fs::remove_all(dir);
-    }
+    void TearDown() override { unsetenv("SDL_SOUNDFONTS"); }
 
     fs::path write_file(const std::string& name, const Bytes& bytes) const {
         const fs::path path = dir / name;
@@ -126,7 +122,8 @@ class DiskAudio : public ::testing::Test {
                                             Bytes(260, 7));
     }
 
-    fs::path dir, output;
+    dl::testing::ScratchFolder scratch;
+    fs::path dir = scratch.path(), output;
     std::mutex lock;
     std::vector<std::string> reported;
     SdlMusicPlayer player{keep_report()};
@@ -161,7 +158,7 @@ TEST_F(DiskAudio, EverySongReadSoundsAndStopsAtOnce) {
         playback.reset();
         EXPECT_LT(Clock::now() - stop_asked, 10ms) << "stopping does not wait";
         // Once the tune has faded the device closes: the file stops growing
-        // (the driver writes every 46 ms while open).
+        // (the driver writes every 23 ms while open).
         EXPECT_TRUE(wait_for(
             [&] {
                 const auto size = written();
@@ -172,6 +169,7 @@ TEST_F(DiskAudio, EverySongReadSoundsAndStopsAtOnce) {
             << "the device was closed";
         EXPECT_TRUE(wait_for([] { return !synth_library_loaded(); }, 2s))
             << "the synthesiser's library was unloaded";
+        EXPECT_FALSE(library_loaded("libSDL2-2.0.so.0")) << "and SDL's with it";
         const std::size_t sound_ends = loudness(stopped_at).sound_ends;
         EXPECT_LT(double(sound_ends) - double(stopped_at), 0.25 * bytes_per_second)
             << "faded out within a quarter of a second";
@@ -210,16 +208,23 @@ TEST_F(DiskAudio, SoundfontsThatWillNotDoAreSaidInOneLine) {
     EXPECT_EQ(said[0].rfind("cannot load the soundfont " + broken.string(), 0), 0u) << said[0];
 }
 
-TEST_F(DiskAudio, WithoutTheSynthesiserLibraryTheMusicIsSilentAndSaysWhy) {
+TEST_F(DiskAudio, WithoutItsLibrariesTheMusicIsSilentAndSaysWhy) {
     setenv("SDL_SOUNDFONTS", write_broken_soundfont().c_str(), 1);
     const MidiSong tune = formats::read_midi_song(many_tracks(1));
-    for (const auto& [library, reason] :
-         {std::pair{"libfluidsynth-absent.so.3", "the synthesiser library would not load: "
-                                                 "libfluidsynth-absent.so.3"},
-          std::pair{"libm.so.6", "the synthesiser library libm.so.6 has no new_fluid_settings"}}) {
-        SCOPED_TRACE(library);
+    const struct {
+        MusicLibraries libraries;
+        const char* reason;
+    } cases[] = {
+        {{.synth = "libfluidsynth-absent.so.3"},
+         "the synthesiser library would not load: libfluidsynth-absent.so.3"},
+        {{.synth = "libm.so.6"}, "the synthesiser library libm.so.6 has no new_fluid_settings"},
+        {{.audio = "libSDL2-absent.so.0"}, "the sound library would not load: libSDL2-absent.so.0"},
+        {{.audio = "libm.so.6"}, "the sound library libm.so.6 has no SDL_InitSubSystem"},
+    };
+    for (const auto& [libraries, reason] : cases) {
+        SCOPED_TRACE(reason);
         reported.clear();
-        SdlMusicPlayer without_synth(keep_report(), library);
+        SdlMusicPlayer without_synth(keep_report(), libraries);
         auto playback = without_synth.play_looping(tune);
         ASSERT_TRUE(wait_for([&] { return !reports().empty(); }, 5s));
         const auto said = reports();
@@ -227,6 +232,20 @@ TEST_F(DiskAudio, WithoutTheSynthesiserLibraryTheMusicIsSilentAndSaysWhy) {
         EXPECT_EQ(said[0].rfind(reason, 0), 0u) << said[0];
     }
     EXPECT_FALSE(fs::exists(output)) << "no sound device was opened";
+}
+
+// FluidSynth 2.6 links no GLib, and may come without OpenMP: the music plays
+// all the same, its soundfont read through the callbacks the game hands over.
+TEST_F(DiskAudio, ASynthesiserWithoutGlibOrOpenMpPlays) {
+    const fs::path soundfont =
+        write_file("header.sf2", Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 's', 'f', 'b', 'k'});
+    setenv("SDL_SOUNDFONTS", soundfont.c_str(), 1);
+    SdlMusicPlayer without_glib(keep_report(), {.synth = DL_SYNTH_WITHOUT_GLIB});
+    auto playback = without_glib.play_looping(formats::read_midi_song(many_tracks(1)));
+    EXPECT_TRUE(wait_for([&] { return loudness().peak > 0.2; }, 5s)) << "it sounds";
+    playback.reset();
+    EXPECT_TRUE(wait_for([] { return !library_loaded(DL_SYNTH_WITHOUT_GLIB); }, 2s));
+    EXPECT_TRUE(reports().empty()) << reports().front();
 }
 
 TEST_F(DiskAudio, TheSmallSoundfontIsPreferredUnlessOneIsNamed) {

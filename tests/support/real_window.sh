@@ -14,6 +14,7 @@ set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/x_server.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/game_points.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/image_compare.sh"
 
 # How many times its design size the game is drawn (--scale).
 scale=1
@@ -301,7 +302,7 @@ record_audio() {
 }
 audio_size() { stat -c %s "$audio" 2>/dev/null || echo 0; }
 # The sound device has closed: the file stops growing (the driver writes
-# every 46 ms while it is open).
+# every 23 ms while it is open).
 audio_stopped() {
     local size
     size=$(audio_size)
@@ -598,7 +599,7 @@ area_of() {
     echo "${width}x${height}+$((x + left))+$((y + top))"
 }
 
-differing_pixels() { compare -metric AE "$SHOTS/$1.png" "$SHOTS/$2.png" null: 2>&1 || true; }
+differing_pixels() { differing_pixels_between "$SHOTS/$1.png" "$SHOTS/$2.png"; }
 
 # settled_shot NAME [GEOMETRY]: screenshots of the screen or a part of it
 # until two in a row agree: the windows there have drawn.

@@ -44,6 +44,9 @@ wm_keys_follow_pointer "$WM" && point_at_middle "$splash"
 wait_for "the splash does not have the keys" has_focus "$splash"
 press_keys space
 menu=$(window_named "Test of the Skerry3D Game Engine")
+# Where the window manager has put it, not where it shows first: spectrwm
+# tiles it a moment later, moving what the screen holds at every point.
+wait_until_placed "$menu"
 # "ß" in both titles: Latin-1 in the legacy one, UTF-8 in the other.
 LC_ALL=C xprop -id "$menu" WM_NAME | grep -qF 'WM_NAME(STRING) = "Driftlantern \3371 (' ||
     fail "legacy title: $(LC_ALL=C xprop -id "$menu" WM_NAME)"
@@ -87,6 +90,7 @@ wait_for "the keys did not go back to the menu" has_focus "$menu"
 press_keys Tab Return # from Introduction to Begin a New Game, and press it
 room=$(window_named "DLN Demo")
 window_exists "Beta Error" && fail "Tab did not move on from Introduction"
+wait_until_placed "$room"
 
 click_window "$room" room_doormat # the first click on the room
 click_window "$room" room_inventory

@@ -1,0 +1,135 @@
+/* A stand-in for libfluidsynth as FluidSynth 2.6 may come: no GLib, no OpenMP
+ * runtime behind it. It reads the soundfont's header through the file
+ * callbacks it is given, as FluidSynth's own loader does, and sounds a square
+ * wave while any note is held. */
+#include <fluidsynth.h>
+
+#include <stdlib.h>
+#include <string.h>
+
+struct _fluid_hashtable_t {
+    int unused;
+};
+
+struct _fluid_synth_t {
+    fluid_sfloader_callback_open_t open;
+    fluid_sfloader_callback_read_t read;
+    fluid_sfloader_callback_close_t close;
+    int notes_held;
+    int phase;
+};
+
+struct _fluid_sfloader_t {
+    fluid_sfloader_callback_open_t open;
+    fluid_sfloader_callback_read_t read;
+    fluid_sfloader_callback_close_t close;
+};
+
+fluid_settings_t* new_fluid_settings(void) { return calloc(1, sizeof(fluid_settings_t)); }
+void delete_fluid_settings(fluid_settings_t* s) { free(s); }
+int fluid_settings_setnum(fluid_settings_t* s, const char* name, double value) {
+    (void)s, (void)name, (void)value;
+    return FLUID_OK;
+}
+int fluid_settings_setint(fluid_settings_t* s, const char* name, int value) {
+    (void)s, (void)name, (void)value;
+    return FLUID_OK;
+}
+fluid_log_function_t fluid_set_log_function(int level, fluid_log_function_t fun, void* data) {
+    (void)level, (void)fun, (void)data;
+    return NULL;
+}
+
+fluid_synth_t* new_fluid_synth(fluid_settings_t* s) {
+    (void)s;
+    return calloc(1, sizeof(fluid_synth_t));
+}
+void delete_fluid_synth(fluid_synth_t* synth) { free(synth); }
+
+fluid_sfloader_t* new_fluid_defsfloader(fluid_settings_t* s) {
+    (void)s;
+    return calloc(1, sizeof(fluid_sfloader_t));
+}
+int fluid_sfloader_set_callbacks(fluid_sfloader_t* loader, fluid_sfloader_callback_open_t open,
+                                 fluid_sfloader_callback_read_t read,
+                                 fluid_sfloader_callback_seek_t seek,
+                                 fluid_sfloader_callback_tell_t tell,
+                                 fluid_sfloader_callback_close_t close) {
+    (void)seek, (void)tell;
+    loader->open = open;
+    loader->read = read;
+    loader->close = close;
+    return FLUID_OK;
+}
+void fluid_synth_add_sfloader(fluid_synth_t* synth, fluid_sfloader_t* loader) {
+    synth->open = loader->open;
+    synth->read = loader->read;
+    synth->close = loader->close;
+    free(loader);
+}
+
+int fluid_synth_sfload(fluid_synth_t* synth, const char* name, int reset_presets) {
+    (void)reset_presets;
+    void* file = synth->open ? synth->open(name) : NULL;
+    if (!file)
+        return FLUID_FAILED;
+    char header[12];
+    const int read = synth->read(header, sizeof header, file);
+    synth->close(file);
+    if (read != FLUID_OK || memcmp(header, "RIFF", 4) != 0 || memcmp(header + 8, "sfbk", 4) != 0)
+        return FLUID_FAILED;
+    return 1;
+}
+int fluid_synth_pin_preset(fluid_synth_t* synth, int id, int bank, int program) {
+    (void)synth, (void)bank, (void)program;
+    return id == 1 ? FLUID_OK : FLUID_FAILED;
+}
+
+int fluid_synth_noteon(fluid_synth_t* synth, int chan, int key, int vel) {
+    (void)chan, (void)key;
+    synth->notes_held += vel > 0 ? 1 : -1;
+    return FLUID_OK;
+}
+int fluid_synth_noteoff(fluid_synth_t* synth, int chan, int key) {
+    (void)chan, (void)key;
+    if (synth->notes_held > 0)
+        --synth->notes_held;
+    return FLUID_OK;
+}
+int fluid_synth_all_notes_off(fluid_synth_t* synth, int chan) {
+    (void)chan;
+    synth->notes_held = 0;
+    return FLUID_OK;
+}
+int fluid_synth_key_pressure(fluid_synth_t* synth, int chan, int key, int val) {
+    (void)synth, (void)chan, (void)key, (void)val;
+    return FLUID_OK;
+}
+int fluid_synth_cc(fluid_synth_t* synth, int chan, int ctrl, int val) {
+    (void)synth, (void)chan, (void)ctrl, (void)val;
+    return FLUID_OK;
+}
+int fluid_synth_program_change(fluid_synth_t* synth, int chan, int program) {
+    (void)synth, (void)chan, (void)program;
+    return FLUID_OK;
+}
+int fluid_synth_channel_pressure(fluid_synth_t* synth, int chan, int val) {
+    (void)synth, (void)chan, (void)val;
+    return FLUID_OK;
+}
+int fluid_synth_pitch_bend(fluid_synth_t* synth, int chan, int val) {
+    (void)synth, (void)chan, (void)val;
+    return FLUID_OK;
+}
+
+int fluid_synth_write_s16(fluid_synth_t* synth, int len, void* lout, int loff, int lincr,
+                          void* rout, int roff, int rincr) {
+    short* left = lout;
+    short* right = rout;
+    for (int n = 0; n < len; ++n) {
+        const short sample = synth->notes_held > 0 ? (synth->phase++ / 50 % 2 ? 8000 : -8000) : 0;
+        left[loff + n * lincr] = sample;
+        right[roff + n * rincr] = sample;
+    }
+    return FLUID_OK;
+}
