@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one seam between the game and the machine it runs on. Everything above
 // this interface (windows, controls, timers, the game's script) runs the same
 // against the X11 backend on a desktop and against the headless backend in

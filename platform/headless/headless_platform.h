@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window system without a display: windows are records, events come from
 // a queue that a test fills, and the clock moves only when the test moves it.
 #pragma once

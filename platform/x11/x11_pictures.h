@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the game's pictures reach the X server: in the pixel format of the
 // windows' visual, over the socket in requests the server takes, or through
 // memory shared with a local server for the large ones.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/x11/x11_platform.h"
 
 #include "platform/no_music.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window system of a Linux desktop: the X server (or XWayland), spoken
 // to over one XCB connection. The game's windows are ordinary top-level
 // windows that the window manager frames as it frames any (the game draws

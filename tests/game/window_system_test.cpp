@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the window system tells the game and how the game takes it: windows
 // moved by their title bars and by the window manager, the order of clicks
 // and ticks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window's frames on a real X server with no window manager: the picture
 // handed over before the window is mapped is what the screen shows once it
 // is, with no Expose handled and nothing drawn again; a later change is

@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# SPDX-License-Identifier: MIT
 # The one library of every test that drives the real program in real windows:
 # a virtual X server, a window manager of the test's choice, the game started,
 # its windows found, clicked and typed into as a player does, waits for a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The inventory dragged by its title bar, under one window manager (or none):
 #   title_bar_drag.sh GAME SHOTS WM        WM: none, or one that start_window_manager knows
 # A drag at a player's pace and one with pointer motion 1 ms apart each end
