@@ -702,19 +702,33 @@ void X11Platform::upload(xcb_drawable_t to, PixelView picture, PixelRect part) {
     }
     if (shared_->put(to, gc_, picture, part))
         return;
-    // Over the socket, in as many requests as the server's largest takes.
+    // Over the socket, a band of rows a request: XCB has written each out
+    // by the time it returns, so one small band of memory serves them all,
+    // and rows of the game's own layout lying one after another go
+    // straight from the picture.
+    constexpr std::size_t band_bytes = 256 * 1024;
     const int row_bytes = layout_->row_bytes(part.width);
+    const bool straight = layout_->is_the_games_own() && part.width == picture.pitch;
     const std::size_t largest = std::size_t(xcb_get_maximum_request_length(connection_)) * 4 - 64;
-    const int rows_at_once = std::max(1, int(std::min<std::size_t>(largest / std::size_t(row_bytes),
-                                                                   std::size_t(part.height))));
-    scratch_.resize(std::size_t(row_bytes) * std::size_t(rows_at_once));
+    const int rows_at_once = std::max(
+        1, int(std::min<std::size_t>(std::min(largest, band_bytes) / std::size_t(row_bytes),
+                                     std::size_t(part.height))));
+    if (!straight)
+        scratch_.resize(std::size_t(row_bytes) * std::size_t(rows_at_once));
     for (int y = 0; y < part.height; y += rows_at_once) {
         const int rows = std::min(rows_at_once, part.height - y);
-        writer_->write(picture, {part.x, part.y + y, part.width, rows}, scratch_.data());
+        const std::uint8_t* data;
+        if (straight) {
+            data = reinterpret_cast<const std::uint8_t*>(
+                picture.pixels + std::ptrdiff_t(part.y + y) * picture.pitch + part.x);
+        } else {
+            writer_->write(picture, {part.x, part.y + y, part.width, rows}, scratch_.data());
+            data = scratch_.data();
+        }
         xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, to, gc_,
                       std::uint16_t(part.width), std::uint16_t(rows), std::int16_t(part.x),
                       std::int16_t(part.y + y), 0, layout_->depth,
-                      std::uint32_t(row_bytes) * std::uint32_t(rows), scratch_.data());
+                      std::uint32_t(row_bytes) * std::uint32_t(rows), data);
     }
 }
 
