@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds the game and its benchmarks as a player
 # gets them in build-bench/ and runs them all on a virtual X screen of their own, printing
 # one line per figure and writing the same lines to build/bench/results.txt.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds the demo and starts it; arguments go to the
 # game (`./play.sh --no-sound`). The full output of each step is in build/logs/.
 set -euo pipefail

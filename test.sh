@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds everything and runs every test.
 #   ./test.sh              the ordinary build in build/
 #   SANITIZE=1 ./test.sh   the same with AddressSanitizer and UBSan in build-sanitize/

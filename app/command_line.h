@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's command line, in the desktop's conventions: --help,
 // --version, --no-sound, --scale N, and nothing else.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the player reads when the game cannot go on: one line that says what
 // failed, whatever was thrown.
 #pragma once

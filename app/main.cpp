@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Skerrymoor: Driftlantern, version 0.01.
 #include "app/command_line.h"
 #include "app/failure_report.h"

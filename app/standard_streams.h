@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The standard streams as the game's messages need them.
 #pragma once
 

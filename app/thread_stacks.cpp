@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/thread_stacks.h"
 
 #include <malloc.h>

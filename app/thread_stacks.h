@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stacks the game chooses itself, whatever RLIMIT_STACK says: glibc sizes
 // every new thread's stack from that limit, so a small one (ulimit -s 64)
 // left the font lookup overrunning its stack inside fontconfig, and a large

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runner's arithmetic, its reading of /proc and the recorder that drives
 // the game: a figure is only as good as these.
 

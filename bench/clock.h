@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one clock every benchmark reads: CLOCK_MONOTONIC in nanoseconds, the
 // same in every process on the machine, so that a time taken by the runner
 // before it starts a program can be set against one the program reports.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The floor under every start-up figure: what the first frame costs with
  * nothing between the program and the X server. Xlib and libjpeg-turbo
  * alone: the main menu's background decoded from the file named on the

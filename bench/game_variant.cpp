@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game as the benchmarks run it: the program's own windows, pictures and
 // event loop over the SDL platform, seen through a RecordingPlatform. The
 // shipped program takes no command line, so this variant is a program of its

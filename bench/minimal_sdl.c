@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The smallest SDL2 program that does what the game's start does for the
  * player: one 640 x 480 borderless window showing the main menu's
  * background, decoded by libjpeg-turbo from the file named on the command

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/processes.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting the programs under measurement, reading what they print, and what
 // the kernel says about them in /proc.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/recording_platform.h"
 
 #include "bench/clock.h"

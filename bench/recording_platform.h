@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Platform that passes every call through to the real one, noting when each
 // window first reaches the screen, and that lets a benchmark drive the game:
 // events it injects come out of wait_event before the real window system's,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/reference_decode.h"
 
 #include "formats/gif_memory.h"

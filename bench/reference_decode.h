@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's JPEG and GIF bytes decoded by libjpeg-turbo and giflib alone, as
 // directly as the libraries allow, into the same 0xAARRGGBB pixels that the
 // game's decoders produce: the yardstick for the game's own decoding.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The room's Load on the SDL platform, and the decoding inside it set against
 // libjpeg-turbo and giflib decoding the same bytes. Usage: bench_room_load N
 // [SCALE], SCALE (1 unless given) as the game's --scale.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs every benchmark and prints one line per figure, "name: value
 // (reference ...)", also writing the lines to the results file. Every
 // comparison is of two things measured in the same run, interleaved

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the player sees and does, at the X server: the pixels of a program's
 // window read back from the server, and input sent through XTEST as a
 // keyboard and mouse would send it.

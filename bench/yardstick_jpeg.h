@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* What both C yardsticks share: the clock the runner reads, and the main
  * menu's background decoded by libjpeg-turbo from its file, straight into
  * 0xAARRGGBB words. Header-only, so each yardstick stays one small C program

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # DL_ASSET_FILES: the picture files of the manifest (game/manifest.def), in
 # its order, each named by its symbol and its kind's extension. The asset tool
 # writes them into DL_ASSET_DIR and the game carries them inside itself.

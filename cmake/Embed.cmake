@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # dl_embed(<output.cpp> <namespace> SYMBOL=FILE ...): a generated source that
 # carries each FILE's bytes as `extern const std::span<const std::uint8_t> SYMBOL`.
 function(dl_embed output namespace)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installing the game for the desktop: the program, its icon in every size
 # the icon theme asks for, a desktop entry, an AppStream description carrying
 # the version record, the manual page and the licences. The menu music is

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What an install makes is readable by every player and writable by its owner
 # alone, whatever the umask of whoever builds or installs it: a world-writable
 # data folder would let any local user change the music for everyone, and a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The layers are kept by the build, not by convention: no target sees the top
 # of the tree. Each target that offers headers has an include folder of its
 # own in the build tree, holding links to those headers under the names the

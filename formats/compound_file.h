@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A reader for the OLE compound files ("structured storage") in which object
 // containers keep their objects: a small file system of sectors chained
 // through a FAT, with a directory of named streams and a mini stream for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows cursor (CUR) and icon (ICO) files: the first image of the directory,
 // a device-independent bitmap with its AND mask. Every field comes from a file
 // we do not trust, so every read is bounds-checked.

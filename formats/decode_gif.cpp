@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GIF pictures through giflib, read from memory. Only the first image counts;
 // transparency comes from the graphic control extension's index alone.
 // giflib frees an image's local colour map when it reads the next image's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // JPEG pictures through libjpeg-turbo, decoded from memory.
 //
 // libjpeg reports errors through a callback that must not return; ours

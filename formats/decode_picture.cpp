@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/decoders.h"
 
 namespace dl::formats {

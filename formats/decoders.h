@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The per-format decoders behind decode_picture, and what they share.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // giflib reads through a callback: this one reads a GIF held in memory, for
 // the game's decoder and for the benchmarks' giflib yardstick alike.
 #pragma once

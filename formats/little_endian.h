@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers in the stored object, little-endian as its format has them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/midi_song.h"
 
 #include <algorithm>

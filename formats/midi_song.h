@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A standard MIDI file read strictly into the timed channel messages that the
 // synthesiser plays: anything the reader cannot place in time is refused, so
 // the song that reaches the synthesiser always has notes and a length.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/ole_native.h"
 
 #include "formats/compound_file.h"

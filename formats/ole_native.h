@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The OLE 1 native data of the media player's objects ("\x01Ole10Native"): a
 // length, then the server's name, the media file's path and the player's
 // options, each a zero-terminated string.

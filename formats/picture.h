@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A decoded picture, cursor or icon, ready for the window model to draw.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/stored_object.h"
 
 #include "formats/compound_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The data an object container saves for its object: a short record, then
 // the object itself as a compound file.
 #pragma once

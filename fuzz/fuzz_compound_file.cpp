@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the stored music object's readers: the container's
 // record, the compound file and the media player's native data. Any failure
 // other than a DamagedObject, or any read out of bounds, is a finding.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the MIDI reader, which reads the menu's music file,
 // a file the player can replace. Any failure other than a NotAMidiSong, any
 // read out of bounds or any input that takes long to refuse is a finding.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the decoders of the picture kinds FUZZED_KINDS,
 // which the build sets per target. Anything but a DecodeError, or a picture that
 // breaks the promises of picture.h, is a crash.

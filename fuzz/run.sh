@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Usage: fuzz/run.sh SECONDS
 # Configures a clang fuzzing build in build-fuzz, builds every fuzzer, seeds
 # each one's corpus from the game's generated files and runs it for SECONDS.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/catalogue.h"
 
 // The files' bytes, generated into the build.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every picture, cursor and icon the game carries, one constant for each file
 // of the manifest (game/manifest.def). A description names the asset it
 // shows, such as `assets::room_background`; the bytes are the whole image

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT AND CC-BY-4.0
 #include "game/inventory.h"
 
 #include "game/catalogue.h"

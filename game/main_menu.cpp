@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT AND CC-BY-4.0
 #include "game/main_menu.h"
 
 #include "game/catalogue.h"

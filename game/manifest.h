@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The manifest of the game's picture files, as the build-time tools and the
 // checks of the written files read it.
 #pragma once

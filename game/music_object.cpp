@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/music_object.h"
 
 #include "formats/compound_file.h"

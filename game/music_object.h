@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main menu's music object: the media player's "MIDI Sequence" object
 // that the menu's object container holds. Its default verb plays the MIDI
 // file that the object names, over and over, until the object is destroyed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/screen_fit.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two steps that make the menu and the room fit the screen they are
 // shown on and sit in its middle, run by their Load handlers while hidden.
 #pragma once

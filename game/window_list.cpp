@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/window_list.h"
 
 #include "game/inventory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's four windows, in the order the program declares them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A song as the synthesiser plays it: timed channel messages, with what it
 // asks of the synthesiser. The game reads it from its music file; the machine
 // plays it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/no_music.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one line the game says when its menu music cannot be had.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How large the game is drawn. Its pictures are 640 x 480 pixels; on a large
 // screen each of those pixels is drawn as N x N screen pixels (N from 1 to 4),
 // and the screen then counts 15 / N twips to its pixel, so that every window

@@ -1,8 +1,13 @@
+// SPDX-License-Identifier: MIT
 #include "platform/platform.h"
 
 #include <system_error>
 
 namespace dl::platform {
+
+bool Platform::hand_over_title_bar_drag(WindowHandle) {
+    return false;
+}
 
 bool Platform::anything_at(const std::filesystem::path& path) {
     std::error_code error;

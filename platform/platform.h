@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one seam between the game and the machine it runs on. Everything above
 // this interface (windows, controls, timers, the game's script) runs the same
 // against the X11 backend on a desktop and against the headless backend in
@@ -148,6 +149,13 @@ class Platform {
     // A request: the window system (a window manager) may place the window
     // elsewhere, and says so with a `moved` event.
     virtual void set_window_rect(WindowHandle window, PixelRect outer) = 0;
+    // The press just reported on `window` began a drag of its title bar:
+    // whether the window system takes the drag over and moves the window
+    // itself, as a window manager moves the windows it frames. When it does,
+    // it holds the pointer until the button comes up, the game may never see
+    // that release, and the window's new places come as `moved` events; when
+    // it does not (the default), the game moves the window itself.
+    virtual bool hand_over_title_bar_drag(WindowHandle window);
     virtual void raise_window(WindowHandle window) = 0;
     // Shows `picture`, the whole window composed by the game, frame included.
     // Only the part `changed` differs from the picture presented before, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file of the machine's read by the game: opened once, so that what was
 // checked is what is read, never waiting, and only if it is a regular file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/typeface.h"
 
 #include "platform/platform.h"

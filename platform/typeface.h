@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine's fonts: faces found by name through fontconfig, so "Arial"
 // becomes its metric twin Liberation Sans, and glyphs hinted and rendered by
 // FreeType at 72 dots per inch, where a point is a pixel. Both backends share

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian source and binary packages from debian/ with
 # dpkg-buildpackage, in a copy of the tree of its own. The same tree gives
 # the same packages byte for byte, from any folder, at any time, under any

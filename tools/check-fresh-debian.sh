@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Plays the README's commands on fresh minimal Debian systems, as a new
 # player's machine would have them, in chroots made by debootstrap:
 #  - every README command in the README's order, as root, on a system with

@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages the game needs, only those that are missing.
 # Sourced by play.sh, test.sh, bench.sh and tools/build-deb.sh: `install_missing LOG GROUP...`
 # with the groups build, test, package and bench; apt's output goes to LOG.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the tests that drive the real program (end-to-end, drag, fault,
 # install, storm, window-manager and X error tests) N times in a row from an
 # existing build, by default beside a full rebuild of the tree in build-busy/ that keeps the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs shellcheck over every shell script of the tree (its settings are in
 # .shellcheckrc): the *.sh files and every file whose first line names a
 # shell, outside the build folders. Fails on any finding.

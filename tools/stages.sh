@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# SPDX-License-Identifier: MIT
 # Runs the steps of play.sh, test.sh and tools/build-deb.sh quietly: a line a
 # stage (on a terminal with the build's percentage as it goes), the stage's
 # whole output in a log file, and that log shown when the stage fails.

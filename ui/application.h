@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game as a whole: its windows by name, the script its handlers see
 // (script.h), the toolkit its windows are built with (toolkit.h), and the one
 // event loop that raises clicks, key presses and timer ticks, one at a time,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A permission to call a toolkit hook: only `T` can make one, so a hook that
 // takes a Badge<T> is callable from T alone, while the rest of its class
 // stays open to everyone. A badge is made at the call and used up there: it

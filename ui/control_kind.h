@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a control of one kind can do, and how it is drawn: one row for each
 // kind, in a file of its own under ui/kinds/, gathered by ui/control_kinds.cpp.
 // A new kind is a name in `ControlKind`, one new file with its row and its

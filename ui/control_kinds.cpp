@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kinds of control, gathered: each kind's row lives in its own file under
 // ui/kinds/, beside its drawing.
 #include "ui/control_kind.h"

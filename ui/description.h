@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixed records that every window of the game is built from. Each window
 // keeps its description as a table next to its handlers; nothing here changes
 // at run time. Geometry is in twips (15 to the pixel on the design screen),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An object held by an object container control. It lives from the loading of
 // its window to its unloading; destroying it closes it.
 #pragma once

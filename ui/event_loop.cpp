@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/application.h"
 
 #include "ui/message_box.h"
@@ -266,11 +267,15 @@ void Application::handle_mouse_down(Window& window, platform::PixelPoint point) 
         FrameInsets frame = window.insets();
         bool on_title_bar = point.y >= frame.left && point.y < frame.top && frame.title_bar > 0;
         bool on_close_box = on_title_bar && window.close_box().contains(point);
+        // A window manager that moves windows by their title bars moves the
+        // game's as it moves any other, and keeps the button's release: no
+        // press is held for it.
+        if (on_title_bar && !on_close_box && platform_.hand_over_title_bar_drag(window.handle()))
+            return;
         press_.begin(window.handle(), nullptr, on_close_box);
         if (on_title_bar && !on_close_box) {
-            // The game moves its windows itself, so that they move the same
-            // under any window manager and under none. Where the window was
-            // taken is all the drag keeps: the point within it.
+            // Elsewhere the game moves the window itself. Where the window
+            // was taken is all the drag keeps: the point within it.
             drag_.begin(window.handle(), point);
             tip_.enter(window.handle());
         }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's windows by name: one slot for each window of the window list,
 // holding its single instance from the first reference on; the window inside
 // is loaded and unloaded over the run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A handler: one of the game's script steps, reaching every window by name
 // through the script's face of the application. Most are plain functions in a window's table; a
 // handler may also name an object of its owner's that carries state of its

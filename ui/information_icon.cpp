@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/information_icon.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The information sign of the game's message boxes, drawn by the program.
 #pragma once
 

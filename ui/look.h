@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The classic desktop look the toolkit draws its frames and controls in: its
 // colours, and its edges drawn `n` screen pixels thick for a game drawn `n`
 // times its design size, so that edges, marks and outlines stay in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A message box as the application keeps it while it is open.
 #pragma once
 

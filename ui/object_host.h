@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What an embedded object may ask of the machine, and no more: where the
 // program is, whether a file stands at a path and that file opened, and a
 // song played over and over. The toolkit answers it over the platform.

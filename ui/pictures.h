@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pictures windows show, each decoded once for every window that holds
 // it, and decoded ahead on a thread for the windows the player is about to
 // see: at their own size, already enlarged or stretched the way the windows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/pointer.h"
 
 #include "ui/window.h"

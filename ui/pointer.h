@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pointer's three small state machines: a press of the left button, the
 // move of a window by its title bar, and the wait for a tool tip under a
 // resting pointer. Each knows only its own state; the application feeds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the game's handlers see, and all they see: the windows as forms and
 // their controls as small values carrying the description's properties and
 // operations (Visible, Enabled, Caption, a timer switched on and off, a

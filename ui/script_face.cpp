@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The script's face answered: each view's question goes to the form or the
 // control it names, loading the window first where the form's own calls do.
 #include "ui/application.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A sequence played by a chain of one-shot timers: a figure's frames placed
 // beforehand, each tick of the chain showing some and hiding others, and
 // handing on to the next timer. The sequence is data, one tick a row; each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/surface.h"
 
 #include "platform/pixel_scale.h"

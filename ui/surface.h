@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Off-screen pictures the game composes its windows into, and the few drawing
 // steps it needs: each a short loop over the picture's own 0xAARRGGBB words.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fonts and the layout of captions. Faces and their glyphs come from the
 // machine's typefaces (platform/typeface.h). Text is measured as the
 // windows' stored rectangles were laid out, at the design size: a line is as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What windows, controls and forms are built with: the platform, the fonts,
 // the pictures (decoded ahead where they can be), the clock and the screen.
 // The Application makes it and hands it to them; the hooks it keeps for the

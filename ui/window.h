@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A loaded window and its controls: built from the window's description when
 // it is loaded, holding every current value until it is unloaded.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/headless/headless_platform.h"
 
 #include <algorithm>
@@ -43,6 +44,11 @@ void HeadlessPlatform::set_window_rect(WindowHandle window, PixelRect outer) {
         lagging_moves_.emplace_back(window, outer);
     else
         windows_.at(window).rect = outer;
+}
+
+bool HeadlessPlatform::hand_over_title_bar_drag(WindowHandle window) {
+    drags_handed_over.push_back(window);
+    return window_manager_takes_drags;
 }
 
 void HeadlessPlatform::push(PlatformEvent event) {

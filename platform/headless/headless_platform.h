@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window system without a display: windows are records, events come from
 // a queue that a test fills, and the clock moves only when the test moves it.
 #pragma once
@@ -51,6 +52,11 @@ class HeadlessPlatform : public Platform {
     // When set, the window manager carries out the game's moves only once
     // the game has handled every event already queued, as a busy one does.
     bool window_manager_lags = false;
+    // When set, a window manager runs that moves a window dragged by its
+    // title bar itself: it takes every drag handed to it.
+    bool window_manager_takes_drags = false;
+    // The windows whose title-bar drags the game handed over, in order.
+    std::vector<WindowHandle> drags_handed_over;
     // Called when the game waits with nothing queued (a message box is open);
     // it may queue events or move the clock. Without it such a wait fails.
     std::function<void()> when_waiting;
@@ -73,6 +79,7 @@ class HeadlessPlatform : public Platform {
         windows_.at(window).visible = visible;
     }
     void set_window_rect(WindowHandle window, PixelRect outer) override;
+    bool hand_over_title_bar_drag(WindowHandle window) override;
     void raise_window(WindowHandle) override {}
     void present(WindowHandle window, PixelView picture, PixelRect changed) override;
     void set_window_icon(WindowHandle window, PixelView) override {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdl/sdl_music.h"
 
 #include "platform/regular_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu music on the desktop: songs played by FluidSynth's synthesiser,
 // driven message by message from SDL's audio callback, with a General MIDI
 // soundfont.

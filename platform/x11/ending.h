@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ending on time: SIGTERM and SIGINT ask the game to end as its Exit does, and
 // once the game is ending, whatever it is still waiting on (a music worker, a
 // soundfont that loads, an X server that does not answer) is abandoned when a

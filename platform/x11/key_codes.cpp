@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/x11/key_codes.h"
 
 #include <xkbcommon/xkbcommon-compose.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The character codes that key presses give, as the game's KeyPress reads
 // them: what the key types in the X server's keymap at the level its
 // modifiers choose (Shift, AltGr, the layout's group), and a few keys that

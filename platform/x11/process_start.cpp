@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/x11/process_start.h"
 
 #include "platform/sdl/sdl_music.h"

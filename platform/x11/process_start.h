@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the game settles in its process while it is still the only thread:
 // the environment that libraries read as they start, and the handling of the
 // signals that end it. setenv beside a thread that reads the environment is

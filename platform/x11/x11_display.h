@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The connection to the X server, opened without waiting on anything but the
 // server, and what its errors mean to the game.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/x11/x11_pictures.h"
 
 #include <sys/ipc.h>
@@ -85,6 +86,8 @@ void PixelWriter::write(PixelView picture, PixelRect part, std::uint8_t* out) co
 }
 
 namespace {
+// Pictures from this size on go through the shared memory, which holds as
+// many pixels: a larger one crosses it in bands of rows, one after another.
 constexpr std::int64_t shared_from_pixels = 1'000'000;
 
 std::int64_t area(PixelSize size) {
@@ -132,23 +135,21 @@ SharedPictures::~SharedPictures() {
 
 void SharedPictures::expect(PixelSize size) {
     if (usable_ && area(size) >= shared_from_pixels)
-        expected_ = std::max(expected_, area(size));
+        wanted_ = true;
 }
 
 bool SharedPictures::wants_readying() const {
-    return usable_ && expected_ > held_;
+    return usable_ && wanted_ && !memory_;
 }
 
 void SharedPictures::ready() {
     if (!wants_readying())
         return;
-    release();
-    const std::size_t bytes = std::size_t(expected_) * 4;
+    const std::size_t bytes = std::size_t(shared_from_pixels) * 4;
     if (!attach(bytes)) {
         usable_ = false; // the socket it is, from now on
         return;
     }
-    held_ = expected_;
     // The game's side of the pages, touched on a thread of their own: a key
     // pressed meanwhile does not wait for them.
     touched_ = std::async(std::launch::async, [memory = memory_, bytes] {
@@ -259,28 +260,30 @@ void SharedPictures::release() {
     bytes_ = 0;
     segment_id_ = -1;
     segment_ = 0;
-    held_ = 0;
     in_flight_ = false;
 }
 
 bool SharedPictures::put(xcb_drawable_t to, xcb_gcontext_t gc, PixelView picture,
                          PixelRect part) {
-    if (!memory_ || held_ < area({part.width, part.height}) ||
-        area({part.width, part.height}) < shared_from_pixels / 8)
+    if (!memory_ || area({part.width, part.height}) < shared_from_pixels / 8)
         return false;
     if (touched_.valid())
         touched_.get();
-    // The server may still be copying the picture before out of it.
-    wait_for_the_server();
-    for (int y = 0; y < part.height; ++y)
-        std::memcpy(memory_ + std::ptrdiff_t(y) * part.width * 4,
-                    picture.pixels + std::ptrdiff_t(part.y + y) * picture.pitch + part.x,
-                    std::size_t(part.width) * 4);
-    xcb_shm_put_image(connection_, to, gc, std::uint16_t(part.width), std::uint16_t(part.height),
-                      0, 0, std::uint16_t(part.width), std::uint16_t(part.height),
-                      std::int16_t(part.x), std::int16_t(part.y), layout_.depth,
-                      XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
-    in_flight_ = true;
+    const int band_rows = int(std::min<std::int64_t>(shared_from_pixels / part.width, part.height));
+    for (int top = 0; top < part.height; top += band_rows) {
+        const int rows = std::min(band_rows, part.height - top);
+        // The server may still be copying the band before out of it.
+        wait_for_the_server();
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(memory_ + std::ptrdiff_t(y) * part.width * 4,
+                        picture.pixels + std::ptrdiff_t(part.y + top + y) * picture.pitch + part.x,
+                        std::size_t(part.width) * 4);
+        xcb_shm_put_image(connection_, to, gc, std::uint16_t(part.width), std::uint16_t(rows), 0,
+                          0, std::uint16_t(part.width), std::uint16_t(rows),
+                          std::int16_t(part.x), std::int16_t(part.y + top), layout_.depth,
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
+        in_flight_ = true;
+    }
     return true;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the game's pictures reach the X server: in the pixel format of the
 // windows' visual, over the socket in requests the server takes, or through
 // memory shared with a local server for the large ones.
@@ -59,13 +60,15 @@ class PixelWriter {
 // an id of System V shared memory, the server must first show that it reads
 // the game's own segment (an id means something only in the server's IPC
 // namespace, where another program's segment may bear it). One segment
-// serves every window in turn and is kept: its pages cost far more to touch
-// the first time, on both sides, than a picture costs to copy into them, so
-// it is made and touched while the game waits for the player, once a picture
-// has shown how large it has to be, and sized to the largest picture shown.
-// Pictures under a million pixels cross the socket in well under a
-// millisecond and keep no memory; neither do remote displays, nor servers
-// that refuse the memory.
+// of a million pixels serves every window in turn and is kept: its pages
+// cost far more to touch the first time than a picture costs to copy into
+// them, so it is made and touched while the game waits for the player, once
+// the first picture that large has shown. A larger picture crosses it in
+// bands of rows, each once the server has copied the one before: the same
+// copies on both sides as through one segment its size, without the game
+// holding a second copy of its largest picture. Pictures under a million
+// pixels cross the socket in well under a millisecond and keep no memory;
+// neither do remote displays, nor servers that refuse the memory.
 class SharedPictures {
   public:
     SharedPictures(xcb_connection_t* connection, const PixelLayout& layout, xcb_window_t root);
@@ -78,7 +81,8 @@ class SharedPictures {
     bool wants_readying() const;
     void ready();
     // Puts `part` of `picture` into `to` through the memory, or returns
-    // false where it does not hold a picture that large.
+    // false where there is none yet or the part is small enough for the
+    // socket.
     bool put(xcb_drawable_t to, xcb_gcontext_t gc, PixelView picture, PixelRect part);
 
   private:
@@ -92,8 +96,7 @@ class SharedPictures {
     xcb_connection_t* connection_;
     PixelLayout layout_;
     xcb_window_t root_;
-    bool usable_ = false, by_file_ = false;
-    std::int64_t expected_ = 0, held_ = 0;
+    bool usable_ = false, by_file_ = false, wanted_ = false;
     std::uint8_t* memory_ = nullptr;
     std::size_t bytes_ = 0;
     int segment_id_ = -1;

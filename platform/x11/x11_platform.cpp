@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/x11/x11_platform.h"
 
 #include "platform/no_music.h"
@@ -54,7 +55,8 @@ constexpr const char* known_atoms[] = {
     "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_UTILITY",
     "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_STATE", "_NET_WM_STATE_MODAL",
     "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_FULLSCREEN",
-    "_NET_ACTIVE_WINDOW", "_NET_MOVERESIZE_WINDOW", "_MOTIF_WM_HINTS", "RESOURCE_MANAGER",
+    "_NET_ACTIVE_WINDOW", "_NET_MOVERESIZE_WINDOW", "_NET_WM_MOVERESIZE", "_NET_SUPPORTED",
+    "_NET_SUPPORTING_WM_CHECK", "_MOTIF_WM_HINTS", "RESOURCE_MANAGER",
 };
 
 // The title in Latin-1; a character beyond it becomes '?'.
@@ -343,6 +345,37 @@ bool X11Platform::window_manager_runs() {
     return root && (root->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
 }
 
+// Whether the window manager that runs now says it moves a window for its
+// client (EWMH's check window, named by the root and naming itself, shows
+// that the list it supports is its own, not one left by another).
+bool X11Platform::window_manager_moves_windows() {
+    if (!window_manager_runs())
+        return false;
+    const auto window_named_by = [&](xcb_window_t window) -> xcb_window_t {
+        Freed named(xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, window, atom("_NET_SUPPORTING_WM_CHECK"),
+                             XCB_ATOM_WINDOW, 0, 1),
+            nullptr));
+        if (!named || xcb_get_property_value_length(named.reply) < 4)
+            return XCB_WINDOW_NONE;
+        return *static_cast<const xcb_window_t*>(xcb_get_property_value(named.reply));
+    };
+    const xcb_window_t check = window_named_by(screen_info_->root);
+    if (check == XCB_WINDOW_NONE || window_named_by(check) != check)
+        return false;
+    Freed supported(xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, screen_info_->root, atom("_NET_SUPPORTED"),
+                         XCB_ATOM_ATOM, 0, 4096),
+        nullptr));
+    if (!supported)
+        return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(supported.reply));
+    const auto count = std::size_t(xcb_get_property_value_length(supported.reply)) / 4;
+    return std::find(atoms, atoms + count, atom("_NET_WM_MOVERESIZE")) != atoms + count;
+}
+
 void X11Platform::set_property(xcb_window_t window, const char* name, xcb_atom_t type,
                                int format, const void* data, std::size_t items) {
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, atom(name), type,
@@ -566,6 +599,27 @@ void X11Platform::ask_to_move(Native& native) {
     native.move->deadline_ms = now_ms() + move_patience_ms;
 }
 
+bool X11Platform::hand_over_title_bar_drag(WindowHandle window) {
+    const Native* n = native(window);
+    if (!n || !press_ || press_->window != n->window || !window_manager_moves_windows())
+        return false;
+    // Only while the button is still down: a window manager handed a move
+    // after the release would carry the window on with no button held.
+    Freed pointer(xcb_query_pointer_reply(connection_,
+                                          xcb_query_pointer(connection_, screen_info_->root),
+                                          nullptr));
+    if (!pointer || !(pointer->mask & (XCB_BUTTON_MASK_1 << (press_->button - 1))))
+        return false;
+    // The press's own grab first, so that the window manager can take the
+    // pointer; then the move, from where the press was.
+    constexpr std::uint32_t move = 8, from_application = 1;
+    xcb_ungrab_pointer(connection_, XCB_CURRENT_TIME);
+    send_to_root(n->window, atom("_NET_WM_MOVERESIZE"), std::uint32_t(press_->root.x),
+                 std::uint32_t(press_->root.y), move, press_->button, from_application);
+    xcb_flush(connection_);
+    return true;
+}
+
 void X11Platform::activate(Native& native) {
     if (window_manager_runs()) {
         send_to_root(native.window, atom("_NET_ACTIVE_WINDOW"), 1, XCB_CURRENT_TIME,
@@ -648,19 +702,33 @@ void X11Platform::upload(xcb_drawable_t to, PixelView picture, PixelRect part) {
     }
     if (shared_->put(to, gc_, picture, part))
         return;
-    // Over the socket, in as many requests as the server's largest takes.
+    // Over the socket, a band of rows a request: XCB has written each out
+    // by the time it returns, so one small band of memory serves them all,
+    // and rows of the game's own layout lying one after another go
+    // straight from the picture.
+    constexpr std::size_t band_bytes = 256 * 1024;
     const int row_bytes = layout_->row_bytes(part.width);
+    const bool straight = layout_->is_the_games_own() && part.width == picture.pitch;
     const std::size_t largest = std::size_t(xcb_get_maximum_request_length(connection_)) * 4 - 64;
-    const int rows_at_once = std::max(1, int(std::min<std::size_t>(largest / std::size_t(row_bytes),
-                                                                   std::size_t(part.height))));
-    scratch_.resize(std::size_t(row_bytes) * std::size_t(rows_at_once));
+    const int rows_at_once = std::max(
+        1, int(std::min<std::size_t>(std::min(largest, band_bytes) / std::size_t(row_bytes),
+                                     std::size_t(part.height))));
+    if (!straight)
+        scratch_.resize(std::size_t(row_bytes) * std::size_t(rows_at_once));
     for (int y = 0; y < part.height; y += rows_at_once) {
         const int rows = std::min(rows_at_once, part.height - y);
-        writer_->write(picture, {part.x, part.y + y, part.width, rows}, scratch_.data());
+        const std::uint8_t* data;
+        if (straight) {
+            data = reinterpret_cast<const std::uint8_t*>(
+                picture.pixels + std::ptrdiff_t(part.y + y) * picture.pitch + part.x);
+        } else {
+            writer_->write(picture, {part.x, part.y + y, part.width, rows}, scratch_.data());
+            data = scratch_.data();
+        }
         xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, to, gc_,
                       std::uint16_t(part.width), std::uint16_t(rows), std::int16_t(part.x),
                       std::int16_t(part.y + y), 0, layout_->depth,
-                      std::uint32_t(row_bytes) * std::uint32_t(rows), scratch_.data());
+                      std::uint32_t(row_bytes) * std::uint32_t(rows), data);
     }
 }
 
@@ -1068,6 +1136,8 @@ void X11Platform::translate(const xcb_generic_event_t& event) {
                 pointer_ = PixelPoint{button.root_x, button.root_y};
                 return; // beyond the picture there is nothing to click
             }
+        if (type == XCB_BUTTON_PRESS)
+            press_ = Press{button.event, {button.root_x, button.root_y}, button.detail};
         pointer_event(type == XCB_BUTTON_PRESS ? Type::mouse_down : Type::mouse_up, button.event,
                       at, {button.root_x, button.root_y}, button.detail == 1);
         return;

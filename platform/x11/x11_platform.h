@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window system of a Linux desktop: the X server (or XWayland), spoken
 // to over one XCB connection. The game's windows are ordinary top-level
 // windows that the window manager frames as it frames any (the game draws
@@ -52,6 +53,7 @@ class X11Platform : public Platform {
     void destroy_window(WindowHandle window) override;
     void set_window_visible(WindowHandle window, bool visible) override;
     void set_window_rect(WindowHandle window, PixelRect outer) override;
+    bool hand_over_title_bar_drag(WindowHandle window) override;
     void raise_window(WindowHandle window) override;
     void present(WindowHandle window, PixelView picture, PixelRect changed) override;
     void set_window_icon(WindowHandle window, PixelView icon) override;
@@ -70,6 +72,12 @@ class X11Platform : public Platform {
         int tries = 0;
         std::uint16_t sequence = 0; // of the request, which its answers follow
         std::uint64_t deadline_ms = 0;
+    };
+    // The latest press of a button on one of the game's windows.
+    struct Press {
+        xcb_window_t window = 0;
+        PixelPoint root; // where on the desktop
+        std::uint8_t button = 0;
     };
     // One of the game's windows, and its picture kept by the server.
     struct Native {
@@ -112,6 +120,7 @@ class X11Platform : public Platform {
     void send_to_root(xcb_window_t window, xcb_atom_t type, std::uint32_t d0, std::uint32_t d1,
                       std::uint32_t d2 = 0, std::uint32_t d3 = 0, std::uint32_t d4 = 0);
     bool window_manager_runs();
+    bool window_manager_moves_windows();
     void set_property(xcb_window_t window, const char* name, xcb_atom_t type, int format,
                       const void* data, std::size_t items);
     void set_atoms(xcb_window_t window, const char* name, const std::vector<xcb_atom_t>& atoms);
@@ -179,6 +188,7 @@ class X11Platform : public Platform {
     // scale, or less where the desktop cannot show so large a cursor.
     int cursor_scale_ = 1;
     std::optional<PixelPoint> pointer_;
+    std::optional<Press> press_;
     WindowHandle focused_ = 0;
     std::map<WindowHandle, Native> windows_;
     std::deque<xcb_generic_event_t*> arrived_;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The generated picture, cursor and icon files, read back and checked
 // against the game's asset catalogue.
 #include "game/manifest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/assetfiles/format_readers.h"
 
 #include <algorithm>

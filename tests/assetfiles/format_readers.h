@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small readers of the JPEG, GIF, CUR and ICO structure, written from the
 // formats' published descriptions and independent of the asset tool.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How light a colour looks, and how two colours stand apart, by the sRGB
 // relative luminance that legibility guidelines measure contrast with.
 #pragma once

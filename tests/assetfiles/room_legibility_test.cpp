@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The room's magenta texts over what the room shows under them: the speech
 // lines across the wall and the door, and the "Inventory" label on the
 // paving, read at a glance only where the ground beneath each glyph is far

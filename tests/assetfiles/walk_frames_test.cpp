@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The character's side poses, read back from the written frames: the legs and
 // arms that take turns, and how far the standing boot slides as the room
 // shows one frame after another.

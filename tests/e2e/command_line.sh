@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The command line: help, version and refusals answer without a display;
 # --no-sound plays the menu with no sound device opened and nothing said.
 GAME=$1 SHOTS=$2

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The game opens no input method and no locale: at start-up it reads no
 # Compose table and no locale database (Xlib's or the C library's) and makes
 # one connection to the X server. What counts as a key on the splash is what

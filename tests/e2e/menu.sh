@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The splash, the menu, a Beta Error box and Exit, in real windows.
 GAME=$1 SHOTS=$2
 source "$(dirname "$0")/../support/real_window.sh"

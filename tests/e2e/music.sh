@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The menu's music really sounds while the menu is open and stops with it.
 # SDL's disk audio driver writes what the game plays to a file, in real time.
 GAME=$1 SHOTS=$2

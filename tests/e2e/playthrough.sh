@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The whole demo as a player plays it: splash, menu, the walk to the door, the
 # doormat, the inventory, the key, the open door and the closing message.
 GAME=$1 SHOTS=$2

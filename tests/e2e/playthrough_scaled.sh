@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The whole demo at twice its size on a 1920 x 1080 screen, played with the
 # clicks of the 640 x 480 play-through at doubled coordinates: every window is
 # twice as large, and every click lands where it did.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Keys under PointerRoot focus, on a bare X server (as vtwm and evilwm leave
 # the focus): with the pointer over a window of the game, a key counts there
 # whoever last asked for the focus. Return leaves the splash, Return closes a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The game needs no session bus and waits on none. With no bus to be had it
 # starts none: a library asking libdbus for one would run dbus-launch (here a
 # stand-in first on PATH that leaves a mark) to start a bus for the display,

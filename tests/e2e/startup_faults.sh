@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Start-up without what the game needs: one clear line, exit status 1.
 GAME=$1 WORK=$2
 source "$(dirname "$0")/../support/real_window.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A real start-up to the room in the ThreadSanitizer build, where all the
 # game's threads meet: fontconfig's start and the first window's pictures
 # beside the display's opening, the pictures decoded ahead, the music's

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Two displays on one desktop joined by Xinerama (the primary 800 x 600, and
 # 1024 x 768): the game places its windows on the primary display, not in the
 # middle of the whole desktop. (The virtual server lays both displays from

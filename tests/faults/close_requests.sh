@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A close request from the window manager to each of the game's windows:
 # on the splash the game ends, on the menu it ends as Exit does, on the room
 # it ends, on the inventory nothing happens, and a message box is dismissed.

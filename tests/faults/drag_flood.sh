@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Two million pointer motions at the X server's own speed during a title-bar
 # drag of the inventory, with no window manager (the game moves the window
 # itself) or under one (WM, as start_window_manager knows it): the game stays

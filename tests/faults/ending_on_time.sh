@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Told to end, the game ends within half a second, with status 0 and nothing
 # said, whatever it is busy with: a song far too dense to play in real time
 # (refused in one line; the menu stays idle) or the densest it plays, a

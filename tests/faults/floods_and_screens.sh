@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A flood of pointer motion during a drag of the inventory: the window is
 # where the last motion put it soon after the flood, and SIGTERM in the middle
 # of one ends the game within half a second. The screen shrinks under the

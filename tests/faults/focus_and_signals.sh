@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The focus taken away in the middle of the walk: the walk goes on, and the
 # speech at the door comes and goes on time. SIGTERM during the walk, under a
 # Beta Error box and under the closing message: a clean end, exit status 0.

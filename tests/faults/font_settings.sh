@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The user's font settings, which fontconfig reads at start-up, are a FIFO or
 # a device: the game starts at once all the same, with the system's fonts,
 # says nothing and plays its menu.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The machine holds the game back: too little address space (prlimit --as at
 # 64, 128, 256 and 383 MiB; at the floor of 384 it plays with its music), a small stack (64 KiB, where it plays with its
 # music, and 32 KiB), four or five file descriptors, one process allowed, a

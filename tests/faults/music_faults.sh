@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The menu music goes wrong: its file empty, cut short, random bytes, 50 MB
 # large, a song of nothing (only its end, only tempo events), a FIFO; no sound
 # device or card; a soundfont that is missing, a FIFO or broken inside. Each time the

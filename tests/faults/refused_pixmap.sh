@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The X server refuses a picture's memory (BadAlloc on a pixmap or a shared
 # segment): once the splash at 2x shows, its address space is held to 1 MiB
 # more than it has, too little for the menu's picture (4.7 MiB). The game

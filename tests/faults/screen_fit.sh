@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The game fits the monitors a desktop has, under openbox:
 #   screen_fit.sh GAME SHOTS monitors     on a 2560 x 1024 screen
 #   screen_fit.sh GAME SHOTS shrink       on a 1920 x 1080 screen

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Shared memory across IPC namespaces: the game in a sandbox of its own (an
 # IPC namespace of its own, given the X socket), the X server in another
 # namespace whose first segments, left by another program, are magenta and

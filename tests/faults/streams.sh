@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The game's standard streams go wrong: stderr closed, stderr a pipe nobody
 # reads, too few file descriptors. With a music file it cannot play (so that
 # it has a line to say) it plays to its end all the same, or says the real

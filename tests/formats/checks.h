@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Comparisons of decoded pictures that say which pixel differs and how.
 #pragma once
 

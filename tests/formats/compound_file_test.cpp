@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/compound_file.h"
 #include "formats/stored_object.h"
 #include "tests/formats/stored_object_fixture.h"

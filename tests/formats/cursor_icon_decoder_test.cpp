@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/picture.h"
 #include "tests/formats/checks.h"
 #include "tests/formats/fixtures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/formats/fixtures.h"
 
 #include "tools/jpeg_memory/jpeg_memory.h"

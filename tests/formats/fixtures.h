@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small picture files made in memory for the decoder tests: JPEG and GIF through
 // the encoding halves of libjpeg and giflib, cursors and icons byte by byte.
 #pragma once

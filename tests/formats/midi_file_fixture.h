@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard MIDI files made byte by byte: for the reader, for the music object
 // that finds and reads the menu's file, and for the synthesiser that plays it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The strict MIDI reader: when each message sounds, what the song asks of the
 // synthesiser, and what it refuses.
 #include "formats/midi_song.h"

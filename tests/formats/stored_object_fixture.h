@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main menu's stored music object as the build writes it, read once.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every file cut short, at every length, is refused with the asset's name.
 
 #include "formats/picture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The room and the inventory as the player sees them: the composed pictures,
 // the tool tips and where the inventory lands on the screen.
 #include "tests/game/room_game.h"

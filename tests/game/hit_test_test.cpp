@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which control of the room takes a click at each place, as the scene goes on.
 #include "tests/game/room_game.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu music as the build writes it: a type 1 standard MIDI file that
 // lasts over a minute and loops cleanly, whose tune breathes, and as the
 // synthesiser renders it: its level, its seam, its swell, its air at the

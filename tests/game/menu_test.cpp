@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up, the splash and the main menu, played headless.
 #include "game/catalogue.h"
 #include "game/splash.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/music_object.h"
 #include "tests/formats/midi_file_fixture.h"
 #include "tests/formats/stored_object_fixture.h"

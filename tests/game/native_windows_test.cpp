@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the game asks of the window system for its windows: where each shows
 // its own pointer, and which window each message box belongs to.
 #include "tests/game/room_game.h"

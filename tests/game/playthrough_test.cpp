@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole demo from the splash to the program's end, as a player plays it.
 #include "tests/game/room_game.h"
 

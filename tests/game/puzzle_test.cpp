@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The doormat, the key and the door in every order a player can take them,
 // and the clicks, keys and close requests that change nothing.
 #include "tests/game/room_game.h"

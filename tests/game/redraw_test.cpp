@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows draw again only what changed and hand the window system only that
 // part: what each window shows must still be, pixel for pixel, the window
 // drawn again from nothing, at the design size and twice as large.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game driven headless up to the room, with the places a player clicks
 // in it and a record of everything the room's handlers can change.
 #pragma once

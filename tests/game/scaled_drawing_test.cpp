@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game drawn twice as large: every picture, frame, bevel and focus mark
 // is the design-size composition with each pixel a 2 x 2 block, while text
 // is rendered anew at twice its size, not blown up.

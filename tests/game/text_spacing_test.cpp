@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every caption and title the game shows, set as a typesetter would at every
 // size it is drawn: each word space kept as a clear gap at least as wide as
 // the space itself, no gap inside a word that could be taken for one, and in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The walk to the door, tick by tick on the virtual clock.
 #include "tests/game/room_game.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the window system tells the game and how the game takes it: windows
 // moved by their title bars and by the window manager, the order of clicks
 // and ticks.
@@ -128,6 +129,35 @@ TEST(WindowManagerMoves, KeepLeftAndTopTrueAndTheNextDragStartsFromThere) {
     room.app->process_pending();
     EXPECT_EQ(room.inventory_on_screen(), (platform::PixelPoint{320, 180}));
     EXPECT_EQ(room.inventory().left(), 320.0f * 15);
+}
+
+TEST(TitleBarDrag, GoesToAWindowManagerThatTakesItAndTheGameMovesItWhereNoneDoes) {
+    Room room;
+    room.platform.window_manager_takes_drags = true;
+    platform::PixelPoint start = room.inventory_on_screen();
+    room.pointer(Type::mouse_down, start + title_bar_grab);
+    room.app->process_pending();
+    EXPECT_EQ(room.platform.drags_handed_over,
+              (std::vector<platform::WindowHandle>{room.inventory_handle()}));
+    // The window manager carries the window and keeps the button's release;
+    // the pointer then goes on without a button.
+    const platform::PixelPoint dropped{300, 200};
+    room.platform.move_by_window_manager(room.inventory_handle(), dropped);
+    room.pointer(Type::mouse_move, dropped + title_bar_grab + platform::PixelPoint{50, 60});
+    room.app->process_pending();
+    EXPECT_EQ(room.inventory_on_screen(), dropped);
+    EXPECT_EQ(corner(room.inventory().outer_rect()), dropped);
+    EXPECT_EQ(room.inventory().left(), float(dropped.x * 15));
+
+    // Where no window manager takes it, the game moves the window itself,
+    // from where it lies and by where it was taken.
+    room.platform.window_manager_takes_drags = false;
+    room.pointer(Type::mouse_down, dropped + title_bar_grab);
+    room.pointer(Type::mouse_move, dropped + title_bar_grab + platform::PixelPoint{-20, 30});
+    room.pointer(Type::mouse_up, dropped + title_bar_grab + platform::PixelPoint{-20, 30});
+    room.app->process_pending();
+    EXPECT_EQ(room.platform.drags_handed_over.size(), 2u);
+    EXPECT_EQ(room.inventory_on_screen(), (dropped + platform::PixelPoint{-20, 30}));
 }
 
 TEST(MessageBoxDrag, MovesTheBoxByItsTitleBarAndNotByItsCloseBox) {

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # What the scripts install holds everything debian/control asks for, as
 # dpkg's own parser reads it: every Build-Depends for tools/build-deb.sh
 # (the tests' ones too, unless the nocheck profile leaves them out), those

@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# SPDX-License-Identifier: MIT
 # Checks of an installed copy of the game, shared by the install and the
 # package tests. The caller sets ICON_IN_BUILD, the icon file's path inside a
 # build tree.

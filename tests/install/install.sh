@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs a built tree into a throw-away root and checks what the desktop
 # and a software centre get.
 #   install.sh BUILD_DIR

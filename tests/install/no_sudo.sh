@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The scripts as a user who is not root, on a system without sudo (a minimal
 # Debian has none): one line naming every missing package and the one
 # command that installs them as root, and status 1. With sudo, sudo is asked.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian packages twice as the README says, from two folders at two
 # times under two umasks, and checks that both give the same bytes; then
 # what lintian says of the source and the binary package, the package's

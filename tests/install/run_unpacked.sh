@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the program unpacked from the Debian package as its desktop entry
 # starts it (run on a virtual X server): its first window, a key to the menu,
 # whose music plays from the package's data, and "Exit Driftlantern" ends it

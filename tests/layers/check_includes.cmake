@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Builds each include probe (TARGET|HEADER|builds or fails, comma-separated
 # in PROBES; or TARGET|MESSAGE|refused, a file that must stop the build with
 # that message) in

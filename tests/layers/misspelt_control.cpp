@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A handler's control named as the game names them, misspelt: the build must
 // refuse it, as it refuses a picture the manifest does not hold.
 #include "ui/script.h"

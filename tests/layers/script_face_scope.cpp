@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compiled with the headers a handler of the game gets and no others: the
 // script face, all it leads to, lays out nothing of a window, the toolkit,
 // the application or the machine. Each is named here, and none of them has

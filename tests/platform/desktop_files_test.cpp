@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files of the desktop's the game reads before its first window are read
 // only where they are regular files: a FIFO or a device in their place would
 // hold the game, or spin.

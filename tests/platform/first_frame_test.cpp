@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window's frames on a real X server with no window manager: the picture
 // handed over before the window is mapped is what the screen shows once it
 // is, with no Expose handled and nothing drawn again; a later change is
@@ -174,19 +175,29 @@ TEST(FirstFrame, LargePicturesThroughSharedMemoryShowWholeAndTheirChangedPartsBe
                      {0, 0, large.width, large.height});
     platform.set_window_visible(first, true);
     ASSERT_TRUE(screen.shows(part_of(first_picture, large.width, on_screen), on_screen));
-    // The game waits for the player: the segment is made then.
+    // The game waits for the player: the segment is made then, smaller
+    // than the picture, which crosses it in bands.
     while (platform.wait_event(platform.now_ms() + 100)) {
     }
-    ASSERT_GE(shared_memory_attached(), std::size_t(large.width) * large.height * 4);
+    ASSERT_GT(shared_memory_attached(), std::size_t(0));
+    ASSERT_LT(shared_memory_attached(), std::size_t(large.width) * large.height * 4);
 
     // The next window, as the menu after the splash, shows its first
-    // picture whole, in place of the first window's.
+    // picture whole, in place of the first window's: its top row, and,
+    // with the window lying above the screen's top, its rows across the
+    // bands' seam and its last.
     const WindowHandle second = platform.create_window(request);
     std::vector<std::uint32_t> picture = pattern(9, {large.width, large.height});
     platform.present(second, {picture.data(), large.width, large.height, large.width},
                      {0, 0, large.width, large.height});
     platform.set_window_visible(second, true);
     EXPECT_TRUE(screen.shows(part_of(picture, large.width, on_screen), on_screen));
+    const int hidden_above = large.height - on_screen.height;
+    platform.set_window_rect(second, {0, -hidden_above, large.width, large.height});
+    EXPECT_TRUE(screen.shows(part_of(picture, large.width,
+                                     {0, hidden_above, on_screen.width, on_screen.height}),
+                             on_screen));
+    platform.set_window_rect(second, large);
 
     // Away from the corner and narrower than a row, so that a part put at
     // the wrong place or with the wrong stride shows.

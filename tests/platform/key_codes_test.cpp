@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key presses as the desktop backend turns them into the codes the game's
 // KeyPress reads, with keymaps as X servers build them from their layouts.
 #include "platform/x11/key_codes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colours placed in the channel masks of X displays of every depth: 8-bit
 // true colour (3-3-2, blue on top), 15, 16, 24 and 30 bits.
 #include "platform/x11/x11_pictures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/pixel_scale.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process is settled while it is alone, or not at all.
 #include "platform/x11/process_start.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real playback through SDL's disk audio driver, which writes the mixed
 // sound as raw 16-bit stereo samples to a file, paced in real time. The songs
 // are read by the game's own reader from the files it would be given.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* A stand-in for libfluidsynth as FluidSynth 2.6 may come: no GLib, no OpenMP
  * runtime behind it. It reads the soundfont's header through the file
  * callbacks it is given, as FluidSynth's own loader does, and sounds a square

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // X protocol errors on a real X server: those about a window already gone
 // pass, every other ends the game in one line of its own; a connection the
 // server closes (the server gone, or the game's window killed) says so.

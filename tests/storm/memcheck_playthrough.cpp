@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One whole game, from start-up through every window to the finish, small
 // enough to run under valgrind's memcheck: every window is built, drawn and
 // destroyed, a message box opens and closes on the menu and at the finish.

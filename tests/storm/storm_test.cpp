@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random players, from start-up to the end: clicks anywhere (most of them on
 // the places that do something), character keys and Tab, waits of any length,
 // now and then a close request, and every message box answered late or early,

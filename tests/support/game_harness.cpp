@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The harness with the game's own windows and pictures.
 #include "game/window_list.h"
 #include "tests/support/harness.h"

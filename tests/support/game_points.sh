@@ -1,4 +1,5 @@
 # shellcheck shell=bash disable=SC2034 # each is read by its name, through `scaled`
+# SPDX-License-Identifier: MIT
 # Where a player clicks and where a test looks in the game's windows, each
 # written once. Design pixels (the game at 1x: the menu and the room are
 # 640 x 480) from a window's top-left pixel; a test of the game drawn larger

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives the whole game headless: a virtual clock, clicks and keys at points
 // of named windows, and the message boxes answered as a player would.
 #pragma once

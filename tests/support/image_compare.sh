@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# SPDX-License-Identifier: MIT
 # What the tests read of ImageMagick and AppStream, alike whichever version
 # of each the system has.
 

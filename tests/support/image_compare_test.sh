@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The tests read ImageMagick 6 and 7 and AppStream 1.0 and 1.2 alike: what
 # each prints, and real comparisons by the installed ImageMagick.
 #   image_compare_test.sh WORK

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a command on a virtual X server of its own:
 #   on_xvfb.sh WIDTHxHEIGHTxDEPTH COMMAND [ARG...]
 set -euo pipefail

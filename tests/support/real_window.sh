@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# SPDX-License-Identifier: MIT
 # The one library of every test that drives the real program in real windows:
 # a virtual X server, a window manager of the test's choice, the game started,
 # its windows found, clicked and typed into as a player does, waits for a
@@ -138,6 +139,17 @@ wm_minimises() {
     case "$1" in
     none | dwm | herbstluftwm | xmonad | spectrwm | bspwm | twm | vtwm | evilwm) return 1 ;;
     esac
+}
+
+# Whether the window manager moves a window by the title bar its client
+# draws when the client asks (EWMH's _NET_WM_MOVERESIZE, in the list of the
+# window manager whose check window names itself), as the game asks it to.
+wm_moves_windows() {
+    local check
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*# //p')
+    [ -n "$check" ] &&
+        xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "# $check\$" &&
+        xprop -root _NET_SUPPORTED 2>/dev/null | grep -qw _NET_WM_MOVERESIZE
 }
 
 # Whether the window manager leaves the keys to the pointer (PointerRoot

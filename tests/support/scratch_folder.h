@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A folder of one test's own for its files, so that any number of test
 // programs, and copies of one, can run side by side: made new by mkdtemp in
 // the test framework's temporary directory, removed with all it holds.

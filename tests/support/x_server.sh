@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# SPDX-License-Identifier: MIT
 # A virtual X server of a test's own, and the steps that end a test: the part
 # of the real-window library (real_window.sh) that on_xvfb.sh, the runner of
 # every real-window test and benchmark, needs beside nothing else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What each side may reach, checked as the code compiles: a handler holds the
 // script and nothing of the toolkit's insides; the toolkit's hooks are for the
 // one part each names, whoever else holds the toolkit.

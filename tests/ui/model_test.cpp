@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window and control model on its own: a few small windows of the test's
 // making, no pictures, a virtual clock and no display.
 #include "tests/support/harness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The toolkit's own drawing: pictures, views, scaling with transparency, and
 // text in the faces and sizes the windows were laid out for.
 #include "ui/surface.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A window manager that makes the menu larger than its picture (matchbox
 # gives a window the whole screen): the picture shows once, at the window's
 # top-left, and beyond its 640 x 480 the window is one plain colour, with no

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The whole demo under one window manager (or none), with single clicks and
 # plain keys only, the test never focusing a window itself:
 #   session.sh GAME SHOTS WM [busy]

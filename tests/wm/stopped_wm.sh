@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A window manager that stops answering (kill -STOP) while the game shows a
 # window: the game does not hang on it, and SIGTERM still ends it cleanly.
 GAME=$1 SHOTS=$2

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The inventory dragged by its title bar, under one window manager (or none):
 #   title_bar_drag.sh GAME SHOTS WM        WM: none, or one that start_window_manager knows
 # A drag at a player's pace and one with pointer motion 1 ms apart each end
@@ -46,12 +47,25 @@ drag_by() {
         fail "after the $name drag the pointer is at $X,$Y on the window's $((X - ended_x)),$((Y - ended_y))"
 }
 
+# fluxbox pulls a window it moves onto the edge of another within a few
+# pixels of it (the inventory onto the room's left edge): its own rule for
+# its players, set off here, where the drag must show where the pointer put
+# the window.
+if [ "$WM" = fluxbox ]; then
+    mkdir -p "$SHOTS/home/.fluxbox"
+    echo 'session.screen0.edgeSnapThreshold: 0' >"$SHOTS/home/.fluxbox/init"
+fi
 start_window_manager "$WM"
 # Whether the window manager moves a window on request (_NET_MOVERESIZE_WINDOW)
 # or runs a move itself (_NET_WM_MOVERESIZE): twm, vtwm and matchbox do
 # neither, and the game moves the window itself there.
 supported=$(xprop -root _NET_SUPPORTED 2>/dev/null | grep -oE '_NET_(WM_)?MOVERESIZE(_WINDOW)?' | sort | xargs || true)
 echo "$WM supports: ${supported:-neither _NET_MOVERESIZE_WINDOW nor _NET_WM_MOVERESIZE}"
+if wm_moves_windows; then
+    echo "$WM moves the window itself"
+else
+    echo "$WM leaves the move to the game"
+fi
 start_game
 room=$(click_through_to_room)
 wait_until_placed "$room"
@@ -69,9 +83,17 @@ moved_by_the_window_manager() { [ "$(window_place "$inventory")" != "$before" ];
 wait_for "the window manager did not move the inventory" moved_by_the_window_manager
 wait_until_placed "$inventory"
 drag_by "after-wm-move" 30 -40 6 0.02
-# Flung far over the top edge: the title bar stays on the screen.
-read -r x _ <<<"$(window_place "$inventory")"
-drag_by "over-the-top" 0 -2000 40 0.001 "$x" 0
+# Flung far over the top edge: the title bar stays on the screen. Where the
+# window manager runs the move, it keeps the window on the screen by its own
+# rule (openbox, xfwm4, metacity, icewm), or leaves it where the pointer
+# holds it, stopped at the screen's top edge (herbstluftwm, fluxbox).
+read -r x y <<<"$(window_place "$inventory")"
+read -r _ grab_y <<<"$(screen_point "$inventory" inventory_title_bar)"
+top=0
+case $WM in
+herbstluftwm | fluxbox) wm_moves_windows && top=$((y - grab_y)) ;;
+esac
+drag_by "over-the-top" 0 -2000 40 0.001 "$x" "$top"
 screenshot after-drags
 kill -TERM "$game_pid"
 expect_exit_status 0

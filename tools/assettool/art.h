@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The painted pictures of the game, drawn with cairo from code.
 #pragma once
 

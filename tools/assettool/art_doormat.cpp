@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The doormat: a coir mat lettered WELCOME / TO THE / GOVERNOR'S, seen flat
 // in the inventory and lying in perspective in the room.
 #include "tools/assettool/art.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program icon: DLN on a tile of brushed blue-grey metal. The window's
 // own icon is pixelled on the 32-pixel grid; the desktop's icon theme gets a
 // picture made for each of its sizes, hand-pixelled at 16 and 24 and painted

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The splash logo: a chrome word mark on black.
 #include "tools/assettool/art.h"
 #include "tools/assettool/paint.h"

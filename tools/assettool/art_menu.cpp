@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main menu: a moonlit lake among wooded hills and islands, with the title.
 #include "tools/assettool/art.h"
 #include "tools/assettool/paint.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The room: the front of the Governor's mansion at night. The door's left
 // leaf lies under the room's door hotspot (151, 233, 73 x 124).
 #include "tools/assettool/art.h"

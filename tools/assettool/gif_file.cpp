@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/assettool/gif_file.h"
 
 #include <gif_lib.h>

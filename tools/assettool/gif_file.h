@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GIF89a stills with one transparent palette index, as the sprites use them.
 #pragma once
 

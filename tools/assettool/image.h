@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pixel buffers that the art is drawn into and the file writers read from.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/assettool/jpeg_file.h"
 
 #include "tools/assettool/paint.h"

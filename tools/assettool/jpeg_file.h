@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // JPEG files in the two styles the game's pictures come in.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // assettool OUTDIR PREVIEWDIR: writes the game's picture, cursor and icon
 // files into OUTDIR and PNG views of them into PREVIEWDIR.
 #include "game/manifest.h"

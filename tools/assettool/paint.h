@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing helpers shared by the painted pictures: a cairo canvas, seeded
 // noise and lettering.
 #pragma once

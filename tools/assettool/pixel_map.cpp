@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/assettool/pixel_map.h"
 
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text format in which the sprites and cursors are drawn by hand.
 //
 //   # comment lines and blank lines are ignored above "pixels"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/assettool/preview.h"
 
 #include "tools/assettool/paint.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG views of the generated pictures, for people to look at.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/assettool/quantise.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reducing a drawn picture to a palette picture.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/assettool/windows_bitmap_file.h"
 
 #include <stdexcept>

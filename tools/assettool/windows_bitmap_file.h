@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows cursor (CUR) and icon (ICO) files holding one 32 x 32 image.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws every picture the game carries, as the game itself decodes it, onto
 // one labelled page: at natural size, and the small ones at 4x as well.
 //   contact_sheet OUTPUT.png

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a C++ source file that carries the bytes of other files, so that the
 // game needs nothing from disk for its pictures:
 //   embed OUTPUT.cpp NAMESPACE SYMBOL=FILE [SYMBOL=FILE ...]

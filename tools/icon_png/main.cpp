@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Makes the PNGs of the desktop's icon theme, one per size, so that menu
 // window and desktop carry the same icon.
 //

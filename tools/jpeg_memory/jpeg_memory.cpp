@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/jpeg_memory/jpeg_memory.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libjpeg's own encoder and decoder, from memory to memory, set up once for
 // the asset tool that writes the game's pictures and for the tests that make
 // and read pictures beside it. (The game's decoder, formats/decode_jpeg.cpp,

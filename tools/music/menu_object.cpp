@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the main menu's stored music object: the container's 24-byte record
 // followed by the compound file that holds the media player's "MIDI Sequence"
 // object, laid out sector by sector as the original container saved it. Also

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns a score in the game's small text notation into a standard MIDI file
 // (type 1: a tempo track, then one track per instrument).
 //   score_to_midi SCORE OUTPUT.mid [TRACK]

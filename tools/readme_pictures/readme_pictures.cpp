@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the README's screenshots from the game itself: plays it headless to
 // each state a picture shows and writes the screen as the windows compose it.
 //   readme_pictures OUTPUT_DIR

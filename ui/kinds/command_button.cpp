@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A command button: raised, pushed in while held, with a dark rim and a
 // dotted mark when it has the focus.
 #include "ui/look.h"

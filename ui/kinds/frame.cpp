@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A frame: an etched panel that holds controls of its own; a click inside
 // it goes on to them.
 #include "ui/look.h"

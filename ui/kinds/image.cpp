@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An image: its picture at its own size, or stretched over its rectangle.
 #include "ui/window.h"
 

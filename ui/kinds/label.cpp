@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A label: its caption, wrapped to its width, over its colour or over what
 // lies behind it.
 #include "ui/window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An object container: it draws nothing itself, its object shows in a window
 // of its own.
 #include "ui/window.h"

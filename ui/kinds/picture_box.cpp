@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture box: its colour, and its picture at the top-left corner.
 #include "ui/window.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A shape: a filled and outlined rectangle that takes no clicks.
 #include "ui/window.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pointer motion at the X server's own speed, as a flood of it arrives from a
 // busy input device: COUNT absolute motions through XTEST, sent without
 // waiting on any of them, wandering over a WIDTH x HEIGHT box whose top-left

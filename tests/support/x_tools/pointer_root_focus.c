@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Gives the keyboard focus to PointerRoot, as vtwm and evilwm leave it and a
 // bare X server starts: from then on the keys go to the window under the
 // pointer, whoever asked for the focus before. With --check it only says

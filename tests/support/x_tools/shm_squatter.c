@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SysV shared-memory segments that another program left in an IPC namespace:
 // COUNT segments of BYTES each, every pixel magenta, kept after it exits so
 // that they take the namespace's first ids.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A session bus that holds whoever calls it: a listening socket at PATH that
 // never accepts, its backlog already full ("full"), so that a connect() waits
 // for good; or one that accepts and reads but never says a word ("silent").
