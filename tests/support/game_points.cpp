@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes, from the windows' descriptions, the points and areas of controls
 // that the tests click or look at, so that a control moved in its description
 // moves its tests' clicks with it:
