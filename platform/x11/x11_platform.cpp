@@ -578,13 +578,29 @@ void X11Platform::set_window_rect(WindowHandle window, PixelRect outer) {
     // A window as large as the screen lies over the desktop's panels too.
     set_full_screen(*n, outer == screen_);
     const PixelPoint wanted{outer.x, outer.y};
-    if (wanted == n->place && !n->move) {
-        xcb_flush(connection_);
-        return;
+    if (n->move) {
+        n->next_place = wanted;
+    } else if (wanted != n->place) {
+        start_move(*n, wanted);
     }
-    n->move = Move{.wanted = wanted, .before = n->place, .allowance_before = n->placed_off_by};
-    request_place(*n, wanted);
     xcb_flush(connection_);
+}
+
+void X11Platform::start_move(Native& native, PixelPoint wanted) {
+    native.next_place.reset();
+    native.move = Move{.wanted = wanted, .before = native.place, .allowance_before = native.placed_off_by};
+    request_place(native, wanted);
+}
+
+// The move on its way is answered (or given up on): the place asked for
+// meanwhile, if any, is asked for now.
+void X11Platform::finish_move(Native& native) {
+    native.move.reset();
+    if (native.next_place && *native.next_place != native.place) {
+        start_move(native, *native.next_place);
+        xcb_flush(connection_);
+    }
+    native.next_place.reset();
 }
 
 // Asks the window manager to move the window's top-left pixel, for one that
@@ -1018,9 +1034,9 @@ void X11Platform::run_due_work() {
                 n->move->tries = 2;
                 ask_to_move(*n);
             } else {
-                n->move.reset();
                 if (n->place != PixelPoint{n->rect.x, n->rect.y})
                     push({.type = PlatformEvent::Type::moved, .window = handle, .point = n->place});
+                finish_move(*n);
             }
         }
         if (n->cover_check_ms && *n->cover_check_ms <= now) {
@@ -1283,7 +1299,7 @@ void X11Platform::configured(Native& n) {
     }
     Move& move = *n.move;
     if (place == move.wanted) {
-        n.move.reset();
+        finish_move(n);
         return;
     }
     if (place == move.before)
@@ -1304,8 +1320,8 @@ void X11Platform::configured(Native& n) {
     // hears where the window went.
     if (move.tries == 1)
         n.placed_off_by = move.allowance_before;
-    n.move.reset();
     push({.type = PlatformEvent::Type::moved, .window = handle, .point = place});
+    finish_move(n);
 }
 
 // A message box minimised on its own comes straight back: while it is open

@@ -99,6 +99,12 @@ class X11Platform : public Platform {
         // (a frame's allowance where it places windows by their frames).
         PixelPoint placed_off_by;
         std::optional<Move> move;
+        // Where the game asked for the window while a move was still on its
+        // way: asked for once that move is answered. A window manager that
+        // carries out a client's moves itself answers each one after the
+        // client has sent more, so answers can only be matched to requests
+        // one at a time; a fast drag then asks only for its latest place.
+        std::optional<PixelPoint> next_place;
         bool mapped = false; // asked to be on the screen
         bool viewable = false;
         bool iconic = false;
@@ -130,6 +136,8 @@ class X11Platform : public Platform {
     void ask_for_dialog_states(Native& native);
     void ask_to_move(Native& native);
     void request_place(Native& native, PixelPoint wanted);
+    void start_move(Native& native, PixelPoint wanted);
+    void finish_move(Native& native);
     void map_and_raise(Native& native);
     void activate(Native& native);
     bool covered_by_another(const Native& native);
