@@ -194,10 +194,16 @@ TEST(FirstFrame, LargePicturesThroughSharedMemoryShowWholeAndTheirChangedPartsBe
     EXPECT_TRUE(screen.shows(part_of(picture, large.width, on_screen), on_screen));
     const int hidden_above = large.height - on_screen.height;
     platform.set_window_rect(second, {0, -hidden_above, large.width, large.height});
+    // A window's moves go one at a time, each once the one before is
+    // answered: the platform hears the answers as the game's loop would.
+    while (platform.wait_event(platform.now_ms() + 100)) {
+    }
     EXPECT_TRUE(screen.shows(part_of(picture, large.width,
                                      {0, hidden_above, on_screen.width, on_screen.height}),
                              on_screen));
     platform.set_window_rect(second, large);
+    while (platform.wait_event(platform.now_ms() + 100)) {
+    }
 
     // Away from the corner and narrower than a row, so that a part put at
     // the wrong place or with the wrong stride shows.
