@@ -121,6 +121,21 @@ class MusicUnavailable : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The desktop's speech service, open for as long as this object lives.
+class SpeechOutput {
+  public:
+    virtual ~SpeechOutput() = default;
+    // Says `text`, cutting off whatever is still being said: the newest text
+    // the player meets is the one worth hearing.
+    virtual void say(const std::string& text) = 0;
+};
+
+// Raised when no speech service can be had; the text says why, for the player.
+class SpeechUnavailable : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 // Raised when the window system cannot do what it is asked; the text starts
 // with what failed ("cannot open a window: ...", "cannot draw a window: ...").
 class PlatformError : public std::runtime_error {
@@ -176,6 +191,10 @@ class Platform {
     // once. Throws MusicUnavailable when no synthesiser or sound device can be
     // had.
     virtual std::unique_ptr<MusicPlayback> play_music_looping(const MidiSong& song) = 0;
+    // Opens the desktop's speech service, loading what speaks only now: a
+    // player who never asks for speech never loads it. Throws
+    // SpeechUnavailable when there is none (the default).
+    virtual std::unique_ptr<SpeechOutput> open_speech();
     // The directory that holds the running program.
     virtual std::filesystem::path program_directory() = 0;
 

@@ -129,10 +129,25 @@ class FakePlayback : public MusicPlayback {
   private:
     int& playing_;
 };
+
+class RecordingSpeech : public SpeechOutput {
+  public:
+    explicit RecordingSpeech(std::vector<std::string>& spoken) : spoken_(spoken) {}
+    void say(const std::string& text) override { spoken_.push_back(text); }
+
+  private:
+    std::vector<std::string>& spoken_;
+};
 } // namespace
 
 std::unique_ptr<MusicPlayback> HeadlessPlatform::play_music_looping(const MidiSong&) {
     return std::make_unique<FakePlayback>(music_playing);
+}
+
+std::unique_ptr<SpeechOutput> HeadlessPlatform::open_speech() {
+    if (!speech_service)
+        throw SpeechUnavailable("no speech service is running");
+    return std::make_unique<RecordingSpeech>(spoken);
 }
 
 } // namespace dl::platform

@@ -68,6 +68,10 @@ class HeadlessPlatform : public Platform {
     // Music: how many songs play now.
     int music_playing = 0;
     std::filesystem::path program_dir = "/nonexistent/driftlantern-test";
+    // Speech: whether a speech service is there, and every text said to it
+    // while it was open, in order.
+    bool speech_service = true;
+    std::vector<std::string> spoken;
 
     PixelRect screen_rect() override { return screen; }
     PixelRect desktop_rect() override { return screen; }
@@ -90,6 +94,7 @@ class HeadlessPlatform : public Platform {
     std::uint64_t now_ms() override { return now_; }
     std::optional<PlatformEvent> wait_event(std::optional<std::uint64_t> deadline_ms) override;
     std::unique_ptr<MusicPlayback> play_music_looping(const MidiSong& song) override;
+    std::unique_ptr<SpeechOutput> open_speech() override;
     std::filesystem::path program_directory() override { return program_dir; }
 
   private:
