@@ -171,6 +171,8 @@ class OpenedLibrary {
     F(delete_fluid_settings)                                                                       \
     F(fluid_settings_setnum)                                                                       \
     F(fluid_settings_setint)                                                                       \
+    F(fluid_settings_setstr)                                                                       \
+    F(fluid_settings_get_type)                                                                     \
     F(new_fluid_synth)                                                                             \
     F(delete_fluid_synth)                                                                          \
     F(new_fluid_defsfloader)                                                                       \
@@ -406,6 +408,7 @@ class Synthesiser {
         fluid_.fluid_settings_setint(settings_, "synth.cpu-cores", 1);
         fluid_.fluid_settings_setint(settings_, "synth.dynamic-sample-loading",
                                      synthesiser_loads_samples_on_demand);
+        set_the_reverb();
         synth_ = fluid_.new_fluid_synth(settings_);
         if (!synth_)
             throw MusicUnavailable("the synthesiser would not start: " + last_synth_complaint());
@@ -473,6 +476,18 @@ class Synthesiser {
     }
 
   private:
+    // Before the synthesiser is made: it picks its reverb engine only then.
+    // A library without the engine setting knows no other engine, and would
+    // complain of the name it does not know.
+    void set_the_reverb() {
+        for (const SynthesiserSetting& setting : synthesiser_reverb)
+            fluid_.fluid_settings_setnum(settings_, setting.name, setting.value);
+        if (fluid_.fluid_settings_get_type(settings_, synthesiser_reverb_engine_setting) ==
+            FLUID_STR_TYPE)
+            fluid_.fluid_settings_setstr(settings_, synthesiser_reverb_engine_setting,
+                                         synthesiser_reverb_engine);
+    }
+
     SynthLibrary fluid_;
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;

@@ -59,6 +59,24 @@ std::optional<std::string> find_general_midi_soundfont();
 // The synthesiser's gain, which leaves headroom below full scale for the
 // tune's loudest chords.
 inline constexpr double synthesiser_gain = 0.75;
+// The reverb the menu music is mixed in, set by the game rather than left to
+// the library, whose defaults moved in FluidSynth 2.4 and again in 2.6. The
+// engine 2.6 made its default is louder, fuller under 100 Hz and brings the
+// tune's loudest chord within half a dB of full scale.
+struct SynthesiserSetting {
+    const char* name;
+    double value;
+};
+inline constexpr SynthesiserSetting synthesiser_reverb[] = {
+    {"synth.reverb.room-size", 0.5},
+    {"synth.reverb.damp", 0.3},
+    {"synth.reverb.width", 0.8},
+    {"synth.reverb.level", 0.7},
+};
+// Where the library offers a choice of reverb engines (FluidSynth 2.6 on),
+// the one every FluidSynth before it has.
+inline constexpr const char* synthesiser_reverb_engine_setting = "synth.reverb.engine";
+inline constexpr const char* synthesiser_reverb_engine = "fdn";
 // Only the samples of the tune's instruments are read into memory.
 inline constexpr bool synthesiser_loads_samples_on_demand = true;
 

@@ -3,6 +3,7 @@
 // lasts over a minute and loops cleanly, whose tune breathes, and as the
 // synthesiser renders it: its level, its seam, its swell, its air at the
 // climax and its balance, the flute leading and the bass on small speakers.
+#include "platform/sdl/sdl_music.h"
 #include "tests/formats/stored_object_fixture.h"
 
 #include <gtest/gtest.h>
@@ -350,8 +351,22 @@ void fourier_transform(std::vector<std::complex<double>>& values) {
     }
 }
 
-// A song as fluidsynth's command line renders it at the synthesiser gain the
-// game plays it with (1.2 at full volume, the game's volume 80 of 128).
+// The game's reverb as options of fluidsynth's command line; the engine only
+// where the installed fluidsynth knows the setting, which it refuses otherwise.
+std::string game_reverb_options() {
+    std::string options;
+    for (const platform::SynthesiserSetting& setting : platform::synthesiser_reverb)
+        options += std::string(" -o ") + setting.name + "=" + std::to_string(setting.value);
+    const std::string engine = std::string(" -o ") + platform::synthesiser_reverb_engine_setting +
+                               "=" + platform::synthesiser_reverb_engine;
+    if (std::system(("fluidsynth" + engine + " --version >/dev/null 2>&1").c_str()) == 0)
+        options += engine;
+    return options;
+}
+
+// A song as fluidsynth's command line renders it with the synthesiser gain
+// and reverb the game plays it with (a gain of 1.2 at full volume, the game's
+// volume 80 of 128).
 class Rendering {
   public:
     Rendering(const std::string& midi_file, const std::string& soundfont) {
@@ -360,7 +375,8 @@ class Rendering {
                                           ("menu_music_" + std::to_string(getpid()) + ".f32");
         const std::string output = command_output(
             "fluidsynth -ni -g " + std::to_string(game_gain) + " -r " + std::to_string(rate) +
-            " -T raw -O float -F '" + raw.string() + "' '" + soundfont + "' '" + midi_file + "'");
+            game_reverb_options() + " -T raw -O float -F '" + raw.string() + "' '" + soundfont +
+            "' '" + midi_file + "'");
         std::ifstream in(raw, std::ios::binary);
         in.seekg(0, std::ios::end);
         samples_.resize(static_cast<std::size_t>(in.tellg()) / sizeof(float));

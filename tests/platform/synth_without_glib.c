@@ -36,6 +36,14 @@ int fluid_settings_setint(fluid_settings_t* s, const char* name, int value) {
     (void)s, (void)name, (void)value;
     return FLUID_OK;
 }
+int fluid_settings_setstr(fluid_settings_t* s, const char* name, const char* value) {
+    (void)s, (void)name, (void)value;
+    return FLUID_OK;
+}
+int fluid_settings_get_type(fluid_settings_t* s, const char* name) {
+    (void)s;
+    return strcmp(name, "synth.reverb.engine") == 0 ? FLUID_STR_TYPE : FLUID_NUM_TYPE;
+}
 fluid_log_function_t fluid_set_log_function(int level, fluid_log_function_t fun, void* data) {
     (void)level, (void)fun, (void)data;
     return NULL;
