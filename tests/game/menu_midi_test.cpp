@@ -19,6 +19,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -130,11 +131,13 @@ class MenuMidi : public ::testing::Test {
     static double piece_seconds() {
         return static_cast<double>(midi->tracks[0].end_tick) / midi->division * beat_seconds();
     }
-    static const TrackSummary& instrument(const std::string& name) {
+    // The name by value: GCC 16 takes a reference returned beside a
+    // temporary string passed by reference for one into that string.
+    static const TrackSummary& instrument(std::string_view name) {
         for (const TrackSummary& track : midi->tracks)
             if (track.name == name)
                 return track;
-        throw std::runtime_error("no track " + name);
+        throw std::runtime_error("no track " + std::string(name));
     }
     // The beats in which any of the track's notes is down.
     static std::set<std::uint64_t> sounding_beats(const TrackSummary& track) {
