@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -247,6 +248,32 @@ TEST_F(DiskAudio, ASynthesiserWithoutGlibOrOpenMpPlays) {
     playback.reset();
     EXPECT_TRUE(wait_for([] { return !library_loaded(DL_SYNTH_WITHOUT_GLIB); }, 2s));
     EXPECT_TRUE(reports().empty()) << reports().front();
+}
+
+// The music is mixed in a reverb of the game's choosing, not in whatever a
+// FluidSynth makes its default: the synthesiser is made in it, on a library
+// that offers other reverb engines too.
+TEST_F(DiskAudio, TheSynthesiserIsMadeInTheReverbTheMusicIsMixedIn) {
+    void* stub = dlopen(DL_SYNTH_WITHOUT_GLIB, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(stub, nullptr) << dlerror();
+    const auto setting_when_made = reinterpret_cast<const char* (*)(const char*)>(
+        dlsym(stub, "setting_when_the_synth_was_made"));
+    ASSERT_NE(setting_when_made, nullptr);
+    const fs::path soundfont =
+        write_file("header.sf2", Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 's', 'f', 'b', 'k'});
+    setenv("SDL_SOUNDFONTS", soundfont.c_str(), 1);
+    SdlMusicPlayer stubbed(keep_report(), {.synth = DL_SYNTH_WITHOUT_GLIB});
+    auto playback = stubbed.play_looping(formats::read_midi_song(many_tracks(1)));
+    ASSERT_TRUE(wait_for([&] { return loudness().peak > 0.2; }, 5s)) << "it sounds";
+    const char* engine = setting_when_made(synthesiser_reverb_engine_setting);
+    EXPECT_STREQ(engine ? engine : "(not set)", synthesiser_reverb_engine);
+    for (const SynthesiserSetting& setting : synthesiser_reverb) {
+        const char* value = setting_when_made(setting.name);
+        ASSERT_NE(value, nullptr) << setting.name << " not set";
+        EXPECT_EQ(std::stod(value), setting.value) << setting.name;
+    }
+    playback.reset();
+    dlclose(stub);
 }
 
 TEST_F(DiskAudio, TheSmallSoundfontIsPreferredUnlessOneIsNamed) {

@@ -2,15 +2,22 @@
 /* A stand-in for libfluidsynth as FluidSynth 2.6 may come: no GLib, no OpenMP
  * runtime behind it. It reads the soundfont's header through the file
  * callbacks it is given, as FluidSynth's own loader does, and sounds a square
- * wave while any note is held. */
+ * wave while any note is held. Like FluidSynth 2.6 it offers a choice of
+ * reverb engines, and it keeps what the settings held when the synthesiser
+ * was made, which is when FluidSynth reads most of them. */
 #include <fluidsynth.h>
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+enum { most_settings = 16, longest_setting = 64 };
 struct _fluid_hashtable_t {
-    int unused;
+    int count;
+    char names[most_settings][longest_setting];
+    char values[most_settings][longest_setting];
 };
+static fluid_settings_t settings_when_made;
 
 struct _fluid_synth_t {
     fluid_sfloader_callback_open_t open;
@@ -28,17 +35,29 @@ struct _fluid_sfloader_t {
 
 fluid_settings_t* new_fluid_settings(void) { return calloc(1, sizeof(fluid_settings_t)); }
 void delete_fluid_settings(fluid_settings_t* s) { free(s); }
-int fluid_settings_setnum(fluid_settings_t* s, const char* name, double value) {
-    (void)s, (void)name, (void)value;
+static int keep_setting(fluid_settings_t* s, const char* name, const char* value) {
+    int at = 0;
+    while (at < s->count && strcmp(s->names[at], name) != 0)
+        ++at;
+    if (at == most_settings)
+        return FLUID_FAILED;
+    s->count += at == s->count;
+    snprintf(s->names[at], longest_setting, "%s", name);
+    snprintf(s->values[at], longest_setting, "%s", value);
     return FLUID_OK;
+}
+int fluid_settings_setnum(fluid_settings_t* s, const char* name, double value) {
+    char text[longest_setting];
+    snprintf(text, sizeof text, "%.17g", value);
+    return keep_setting(s, name, text);
 }
 int fluid_settings_setint(fluid_settings_t* s, const char* name, int value) {
-    (void)s, (void)name, (void)value;
-    return FLUID_OK;
+    char text[longest_setting];
+    snprintf(text, sizeof text, "%d", value);
+    return keep_setting(s, name, text);
 }
 int fluid_settings_setstr(fluid_settings_t* s, const char* name, const char* value) {
-    (void)s, (void)name, (void)value;
-    return FLUID_OK;
+    return keep_setting(s, name, value);
 }
 int fluid_settings_get_type(fluid_settings_t* s, const char* name) {
     (void)s;
@@ -50,8 +69,17 @@ fluid_log_function_t fluid_set_log_function(int level, fluid_log_function_t fun,
 }
 
 fluid_synth_t* new_fluid_synth(fluid_settings_t* s) {
-    (void)s;
+    settings_when_made = *s;
     return calloc(1, sizeof(fluid_synth_t));
+}
+
+/* The value of the setting `name` as the last synthesiser was made with it,
+ * as text; null when it was not set. */
+const char* setting_when_the_synth_was_made(const char* name) {
+    for (int at = 0; at < settings_when_made.count; ++at)
+        if (strcmp(settings_when_made.names[at], name) == 0)
+            return settings_when_made.values[at];
+    return NULL;
 }
 void delete_fluid_synth(fluid_synth_t* synth) { free(synth); }
 
