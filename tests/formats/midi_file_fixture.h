@@ -10,8 +10,12 @@ namespace dl::midi_fixture {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// Byte by byte: GCC 16 takes the range insert of a short vector, inlined, for
+// a copy past its end.
 inline Bytes operator+(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
+    a.reserve(a.size() + b.size());
+    for (std::uint8_t byte : b)
+        a.push_back(byte);
     return a;
 }
 
