@@ -274,6 +274,8 @@ TEST_F(DiskAudio, TheSynthesiserIsMadeInTheReverbTheMusicIsMixedIn) {
     }
     playback.reset();
     dlclose(stub);
+    EXPECT_TRUE(wait_for([] { return !library_loaded(DL_SYNTH_WITHOUT_GLIB); }, 2s))
+        << "the tune let its libraries go";
 }
 
 TEST_F(DiskAudio, TheSmallSoundfontIsPreferredUnlessOneIsNamed) {
