@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -256,21 +257,26 @@ TEST_F(DiskAudio, ASynthesiserWithoutGlibOrOpenMpPlays) {
 TEST_F(DiskAudio, TheSynthesiserIsMadeInTheReverbTheMusicIsMixedIn) {
     void* stub = dlopen(DL_SYNTH_WITHOUT_GLIB, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(stub, nullptr) << dlerror();
-    const auto setting_when_made = reinterpret_cast<const char* (*)(const char*)>(
+    const auto kept = reinterpret_cast<int (*)(const char*, char*, int)>(
         dlsym(stub, "setting_when_the_synth_was_made"));
-    ASSERT_NE(setting_when_made, nullptr);
+    ASSERT_NE(kept, nullptr);
+    const auto setting_when_made = [&](const char* name) -> std::optional<std::string> {
+        char value[64];
+        if (!kept(name, value, sizeof value))
+            return std::nullopt;
+        return value;
+    };
     const fs::path soundfont =
         write_file("header.sf2", Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 's', 'f', 'b', 'k'});
     setenv("SDL_SOUNDFONTS", soundfont.c_str(), 1);
     SdlMusicPlayer stubbed(keep_report(), {.synth = DL_SYNTH_WITHOUT_GLIB});
     auto playback = stubbed.play_looping(formats::read_midi_song(many_tracks(1)));
     ASSERT_TRUE(wait_for([&] { return loudness().peak > 0.2; }, 5s)) << "it sounds";
-    const char* engine = setting_when_made(synthesiser_reverb_engine_setting);
-    EXPECT_STREQ(engine ? engine : "(not set)", synthesiser_reverb_engine);
+    EXPECT_EQ(setting_when_made(synthesiser_reverb_engine_setting), synthesiser_reverb_engine);
     for (const SynthesiserSetting& setting : synthesiser_reverb) {
-        const char* value = setting_when_made(setting.name);
-        ASSERT_NE(value, nullptr) << setting.name << " not set";
-        EXPECT_EQ(std::stod(value), setting.value) << setting.name;
+        const std::optional<std::string> value = setting_when_made(setting.name);
+        ASSERT_TRUE(value) << setting.name << " not set";
+        EXPECT_EQ(std::stod(*value), setting.value) << setting.name;
     }
     playback.reset();
     dlclose(stub);

@@ -7,6 +7,7 @@
  * was made, which is when FluidSynth reads most of them. */
 #include <fluidsynth.h>
 
+#include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -17,7 +18,9 @@ struct _fluid_hashtable_t {
     char names[most_settings][longest_setting];
     char values[most_settings][longest_setting];
 };
+/* Kept on the tune's thread, asked for on the test's. */
 static fluid_settings_t settings_when_made;
+static pthread_mutex_t settings_when_made_lock = PTHREAD_MUTEX_INITIALIZER;
 
 struct _fluid_synth_t {
     fluid_sfloader_callback_open_t open;
@@ -69,17 +72,24 @@ fluid_log_function_t fluid_set_log_function(int level, fluid_log_function_t fun,
 }
 
 fluid_synth_t* new_fluid_synth(fluid_settings_t* s) {
+    pthread_mutex_lock(&settings_when_made_lock);
     settings_when_made = *s;
+    pthread_mutex_unlock(&settings_when_made_lock);
     return calloc(1, sizeof(fluid_synth_t));
 }
 
-/* The value of the setting `name` as the last synthesiser was made with it,
- * as text; null when it was not set. */
-const char* setting_when_the_synth_was_made(const char* name) {
-    for (int at = 0; at < settings_when_made.count; ++at)
-        if (strcmp(settings_when_made.names[at], name) == 0)
-            return settings_when_made.values[at];
-    return NULL;
+/* Copies into `value` (of `size` bytes) the setting `name` as the last
+ * synthesiser was made with it, as text; says whether it was set. */
+int setting_when_the_synth_was_made(const char* name, char* value, int size) {
+    int found = 0;
+    pthread_mutex_lock(&settings_when_made_lock);
+    for (int at = 0; at < settings_when_made.count && !found; ++at)
+        if (strcmp(settings_when_made.names[at], name) == 0) {
+            snprintf(value, (size_t)size, "%s", settings_when_made.values[at]);
+            found = 1;
+        }
+    pthread_mutex_unlock(&settings_when_made_lock);
+    return found;
 }
 void delete_fluid_synth(fluid_synth_t* synth) { free(synth); }
 
