@@ -181,7 +181,8 @@ Descriptor connect_to(const SPDConnectionAddress& address, Clock::time_point dea
 
 // libspeechd waits for the service's first answer without end, so a stopped
 // or hung service would hold the game at its start: whether one answers at
-// `address` is asked here first, with a deadline.
+// `address` is asked here first, with a deadline. (A service that stops in
+// the moment between this answer and libspeechd's is not caught.)
 void expect_an_answer(const SPDConnectionAddress& address) {
     const auto deadline = Clock::now() + speech_service_open_bound;
     const Descriptor service = connect_to(address, deadline);
