@@ -185,9 +185,10 @@ TEST_F(SpeechService, StalledServiceNeverHoldsTheGame) {
     ASSERT_EQ(service.record_once_it_holds("say Door to Governor's Mansion").back(),
               "say Door to Governor's Mansion");
     const auto started = Clock::now();
+    // Saying waits for no answer: one waited for would take the reply bound.
     for (const char* text : {"It is locked.", "Inventory", "Doormat"})
         speech->say(text);
-    EXPECT_LT(Clock::now() - started, 100ms);
+    EXPECT_LT(Clock::now() - started, speech_service_reply_bound);
     speech.reset();
     EXPECT_LT(Clock::now() - started, 4 * speech_service_reply_bound + slack);
     EXPECT_EQ(lines_of(folder_.path() / "said").back(), "cancel");
