@@ -68,10 +68,6 @@ class Application final : public Script, private ToolkitOwner {
     // How long H shows the hotspots, in keyboard play.
     static constexpr std::uint64_t hotspots_shown_ms = 2000;
 
-    // The windows whose controls take turns at the focus with `window`'s, in
-    // the order of the window list: the shown windows that share the focus
-    // ring with it, or the window alone.
-    std::vector<Window*> focus_ring_of(Window& window) const;
 
   private:
     struct ProgramEnded {};
@@ -116,6 +112,10 @@ class Application final : public Script, private ToolkitOwner {
     void click(const Control& control);
     void handle_mouse_move(Window& window, platform::PixelPoint point);
     void handle_key(Window& window, const platform::PlatformEvent& event);
+    // The windows whose controls take turns at the focus with `window`'s, in
+    // the order of the window list: the shown windows that share the focus
+    // ring with it, or the window alone.
+    std::vector<Window*> focus_ring_of(Window& window) const;
     // Tab and Shift+Tab: the focus goes on from `from` (which may no longer
     // take it) to the next control of the ring, or back to the one before.
     void move_focus(Window& window, const Control* from, bool forward);

@@ -25,6 +25,19 @@ float outer_twips(int client_twips, int frame_pixels, float twips_per_pixel) {
     return float(client_twips) + float(frame_pixels) * twips_per_pixel;
 }
 
+// A tool tip's box, and a hotspot's name shown in one like it: a line of
+// text in a small yellow box.
+platform::PixelSize tip_box_size(const TextCoverage& text, Font& font, int n) {
+    return {text.width + 6 * n, line_height(font) + 4 * n};
+}
+
+void draw_tip_box(Surface& target, const TextCoverage& text, platform::PixelRect box, int n) {
+    const platform::PixelRect area = target.bounds();
+    fill(target, box, look::tip_yellow, area);
+    outline(target, box, look::black, area, n);
+    draw_text(target, text, {box.x + 3 * n, box.y + 2 * n}, look::black, box);
+}
+
 bool has_title_bar(const WindowDescription& d) {
     switch (d.border_style) {
     case BorderStyle::None:
@@ -575,7 +588,7 @@ platform::PixelRect Window::tool_tip_box() {
     const platform::PixelRect client = client_rect();
     Font& font = toolkit_.fonts().default_font();
     const TextCoverage& text = rendered_tip_.lines(font, tool_tip_->text).front();
-    platform::PixelSize size{text.width + 6 * n, line_height(font) + 4 * n};
+    const platform::PixelSize size = tip_box_size(text, font, n);
     platform::PixelPoint at{tool_tip_->at.x, tool_tip_->at.y + 20 * n};
     if (at.y + size.height > client.height)
         at.y = std::max(0, tool_tip_->at.y - size.height - 2 * n);
@@ -584,14 +597,9 @@ platform::PixelRect Window::tool_tip_box() {
 }
 
 void Window::draw_tool_tip(Surface& client_view) {
-    const int n = toolkit_.pixel_scale();
-    platform::PixelRect area = client_view.bounds();
     Font& font = toolkit_.fonts().default_font();
-    const TextCoverage& text = rendered_tip_.lines(font, tool_tip_->text).front();
-    platform::PixelRect box = tool_tip_box();
-    fill(client_view, box, look::tip_yellow, area);
-    outline(client_view, box, look::black, area, n);
-    draw_text(client_view, text, {box.x + 3 * n, box.y + 2 * n}, look::black, box);
+    draw_tip_box(client_view, rendered_tip_.lines(font, tool_tip_->text).front(), tool_tip_box(),
+                 toolkit_.pixel_scale());
 }
 
 void Window::draw_keyboard_marks(Surface& client_view) {
@@ -616,14 +624,11 @@ void Window::draw_hotspot_name(Surface& client_view, const Control& hotspot) {
     Font& font = toolkit_.fonts().default_font();
     RenderedText name;
     const TextCoverage& text = name.lines(font, name_for_player(hotspot)).front();
-    platform::PixelSize size{text.width + 6 * n, line_height(font) + 4 * n};
+    const platform::PixelSize size = tip_box_size(text, font, n);
     platform::PixelPoint at{r.x + (r.width - size.width) / 2, r.y + r.height - size.height};
     at.x = std::clamp(at.x, 0, std::max(0, area.width - size.width));
     at.y = std::clamp(at.y, 0, std::max(0, area.height - size.height));
-    const platform::PixelRect box{at.x, at.y, size.width, size.height};
-    fill(client_view, box, look::tip_yellow, area);
-    outline(client_view, box, look::black, area, n);
-    draw_text(client_view, text, {box.x + 3 * n, box.y + 2 * n}, look::black, box);
+    draw_tip_box(client_view, text, {at.x, at.y, size.width, size.height}, n);
 }
 
 void Window::draw_controls(Surface& client_view, const Control* container) {
