@@ -603,17 +603,19 @@ void Window::draw_tool_tip(Surface& client_view) {
 }
 
 void Window::draw_keyboard_marks(Surface& client_view) {
-    // Over everything else, so that no figure walking past hides them.
+    // Over everything else, so that no figure walking past hides them. The
+    // focused hotspot is framed (a button marks its own focus), and while
+    // they are shown every hotspot is, each once: a frame drawn over a frame
+    // would turn its black to white. Their names go over the frames.
     const int n = toolkit_.pixel_scale();
+    for (auto& control : controls_)
+        if (control.get() == focused_ ? !focused_->traits().focusable
+                                      : hotspots_shown_ && hotspot(*control))
+            look::focus_frame(client_view, control->rect(), control->clip(), n);
     if (hotspots_shown_)
         for (auto& control : controls_)
-            if (hotspot(*control)) {
-                look::focus_frame(client_view, control->rect(), control->clip(), n);
+            if (hotspot(*control))
                 draw_hotspot_name(client_view, *control);
-            }
-    // A button marks its own focus; a hotspot is framed.
-    if (focused_ && !focused_->traits().focusable)
-        look::focus_frame(client_view, focused_->rect(), focused_->clip(), n);
 }
 
 void Window::draw_hotspot_name(Surface& client_view, const Control& hotspot) {

@@ -184,6 +184,9 @@ TEST(KeyboardPlay, HShowsEveryHotspotWithItsNameForTwoSeconds) {
         EXPECT_NE(shown[corner], before[corner]) << name << " is not outlined";
         EXPECT_NE(shown[foot], before[foot]) << name << " is not named";
     }
+    const platform::PixelRect focused = game.control("frmDemo1", "lblInventory").rect();
+    const std::size_t focus_corner = std::size_t(focused.y * width + focused.x);
+    EXPECT_EQ(shown[focus_corner], before[focus_corner]) << "the focused hotspot is framed once";
     ASSERT_EQ(game.platform.spoken.size(), heard + 1);
     EXPECT_EQ(game.platform.spoken.back(),
               "Door to Governor's Mansion. Doormat on the stoop. Inventory");
