@@ -6,11 +6,17 @@
 # Return takes it, the focus goes on to "Inventory" and Return opens the
 # inventory, whose doormat takes the focus, and Return there finds the key;
 # Return on the closing message ends the game with status 0. With no speech
-# service the game says nothing about it:
-#   keyboard_play.sh GAME SHOTS WM
-GAME=$1 SHOTS=$2 WM=$3
+# service (silent) the game says nothing about it; with one (speaking) every
+# text the player meets reaches it, in the order met:
+#   keyboard_play.sh GAME SHOTS WM silent|speaking
+GAME=$1 SHOTS=$2 WM=$3 SPEECH=$4
 source "$(dirname "$0")/../support/real_window.sh"
 
+if [ "$SPEECH" = speaking ]; then
+    start_speech_service
+else
+    use_no_speech_service
+fi
 start_window_manager "$WM"
 start_game --keyboard --no-sound
 splash=$(first_game_window)
@@ -44,4 +50,10 @@ box=$(window_named "Skerry3D System Message")
 wait_for "the closing message does not have the keys" has_focus "$box"
 press_keys Return
 expect_clean_end
+if [ "$SPEECH" = speaking ]; then
+    spoken_in_order "Begin a New Game" "Door to Governor's Mansion" "Locked...What a surprise!" \
+        "Doormat on the stoop" "Inventory" "Doormat in the inventory" "Hmm...A key!" \
+        "Skerry3D System Message" "Congratulations - You've beaten the shortest demo" ||
+        fail "the texts spoken were not those met, in order: $(spoken_texts)"
+fi
 echo PASS
