@@ -500,8 +500,10 @@ void Benchmarks::play() {
                            " ms");
         report_.figure("menu peak rss MiB" + with, fixed(median(menu_peak), 1),
                        "VmHWM 2 s into the menu's music with " + soundfont.file.string() + "; " +
-                           spread(menu_peak) + " MiB; " + runs + "; target at most " +
-                           fixed(soundfont.menu_target_mib, 0) + " MiB");
+                           spread(menu_peak) + " MiB; " + runs +
+                           (s_.scale_label == "1x"
+                                ? "; target at most " + fixed(soundfont.menu_target_mib, 0) + " MiB"
+                                : "; no target at this size"));
         report_.figure(
             "room settled rss ratio" + with,
             fixed(median(room_settled) / median(minimal_settled), 2),
