@@ -13,6 +13,17 @@ Toolkit::Toolkit(platform::Platform& platform, PicturesAhead first_pictures, Too
       pictures_({twips_per_pixel_, pixel_scale_}, std::move(first_pictures)),
       object_host_(platform), owner_(owner) {}
 
+bool Toolkit::take_up_platform_scale() {
+    const float twips_per_pixel = platform_.twips_per_pixel();
+    if (twips_per_pixel == twips_per_pixel_)
+        return false;
+    twips_per_pixel_ = twips_per_pixel;
+    pixel_scale_ = platform::pixel_scale_for(twips_per_pixel_);
+    fonts_.set_scale(pixel_scale_);
+    pictures_.set_scale({}, {twips_per_pixel_, pixel_scale_});
+    return true;
+}
+
 namespace {
 // The platform's playback behind the object's.
 struct PlatformPlaying final : ObjectHost::Playing {
