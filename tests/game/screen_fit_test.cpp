@@ -8,6 +8,7 @@
 #include <array>
 #include <cfenv>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dl::game {
@@ -165,9 +166,13 @@ struct OnScreen {
     std::vector<std::uint32_t> pixels;
 };
 
-OnScreen on_screen(testing::Harness& game, std::string_view window) {
-    const auto& native = game.platform.windows().at(game.window(window).handle());
+OnScreen on_screen(testing::Harness& game, const ui::Window& window) {
+    const auto& native = game.platform.windows().at(window.handle());
     return {native.rect, native.shown_size, native.shown};
+}
+
+OnScreen on_screen(testing::Harness& game, std::string_view window) {
+    return on_screen(game, game.window(window));
 }
 
 bool lies_within(platform::PixelRect inner, platform::PixelRect outer) {
@@ -178,9 +183,9 @@ bool lies_within(platform::PixelRect inner, platform::PixelRect outer) {
 
 // Each control's rectangle, and the size of the picture it draws, as text
 // that prints well when two records differ.
-std::vector<std::string> control_layout(testing::Harness& game, std::string_view window) {
+std::vector<std::string> control_layout(const ui::Window& window) {
     std::vector<std::string> layout;
-    for (auto& control : game.window(window).controls()) {
+    for (auto& control : window.controls()) {
         const platform::PixelRect r = control->rect();
         std::string line = std::string(control->name()) + " " + std::to_string(r.x) + "," +
                            std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
@@ -229,7 +234,8 @@ TEST(ScreenFit, AScreenShrunkBelowTheScaleBringsEveryWindowDownToTheScaleThatFit
     const platform::PixelRect screen{0, 0, 1440, 900};
     for (const char* window : room_windows) {
         SCOPED_TRACE(window);
-        EXPECT_EQ(control_layout(shrunk, window), control_layout(started_at_one, window));
+        EXPECT_EQ(control_layout(shrunk.window(window)),
+                  control_layout(started_at_one.window(window)));
         const OnScreen now = on_screen(shrunk, window), at_one = on_screen(started_at_one, window);
         EXPECT_TRUE(lies_within(now.rect, screen));
         EXPECT_EQ(now.size, at_one.size);
@@ -245,7 +251,7 @@ TEST(ScreenFit, AScreenShrunkBelowTheScaleBringsEveryWindowDownToTheScaleThatFit
     EXPECT_TRUE(shrunk.control("frmDemo1", "lblKey").visible()) << "the mat in the inventory";
     shrunk.advance(2000);
     EXPECT_TRUE(shrunk.app->ended());
-    ASSERT_EQ(shrunk.message_boxes.size(), 1u);
+    EXPECT_EQ(shrunk.message_boxes.size(), 1u);
 }
 
 TEST(ScreenFit, AScreenGrownBackBringsTheScaleBackUpWhereItWas) {
@@ -258,7 +264,7 @@ TEST(ScreenFit, AScreenGrownBackBringsTheScaleBackUpWhereItWas) {
     std::vector<std::vector<std::string>> layout_before;
     for (const char* window : room_windows) {
         before.push_back(on_screen(game, window));
-        layout_before.push_back(control_layout(game, window));
+        layout_before.push_back(control_layout(game.window(window)));
     }
     game.platform.change_screen({1440, 900}, 15);
     game.advance(0);
@@ -268,11 +274,43 @@ TEST(ScreenFit, AScreenGrownBackBringsTheScaleBackUpWhereItWas) {
         SCOPED_TRACE(room_windows[i]);
         const OnScreen now = on_screen(game, room_windows[i]);
         EXPECT_EQ(now.rect, before[i].rect);
-        EXPECT_EQ(control_layout(game, room_windows[i]), layout_before[i]);
+        EXPECT_EQ(control_layout(game.window(room_windows[i])), layout_before[i]);
         EXPECT_TRUE(now.pixels == before[i].pixels) << "not the picture it showed before";
         EXPECT_EQ(game.platform.windows().at(game.window(room_windows[i]).handle()).cursor_scale,
                   2);
     }
+}
+
+TEST(ScreenFit, AMessageBoxOpenWhileTheScreenShrinksComesDownWithTheWindowsBeneathIt) {
+    // The closing message up at 2x when the screen shrinks: the box, laid
+    // out in pixels at 2x when it opened, shows as a box opened at 1x does.
+    RoomGame shrunk({1920, 1080}, 2);
+    RoomGame started_at_one({1440, 900}, 1);
+    struct Seen {
+        std::vector<std::string> layout;
+        OnScreen box;
+    };
+    std::vector<Seen> seen;
+    for (RoomGame* game : {&shrunk, &started_at_one}) {
+        bool screen_to_shrink = game == &shrunk;
+        game->answer = [&, game](ui::Window& box) {
+            if (std::exchange(screen_to_shrink, false)) {
+                game->platform.change_screen({1440, 900}, 15);
+                return;
+            }
+            seen.push_back({control_layout(box), on_screen(*game, box)});
+            game->platform.push({.type = platform::PlatformEvent::Type::key_ascii,
+                                 .window = box.handle(),
+                                 .key_ascii = '\r'});
+        };
+        game->find_key();
+        game->advance(2000);
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].layout, seen[1].layout);
+    EXPECT_EQ(seen[0].box.size, seen[1].box.size);
+    EXPECT_TRUE(seen[0].box.pixels == seen[1].box.pixels) << "not the box a game at 1x shows";
+    EXPECT_TRUE(shrunk.app->ended());
 }
 
 } // namespace
