@@ -162,6 +162,9 @@ void Window::draw_at_new_scale() {
     tool_tip_.reset();
     if (handle_)
         hand_over_cursor();
+    // The pixels made ready for the windows it leads to are of the old size.
+    if (composed_)
+        prepare_windows_ahead();
 }
 
 Control* Window::find_control(std::string_view control_name) {

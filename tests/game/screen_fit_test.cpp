@@ -254,6 +254,30 @@ TEST(ScreenFit, AScreenShrunkBelowTheScaleBringsEveryWindowDownToTheScaleThatFit
     EXPECT_EQ(shrunk.message_boxes.size(), 1u);
 }
 
+TEST(ScreenFit, AScreenShrunkUnderTheMenuAt2xLeadsToARoomDrawnAt1x) {
+    // While the menu waits the room's pictures are made ahead at the scale
+    // of the moment; the menu and then the room show as at 1x all along.
+    testing::Harness shrunk({1920, 1080}, 7.5f);
+    testing::Harness started_at_one({1440, 900});
+    for (testing::Harness* game : {&shrunk, &started_at_one}) {
+        game->platform.program_dir = DL_BUILD_DIR;
+        game->start();
+        game->key("frmSplash", ' ');
+    }
+    shrunk.platform.change_screen({1440, 900}, 15);
+    shrunk.advance(0);
+    EXPECT_TRUE(on_screen(shrunk, "frmMainMenu").pixels ==
+                on_screen(started_at_one, "frmMainMenu").pixels);
+    for (testing::Harness* game : {&shrunk, &started_at_one})
+        game->click("frmMainMenu", place::menu_new_game.x, place::menu_new_game.y);
+    ASSERT_TRUE(shrunk.shown("frmDemo1"));
+    EXPECT_TRUE(on_screen(shrunk, "frmDemo1").pixels ==
+                on_screen(started_at_one, "frmDemo1").pixels);
+    for (const char* window : room_windows)
+        EXPECT_EQ(control_layout(shrunk.window(window)),
+                  control_layout(started_at_one.window(window)));
+}
+
 TEST(ScreenFit, AScreenGrownBackBringsTheScaleBackUpWhereItWas) {
     // The game follows the screen both ways, as it chose its scale at
     // start-up: back on 1920 x 1080 it is at 2x again, each window where
