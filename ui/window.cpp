@@ -57,7 +57,7 @@ FrameInsets frame_insets(const WindowDescription& d, int scale) {
 Window::Window(Toolkit& toolkit, const WindowDescription& description,
                std::optional<platform::WindowHandle> box_owner)
     : toolkit_(toolkit), description_(description), box_owner_(box_owner),
-      drawn_at_scale_(toolkit.pixel_scale()), caption_(description.caption) {
+      drawn_at_twips_per_pixel_(toolkit.twips_per_pixel()), caption_(description.caption) {
     FrameInsets frame = insets();
     float tpp = toolkit.twips_per_pixel();
     width_ = outer_twips(description.client_width, frame.left + frame.right, tpp);
@@ -138,7 +138,7 @@ void Window::keep_wholly_on_screen() {
 }
 
 void Window::follow_screen() {
-    const bool rescaled = drawn_at_scale_ != toolkit_.pixel_scale();
+    const bool rescaled = drawn_at_twips_per_pixel_ != toolkit_.twips_per_pixel();
     if (rescaled)
         draw_at_new_scale();
     // A maximised window fills whatever screen there is.
@@ -154,7 +154,7 @@ void Window::draw_at_new_scale() {
     // Sizes and places are kept in twips, which mean the same at every
     // scale; everything made in pixels is made again. Containers come before
     // the controls they hold.
-    drawn_at_scale_ = toolkit_.pixel_scale();
+    drawn_at_twips_per_pixel_ = toolkit_.twips_per_pixel();
     take_pictures();
     for (auto& control : controls_)
         control->lay_out();

@@ -239,7 +239,7 @@ class Window {
     std::optional<platform::WindowHandle> box_owner_;
     // The scale its pixels (frame, pictures, text, control rectangles) were
     // made at.
-    int drawn_at_scale_;
+    float drawn_at_twips_per_pixel_;
     std::vector<std::unique_ptr<Control>> controls_;
     platform::WindowHandle handle_ = 0;
     // Where the window lies, laid out again at each change of its size, place
