@@ -18,8 +18,11 @@ inline constexpr std::chrono::milliseconds speech_service_open_bound{500};
 // counts as gone for the rest of the game.
 inline constexpr std::chrono::milliseconds speech_service_reply_bound{200};
 // How long starting the service may take before the start counts as failed
-// and what was started is ended: speech-dispatcher returns from its start
-// once it listens, after it has started each of its speech synthesisers.
+// and what was started is ended. speech-dispatcher returns from its start
+// once it listens, after it has started each of its speech synthesisers,
+// which takes a moment; the bound leaves a slow machine's cold start ample
+// room, and costs a player whose service hangs on start these seconds once,
+// as the game starts.
 inline constexpr std::chrono::seconds speech_service_start_bound{5};
 
 // Opens the speech service that SPEECHD_ADDRESS names, or the user's own
