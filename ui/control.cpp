@@ -70,9 +70,10 @@ void Control::set_enabled(bool enabled) {
     if (enabled_ == enabled)
         return;
     enabled_ = enabled;
-    // A control that draws nothing (a timer) changes no pixel by it.
+    // A control that draws nothing (a timer) changes no pixel by it, nor
+    // takes the focus.
     if (traits().draw)
-        window_.invalidate(*this);
+        window_.control_enabled_changed(*this);
 }
 
 void Control::restart_countdown(std::uint64_t now) {

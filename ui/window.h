@@ -26,6 +26,10 @@ class Window;
 // (enlarged to the game's scale), not stretched over its rectangle.
 bool drawn_at_natural_size(const ControlDescription& control);
 
+// What the player is told a control is, when it has the focus or the
+// hotspots are shown: its keyboard name, its tool tip, or its caption.
+std::string_view name_for_player(const Control& control);
+
 class Control {
   public:
     Control(Window& window, const ControlDescription& description, Control* container);
@@ -184,11 +188,20 @@ class Window {
     // is handed over again.
     void present_again();
 
-    // Keyboard focus.
+    // Keyboard focus: the controls that can take it now, in focus order.
+    // In keyboard play a window that shares the focus ring offers its
+    // places that take clicks too (its hotspots).
     Control* focused() const { return focused_; }
+    // `keeping` keeps its place among them when it can take it no longer.
+    std::vector<Control*> focus_order(const Control* keeping = nullptr) const;
+    bool takes_focus(const Control& control) const;
+    bool hotspot(const Control& control) const;
     void focus_first();
-    void move_focus(bool forward);
     void set_focus(Control* control);
+
+    // Every hotspot outlined with its name, for as long as it is set.
+    bool hotspots_shown() const { return hotspots_shown_; }
+    void set_hotspots_shown(bool shown);
 
     // The command button held down under the pointer, drawn pushed in.
     Control* pressed() const { return pressed_; }
@@ -203,8 +216,9 @@ class Window {
     const std::optional<ToolTip>& tool_tip() const { return tool_tip_; }
     void set_tool_tip(std::optional<ToolTip> tip);
 
-    // Called by controls whose visibility changed.
+    // Called by controls whose visibility or enabled state changed.
     void control_visibility_changed(Control& control);
+    void control_enabled_changed(Control& control);
 
   private:
     void place_on_screen();
@@ -215,10 +229,16 @@ class Window {
     platform::PixelRect laid_out_rect() const;
     void lay_out(platform::PixelRect outer);
     void set_corner(platform::PixelPoint outer_corner);
-    bool focusable(const Control& control) const;
+    // Whether some point of the control takes a click: it is not wholly
+    // covered by one in front that takes them (the door's opener lies under
+    // the trigger until the walk hides it).
+    bool reached_by_clicks(const Control& control) const;
+    void let_go_of_focus(Control& control);
     void draw_frame(Surface& target);
     void draw_client_area(Surface& client_view);
     void draw_tool_tip(Surface& client_view);
+    void draw_keyboard_marks(Surface& client_view);
+    void draw_hotspot_name(Surface& client_view, const Control& hotspot);
     platform::PixelRect tool_tip_box();
     void invalidate_client_area(platform::PixelRect part);
     void invalidate_tool_tip();
@@ -248,6 +268,7 @@ class Window {
     Control* focused_ = nullptr;
     Control* pressed_ = nullptr;
     std::optional<ToolTip> tool_tip_;
+    bool hotspots_shown_ = false;
     RenderedText rendered_title_;
     RenderedText rendered_tip_;
 };
