@@ -348,7 +348,10 @@ std::string start_service(const std::string& socket) {
     return "";
 }
 
-// The service at `address`, started where none runs at the user's own socket.
+// The service at `address`, started where none runs at the user's own
+// socket. One that SPEECHD_ADDRESS names elsewhere is another's to start:
+// speech-dispatcher refuses to start at a socket its configuration does not
+// name.
 void expect_a_service(const SPDConnectionAddress& address) {
     try {
         expect_an_answer(address);
