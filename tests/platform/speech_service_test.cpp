@@ -58,11 +58,18 @@ std::vector<std::string> record_once_it_holds(const std::filesystem::path& recor
     }
 }
 
-// Whether the process runs, neither gone nor only waiting to be reaped.
-bool still_running(pid_t process) {
-    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
-    std::string pid, name, state;
-    return stat >> pid >> name >> state && state != "Z";
+// Whether the process has ended (or only waits to be reaped) before the
+// deadline: one sent SIGKILL ends a moment later.
+bool ended_by(pid_t process, Clock::time_point deadline) {
+    for (;;) {
+        std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+        std::string pid, name, state;
+        if (!(stat >> pid >> name >> state) || state == "Z")
+            return true;
+        if (Clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
 }
 
 // The tests' speech service, listening at `socket()` until the test ends.
@@ -334,7 +341,7 @@ TEST_F(SpeechService, FailedStartSaysSoInOneLineWithinItsBound) {
         }
         pid_t left = 0;
         if (std::ifstream(stray_pid) >> left) {
-            EXPECT_FALSE(still_running(left)) << "the hanging start left running";
+            EXPECT_TRUE(ended_by(left, Clock::now() + slack)) << "the hanging start left running";
         }
     }
 }
