@@ -98,6 +98,8 @@ class Application final : public Script, private ToolkitOwner {
     void handle(const platform::PlatformEvent& event);
     void fire_timers_due_before(const platform::PlatformEvent& event);
     void fire_due_timers(std::uint64_t now);
+    // The screen changed its size, and perhaps the scale the game is drawn at.
+    void follow_screen();
     void present_changed_windows();
     void finish_program();
     void window_made(const Window& window) override;

@@ -135,8 +135,7 @@ void Application::handle(const platform::PlatformEvent& event) {
     if (event.type == platform::PlatformEvent::Type::quit)
         end();
     if (event.type == platform::PlatformEvent::Type::screen_changed) {
-        for (Window* shown : loaded_windows())
-            shown->move_onto_screen();
+        follow_screen();
         return;
     }
     Window* window = window_for(event.window);
@@ -198,6 +197,15 @@ void Application::handle(const platform::PlatformEvent& event) {
     default:
         return;
     }
+}
+
+void Application::follow_screen() {
+    // A tip awaited under a resting pointer waits at a point of a window as
+    // it was drawn: at another scale the pointer must come to rest anew.
+    if (toolkit_.take_up_platform_scale())
+        tip_.cancel();
+    for (Window* window : loaded_windows())
+        window->follow_screen();
 }
 
 void Application::present_changed_windows() {

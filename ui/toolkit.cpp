@@ -34,6 +34,17 @@ void Toolkit::speak_what_was_said() {
     said_this_turn_.clear();
 }
 
+bool Toolkit::take_up_platform_scale() {
+    const float twips_per_pixel = platform_.twips_per_pixel();
+    if (twips_per_pixel == twips_per_pixel_)
+        return false;
+    twips_per_pixel_ = twips_per_pixel;
+    pixel_scale_ = platform::pixel_scale_for(twips_per_pixel_);
+    fonts_.set_scale(pixel_scale_);
+    pictures_.set_scale({}, {twips_per_pixel_, pixel_scale_});
+    return true;
+}
+
 namespace {
 // The platform's playback behind the object's.
 struct PlatformPlaying final : ObjectHost::Playing {

@@ -82,6 +82,11 @@ class Toolkit {
     void speak_what_was_said();
 
     float twips_per_pixel() const { return twips_per_pixel_; }
+    // The screen changed, and the platform may draw at another scale on the
+    // new one (it works the scale out again as it did at start-up): from now
+    // on fonts, pictures and windows are made at the scale it reports.
+    // Whether that differs from the scale they were made at until now.
+    bool take_up_platform_scale();
     // How many screen pixels, each way, the game draws for one of its design
     // pixels: 2 at 7.5 twips per pixel.
     int pixel_scale() const { return pixel_scale_; }

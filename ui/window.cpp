@@ -70,7 +70,7 @@ FrameInsets frame_insets(const WindowDescription& d, int scale) {
 Window::Window(Toolkit& toolkit, const WindowDescription& description,
                std::optional<platform::WindowHandle> box_owner)
     : toolkit_(toolkit), description_(description), box_owner_(box_owner),
-      caption_(description.caption) {
+      drawn_at_twips_per_pixel_(toolkit.twips_per_pixel()), caption_(description.caption) {
     FrameInsets frame = insets();
     float tpp = toolkit.twips_per_pixel();
     width_ = outer_twips(description.client_width, frame.left + frame.right, tpp);
@@ -78,11 +78,7 @@ Window::Window(Toolkit& toolkit, const WindowDescription& description,
     place_on_screen();
     lay_out(laid_out_rect());
 
-    Pictures::OfWindow pictures = toolkit.pictures().of_window({}, description);
-    background_ = std::move(pictures.background);
-    icon_ = std::move(pictures.icon);
-    cursor_ = std::move(pictures.cursor);
-
+    take_pictures();
     controls_.reserve(description.controls.size());
     for (const ControlDescription& control : description.controls) {
         Control* container = control.container.empty() ? nullptr : find_control(control.container);
@@ -105,6 +101,18 @@ void Window::open_native_window() {
          .modal_box = box_owner_.has_value()});
     if (icon_)
         toolkit_.platform().set_window_icon(handle_, icon_->view());
+    hand_over_cursor();
+}
+
+void Window::take_pictures() {
+    Pictures::OfWindow pictures = toolkit_.pictures().of_window({}, description_);
+    background_ = std::move(pictures.background);
+    icon_ = std::move(pictures.icon);
+    cursor_ = std::move(pictures.cursor);
+}
+
+void Window::hand_over_cursor() {
+    // At its own size: the window system shows it as large as the game.
     const platform::PixelView cursor = cursor_ ? cursor_->view() : platform::PixelView{};
     toolkit_.platform().set_window_cursor(handle_, cursor_ ? &cursor : nullptr,
                                           cursor_ ? cursor_->hotspot() : platform::PixelPoint{});
@@ -142,11 +150,34 @@ void Window::keep_wholly_on_screen() {
     top_ = onto(top_, height_, toolkit_.screen_height());
 }
 
-void Window::move_onto_screen() {
+void Window::follow_screen() {
+    const bool rescaled = drawn_at_twips_per_pixel_ != toolkit_.twips_per_pixel();
+    if (rescaled)
+        draw_at_new_scale();
     // A maximised window fills whatever screen there is.
     if (window_state_ != WindowState::Maximized)
         keep_wholly_on_screen();
-    apply_geometry();
+    if (rescaled)
+        place_at(laid_out_rect()); // its frame is as large as the game now, wherever it lies
+    else
+        apply_geometry();
+}
+
+void Window::draw_at_new_scale() {
+    // Sizes and places are kept in twips, which mean the same at every
+    // scale; everything made in pixels is made again. Containers come before
+    // the controls they hold.
+    drawn_at_twips_per_pixel_ = toolkit_.twips_per_pixel();
+    take_pictures();
+    for (auto& control : controls_)
+        control->lay_out();
+    // Where the tip stood is a point of the window as it was drawn.
+    tool_tip_.reset();
+    if (handle_)
+        hand_over_cursor();
+    // The pixels made ready for the windows it leads to are of the old size.
+    if (composed_)
+        prepare_windows_ahead();
 }
 
 Control* Window::find_control(std::string_view control_name) {
@@ -200,9 +231,11 @@ void Window::lay_out(platform::PixelRect outer) {
 void Window::apply_geometry() {
     // The screen-fit steps set size and place one value at a time; the window
     // system hears only of real changes.
-    platform::PixelRect outer = laid_out_rect();
-    if (outer == placed_)
-        return;
+    if (platform::PixelRect outer = laid_out_rect(); outer != placed_)
+        place_at(outer);
+}
+
+void Window::place_at(platform::PixelRect outer) {
     lay_out(outer);
     if (handle_)
         toolkit_.platform().set_window_rect(handle_, outer);

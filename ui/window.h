@@ -81,6 +81,9 @@ class Control {
 
   private:
     friend class Window;
+    // Its rectangle and pictures at the toolkit's scale: when it is built,
+    // and again when the game comes to draw at another scale.
+    void lay_out();
     void fit_to_caption();
 
     Window& window_;
@@ -147,9 +150,12 @@ class Window {
     void window_system_moved_it(platform::PixelPoint outer_corner);
     WindowState window_state() const { return window_state_; }
     void set_window_state(WindowState state);
-    // The screen changed its size: a window now lying partly off it is moved
-    // just far enough to lie wholly on it again.
-    void move_onto_screen();
+    // The screen changed its size, and the toolkit perhaps its scale with it.
+    // A window made at another scale is drawn again at the new one, all of
+    // it: its size, frame, pictures, text and cursor, its place kept in
+    // twips. Then a window lying partly off the screen is moved just far
+    // enough to lie wholly on it again.
+    void follow_screen();
 
     // Where the window lies on the screen, in pixels, as last laid out: the
     // hit test and the drawing ask nothing of the machine.
@@ -224,7 +230,11 @@ class Window {
     void place_on_screen();
     void keep_wholly_on_screen();
     void open_native_window();
+    void take_pictures();
+    void hand_over_cursor();
+    void draw_at_new_scale();
     void apply_geometry();
+    void place_at(platform::PixelRect outer);
     // Where the window's size, place and state put it on the screen now.
     platform::PixelRect laid_out_rect() const;
     void lay_out(platform::PixelRect outer);
@@ -247,6 +257,9 @@ class Window {
     Toolkit& toolkit_;
     const WindowDescription& description_;
     std::optional<platform::WindowHandle> box_owner_;
+    // The scale its pixels (frame, pictures, text, control rectangles) were
+    // made at.
+    float drawn_at_twips_per_pixel_;
     std::vector<std::unique_ptr<Control>> controls_;
     platform::WindowHandle handle_ = 0;
     // Where the window lies, laid out again at each change of its size, place
