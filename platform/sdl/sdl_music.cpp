@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/sdl/sdl_music.h"
 
+#include "platform/opened_library.h"
 #include "platform/regular_file.h"
 
 #include <SDL.h>
@@ -131,39 +132,10 @@ void ignore_glib_message(const gchar*, GLogLevelFlags, const gchar*, gpointer) n
 // the game's one line says it all.
 void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) noexcept {}
 
-// A library opened when a tune loads, on the tune's thread, so that nothing
-// the game shows first waits for it, and closed again when the tune has gone.
-// `what` names it in the player's line: "the synthesiser library".
-class OpenedLibrary {
-  public:
-    OpenedLibrary(std::string name, std::string what)
-        : name_(std::move(name)), what_(std::move(what)),
-          handle_(dlopen(name_.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-        if (!handle_)
-            throw MusicUnavailable(what_ + " would not load: " + std::string(dlerror()));
-    }
-    OpenedLibrary(const OpenedLibrary&) = delete;
-    OpenedLibrary& operator=(const OpenedLibrary&) = delete;
-    ~OpenedLibrary() { dlclose(handle_); }
-
-    // From now on the library stays in the process whatever closes it.
-    void keep_loaded() const { dlopen(name_.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE); }
-
-    template <typename Function> void find(Function& function, const char* symbol) const {
-        find_if_there(function, symbol);
-        if (!function)
-            throw MusicUnavailable(what_ + " " + name_ + " has no " + symbol);
-    }
-    // Null when neither the library nor those it brings has `symbol`.
-    template <typename Function> void find_if_there(Function& function, const char* symbol) const {
-        function = reinterpret_cast<Function>(dlsym(handle_, symbol));
-    }
-
-  private:
-    std::string name_;
-    std::string what_;
-    void* handle_;
-};
+// The music's libraries are opened when a tune loads, on the tune's thread,
+// so that nothing the game shows first waits for them, and closed again when
+// the tune has gone.
+using MusicLibrary = OpenedLibrary<MusicUnavailable>;
 
 // What the music calls of libfluidsynth, typed by its own headers.
 #define DL_SYNTH_FUNCTIONS(F)                                                                      \
@@ -195,8 +167,6 @@ class OpenedLibrary {
     F(omp_set_num_threads)                                                                         \
     F(g_log_set_default_handler)
 
-#define DL_FUNCTION_POINTER(function) decltype(&::function) function = nullptr;
-
 // libfluidsynth with the dozen libraries it brings.
 class SynthLibrary {
   public:
@@ -227,7 +197,7 @@ class SynthLibrary {
             dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
     }
 
-    OpenedLibrary library_;
+    MusicLibrary library_;
 };
 
 // What the music calls of SDL: its audio alone, a documented API that
@@ -259,10 +229,9 @@ class AudioLibrary {
     void keep_loaded() const { library_.keep_loaded(); }
 
   private:
-    OpenedLibrary library_;
+    MusicLibrary library_;
 };
 
-#undef DL_FUNCTION_POINTER
 #undef DL_AUDIO_FUNCTIONS
 #undef DL_SYNTH_COMPANION_FUNCTIONS
 #undef DL_SYNTH_FUNCTIONS

@@ -3,6 +3,7 @@
 
 #include "platform/no_music.h"
 #include "platform/sdl/sdl_music.h"
+#include "platform/speechd/speechd_speech.h"
 #include "platform/x11/ending.h"
 #include "platform/x11/x11_display.h"
 
@@ -1421,6 +1422,10 @@ std::unique_ptr<MusicPlayback> X11Platform::play_music_looping(const MidiSong& s
     if (!music_)
         music_ = std::make_unique<SdlMusicPlayer>(say_no_music);
     return music_->play_looping(song);
+}
+
+std::unique_ptr<SpeechOutput> X11Platform::open_speech() {
+    return open_speech_service();
 }
 
 std::filesystem::path X11Platform::program_directory() {

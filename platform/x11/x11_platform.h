@@ -62,6 +62,7 @@ class X11Platform : public Platform {
     std::uint64_t now_ms() override;
     std::optional<PlatformEvent> wait_event(std::optional<std::uint64_t> deadline_ms) override;
     std::unique_ptr<MusicPlayback> play_music_looping(const MidiSong& song) override;
+    std::unique_ptr<SpeechOutput> open_speech() override;
     std::filesystem::path program_directory() override;
 
   private:

@@ -86,6 +86,11 @@ while read -r dependency; do
     grep -qxF "$dependency" "$WORK/depends.txt" ||
         fail "Depends lacks '$dependency': $(dpkg-deb -f "$deb" Depends)"
 done <"$WORK/expected-depends.txt"
+# Speech is the player's choice: its library recommended, its service suggested.
+recommends=$(dpkg-deb -f "$deb" Recommends | sed -E 's/ *\([^)]*\)//g')
+[ "$recommends" = "$(shlibs_package libspeechd.so.2)" ] || fail "Recommends is '$recommends'"
+[ "$(dpkg-deb -f "$deb" Suggests)" = speech-dispatcher ] ||
+    fail "Suggests is '$(dpkg-deb -f "$deb" Suggests)'"
 
 # Exactly the game's files, all under /usr, with the modes a player needs.
 dpkg-deb -c "$deb" | awk '{ print $1, $6 }' >"$WORK/listing.txt"
