@@ -9,12 +9,18 @@ namespace dl::app {
 namespace {
 
 constexpr std::string_view help_text =
-    "Usage: driftlantern [--no-sound] [--scale N]\n"
+    "Usage: driftlantern [--no-sound] [--scale N] [--keyboard] [--speak]\n"
     "Skerrymoor: Driftlantern, a small point-and-click adventure demo.\n"
     "\n"
     "      --no-sound   start without sound: the main menu stays silent\n"
     "      --scale N    draw the game N times its size (1 to 4); by default the\n"
     "                   desktop's scale, or the largest that fits the screen\n"
+    "      --keyboard   play by keys alone: Tab and Shift+Tab go round every place\n"
+    "                   that takes a click, Enter or Space clicks it, H shows them\n"
+    "                   all; what the game shows is spoken where the desktop's\n"
+    "                   speech service runs (also DRIFTLANTERN_KEYBOARD=1)\n"
+    "      --speak      speak what the game shows through the desktop's speech\n"
+    "                   service, and say so when there is none\n"
     "      --help       show this help and exit\n"
     "      --version    show the version and exit\n";
 
@@ -69,12 +75,21 @@ CommandLine read_command_line(std::span<const char* const> arguments, std::ostre
             return answered(out, version_text, 0);
         if (argument == "--no-sound")
             command.options.sound = false;
+        else if (argument == "--keyboard")
+            command.options.keyboard = true;
+        else if (argument == "--speak")
+            command.options.speak = true;
         else if (argument.starts_with('-'))
             return refused(err, "unknown option", argument);
         else
             return refused(err, "unexpected argument", argument);
     }
     return command;
+}
+
+void read_keyboard_variable(PlayOptions& options, const char* value) {
+    if (value && std::string_view(value) == "1")
+        options.keyboard = true;
 }
 
 } // namespace dl::app

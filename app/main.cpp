@@ -2,6 +2,7 @@
 // Skerrymoor: Driftlantern, version 0.01.
 #include "app/command_line.h"
 #include "app/failure_report.h"
+#include "app/play_aids.h"
 #include "app/standard_streams.h"
 #include "app/thread_stacks.h"
 #include "game/window_list.h"
@@ -12,6 +13,7 @@
 
 #include <sys/resource.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -52,8 +54,10 @@ int play(const dl::app::PlayOptions& options) {
         auto font_lookup = ui::prepare_font_lookup();
         ui::PicturesAhead first_pictures({&game::first_window()});
         platform::X11Platform platform(settled, {.sound = options.sound, .scale = options.scale});
+        ui::PlayAids aids = app::play_aids_asked(options, platform, std::cerr);
         font_lookup.wait();
-        ui::Application app(platform, game::window_list(), std::move(first_pictures));
+        ui::Application app(platform, game::window_list(), std::move(first_pictures),
+                            std::move(aids));
         app.toolkit().fonts().check_installed();
         const int status = app.run(game::start_up);
         // The windows have gone; the music, the cursors and the display are
@@ -69,8 +73,9 @@ int play(const dl::app::PlayOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const auto command = dl::app::read_command_line({argv + 1, argv + argc}, std::cout, std::cerr);
+    auto command = dl::app::read_command_line({argv + 1, argv + argc}, std::cout, std::cerr);
     if (command.exit_status)
         return *command.exit_status;
+    dl::app::read_keyboard_variable(command.options, std::getenv("DRIFTLANTERN_KEYBOARD"));
     return play(command.options);
 }

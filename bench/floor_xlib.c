@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 /* The floor under every start-up figure: what the first frame costs with
  * nothing between the program and the X server. Xlib and libjpeg-turbo
- * alone: the main menu's background decoded from the file named on the
- * command line, put into a pixmap, made the background of a 640 x 480
- * window centred on the screen, and the window mapped, so the server paints
- * the picture at the map (as the game does). Prints "moment main" and
- * "moment present" (the map requested and flushed); then it waits for
- * SIGTERM. */
+ * alone: the picture named on the command line decoded, put at the top-left
+ * of a black pixmap as large as the window asked for, made the background of
+ * that window centred on the screen, and the window mapped, so the server
+ * paints the picture at the map (as the game does). The runner asks for the
+ * window the game shows first, with the game's picture in it. Prints
+ * "moment main" and "moment present" (the map requested and flushed); then
+ * it waits for SIGTERM. */
 
 #include "bench/yardstick_jpeg.h"
 
@@ -17,8 +18,9 @@
 
 int main(int argc, char** argv) {
     yardstick_moment("main");
-    if (argc != 2) {
-        fprintf(stderr, "usage: bench_floor_xlib PICTURE.jpg\n");
+    const int width = argc == 4 ? atoi(argv[2]) : 0, height = argc == 4 ? atoi(argv[3]) : 0;
+    if (width <= 0 || height <= 0) {
+        fprintf(stderr, "usage: bench_floor_xlib PICTURE.jpg WIDTH HEIGHT\n");
         return 2;
     }
     Display* display = XOpenDisplay(NULL);
@@ -33,17 +35,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     const Window root = RootWindow(display, screen);
-    const int x = (DisplayWidth(display, screen) - picture.width) / 2;
-    const int y = (DisplayHeight(display, screen) - picture.height) / 2;
+    const int x = (DisplayWidth(display, screen) - width) / 2;
+    const int y = (DisplayHeight(display, screen) - height) / 2;
     XImage* image = XCreateImage(display, DefaultVisual(display, screen), 24, ZPixmap, 0,
                                  (char*)picture.argb, picture.width, picture.height, 32, 0);
-    const Pixmap pixmap = XCreatePixmap(display, root, picture.width, picture.height, 24);
+    const Pixmap pixmap = XCreatePixmap(display, root, width, height, 24);
     const GC gc = XCreateGC(display, pixmap, 0, NULL);
-    XPutImage(display, pixmap, gc, image, 0, 0, 0, 0, picture.width, picture.height);
+    XSetForeground(display, gc, BlackPixel(display, screen));
+    XFillRectangle(display, pixmap, gc, 0, 0, width, height);
+    XPutImage(display, pixmap, gc, image, 0, 0, 0, 0, picture.width < width ? picture.width : width,
+              picture.height < height ? picture.height : height);
     XSetWindowAttributes attributes = {.background_pixmap = pixmap};
-    const Window window =
-        XCreateWindow(display, root, x, y, picture.width, picture.height, 0, CopyFromParent,
-                      InputOutput, CopyFromParent, CWBackPixmap, &attributes);
+    const Window window = XCreateWindow(display, root, x, y, width, height, 0, CopyFromParent,
+                                        InputOutput, CopyFromParent, CWBackPixmap, &attributes);
     XStoreName(display, window, "Driftlantern floor");
     /* The runner finds each program's window by its process. */
     const long pid = getpid();

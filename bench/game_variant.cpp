@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The game as the benchmarks run it: the program's own windows, pictures and
-// event loop over the SDL platform, seen through a RecordingPlatform. The
+// event loop over the X11 platform, seen through a RecordingPlatform. The
 // shipped program takes no command line, so this variant is a program of its
 // own; its one argument says what to measure:
 //
@@ -14,10 +14,10 @@
 //             and "turns <count>".
 //
 // The menu and play modes also print "moment <what> <ns>" as the start-up
-// goes: main (the program's own code begins), sdl (the platform is up),
-// fonts (found and opened), then each window's creation (create), first
-// present (present) and showing (show), and the music's start (music) and
-// playing (music-playing).
+// goes: main (the program's own code begins), platform (the X connection and
+// the window system set up), fonts (found and opened), then each window's
+// creation (create), first present (present) and showing (show), and the
+// music's start (music) and playing (music-playing).
 //   walks N   starts at the room and walks to the door N times, loading the
 //             room afresh for each walk; the click on the door is an injected
 //             event. Prints "click <walk> <ns>" and "tick <walk> <row> <ns>"
@@ -256,9 +256,9 @@ int run(int argc, char** argv) {
     auto font_lookup = ui::prepare_font_lookup();
     ui::PicturesAhead first_pictures(
         {mode == "menu" ? &game::frmMainMenu : &game::first_window()});
-    platform::X11Platform sdl(settled);
+    platform::X11Platform x11(settled);
     font_lookup.wait();
-    RecordingPlatform platform(sdl);
+    RecordingPlatform platform(x11);
     if (mode == "walks") {
         WalkDriver driver(platform, walks);
         ui::Application app(platform, driver.window_list());
@@ -268,7 +268,7 @@ int run(int argc, char** argv) {
         driver.print(std::cout);
         return status;
     }
-    moment("sdl");
+    moment("platform");
     ui::Application app(platform, game::window_list(), std::move(first_pictures));
     app.toolkit().fonts().check_installed();
     moment("fonts");

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The room's Load on the SDL platform, and the decoding inside it set against
+// The room's Load on the X11 platform, and the decoding inside it set against
 // libjpeg-turbo and giflib decoding the same bytes. Usage: bench_room_load N
 // [SCALE], SCALE (1 unless given) as the game's --scale.
 // Each of the N rounds (after two to warm up) prints "load <ns> assets <n>",

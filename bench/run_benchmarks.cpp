@@ -10,7 +10,7 @@
 // room, memory and the idle room, with each soundfont), playthrough (the
 // longest event wait), room-load, menu-cpu or ticks; all of them when none
 // is named. --env sets a variable for every program measured, the
-// yardsticks included (an SDL hint, say). It expects an X display of its
+// yardsticks included (a library's setting, say). It expects an X display of its
 // own (run it under Xvfb) with the XTEST and MIT-SHM extensions: it reads
 // the windows' pixels back and plays the game through the server.
 
@@ -19,8 +19,11 @@
 #include "bench/statistics.h"
 #include "bench/x_screen.h"
 #include "formats/midi_song.h"
+#include "game/main_menu.h"
+#include "game/splash.h"
 #include "platform/sdl/sdl_music.h"
 #include "platform/x11/x11_platform.h"
+#include "ui/pictures.h"
 
 #include <unistd.h>
 
@@ -54,7 +57,7 @@ struct Settings {
     // Named in the play figures: the scale the game picks on this screen.
     std::string scale_label = "1x";
     bool append = false;
-    // Set for every program under measurement, such as an SDL hint.
+    // Set for every program under measurement, such as a library's setting.
     std::vector<std::string> environment;
 };
 
@@ -119,7 +122,7 @@ struct StartUp {
     std::vector<std::pair<std::string, double>> moments;
 };
 
-// "main 9.1, sdl 25.0, ..., seen 69.4": the median of each moment over the
+// "main 4.1, platform 8.0, ..., seen 10.4": the median of each moment over the
 // runs, in the order of the first run.
 std::string timeline(const std::vector<StartUp>& runs) {
     std::string text;
@@ -175,9 +178,19 @@ class Benchmarks {
         return s_.scale_label == "4x" ? "12" : s_.scale_label == "2x" ? "8" : "6";
     }
     int longest_wait_target_ms() const { return s_.scale_label == "1x" ? 10 : 16; }
-    // The C yardsticks, showing the menu's background from its file.
-    std::vector<std::string> yardstick(const std::string& name) const {
-        return {program("bench/" + name).string(), DL_BENCH_MENU_PICTURE};
+    // The C yardsticks, showing one of the game's pictures from its file:
+    // the floor in a window of the size given, the minimal program the
+    // room's background at the game's scale.
+    std::vector<std::string> floor(const std::string& picture, platform::PixelSize window) const {
+        return {program("bench/bench_floor_xlib").string(), asset(picture),
+                std::to_string(window.width), std::to_string(window.height)};
+    }
+    std::vector<std::string> minimal_room(int scale) const {
+        return {program("bench/bench_minimal_xcb").string(), asset("room_background.jpg"),
+                std::to_string(scale)};
+    }
+    static std::string asset(const std::string& file) {
+        return (fs::path(DL_BENCH_ASSET_DIR) / file).string();
     }
     std::vector<std::string> audio_to(const fs::path& file) const {
         std::vector<std::string> environment = s_.environment;
@@ -231,85 +244,82 @@ StartUp Benchmarks::to_finished_frame(const std::vector<std::string>& argv,
     return start_up;
 }
 
+namespace {
+// A window's client area in pixels at 1x, as the game draws it.
+platform::PixelSize design_size(const ui::WindowDescription& window) {
+    const float twips_per_pixel = ui::PictureScale{}.twips_per_pixel;
+    return {ui::control_pixels(window.client_width, twips_per_pixel),
+            ui::control_pixels(window.client_height, twips_per_pixel)};
+}
+} // namespace
+
 void Benchmarks::first_frame() {
     const int rounds = std::max(s_.runs, 21);
     const std::vector<std::string> shipped{program("driftlantern").string()};
     const std::vector<std::string> at_menu{program("driftlantern-bench").string(), "menu"};
-    const std::vector<std::string> minimal = yardstick("bench_minimal_sdl");
-    const std::vector<std::string> floor = yardstick("bench_floor_xlib");
-    // The game asks SDL for no GL framebuffer; the yardstick is given the same
-    // hint through the environment, and is also run as SDL leaves it.
-    std::vector<std::string> same_hints = audio_to("/dev/null");
-    same_hints.push_back("SDL_FRAMEBUFFER_ACCELERATION=0");
     const std::vector<std::string> splash_variant{program("driftlantern-bench").string(), "play"};
-    std::vector<double> game_ms, menu_ms, minimal_ms, default_ms, floor_ms;
-    std::vector<StartUp> splash_steps, menu_steps, minimal_steps, floor_steps;
+    // Each floor shows the picture of the game's window it is set against,
+    // in a window of that size.
+    const std::vector<std::string> splash_floor =
+        floor("splash_logo.jpg", design_size(game::frmSplash));
+    const std::vector<std::string> menu_floor =
+        floor("mainmenu_background.jpg", design_size(game::frmMainMenu));
+    const std::vector<std::string> environment = audio_to("/dev/null");
+    std::vector<double> game_ms, menu_ms, splash_floor_ms, menu_floor_ms;
+    std::vector<StartUp> splash_steps, menu_steps, floor_steps;
     // The first round warms the page cache and the X server; it is not counted.
     for (int round = -1; round < rounds; ++round) {
-        const StartUp game_run = to_finished_frame(shipped, audio_to("/dev/null"));
-        const StartUp minimal_run = to_finished_frame(minimal, same_hints);
-        const StartUp menu_run = to_finished_frame(at_menu, audio_to("/dev/null"));
-        const StartUp default_run = to_finished_frame(minimal, audio_to("/dev/null"));
-        const StartUp splash_run = to_finished_frame(splash_variant, audio_to("/dev/null"));
-        const StartUp floor_run = to_finished_frame(floor, audio_to("/dev/null"));
+        const StartUp game_run = to_finished_frame(shipped, environment);
+        const StartUp splash_floor_run = to_finished_frame(splash_floor, environment);
+        const StartUp menu_run = to_finished_frame(at_menu, environment);
+        const StartUp menu_floor_run = to_finished_frame(menu_floor, environment);
+        const StartUp splash_run = to_finished_frame(splash_variant, environment);
         if (round < 0)
             continue;
-        floor_ms.push_back(floor_run.seen_ms);
-        floor_steps.push_back(floor_run);
         game_ms.push_back(game_run.seen_ms);
-        minimal_ms.push_back(minimal_run.seen_ms);
+        splash_floor_ms.push_back(splash_floor_run.seen_ms);
         menu_ms.push_back(menu_run.seen_ms);
-        default_ms.push_back(default_run.seen_ms);
+        menu_floor_ms.push_back(menu_floor_run.seen_ms);
         splash_steps.push_back(splash_run);
         menu_steps.push_back(menu_run);
-        minimal_steps.push_back(minimal_run);
+        floor_steps.push_back(splash_floor_run);
     }
-    const double game = median(game_ms), minimal_same = median(minimal_ms),
-                 minimal_default = median(default_ms), menu_first = median(menu_ms),
-                 floor_first = median(floor_ms);
+    const double game = median(game_ms), menu_first = median(menu_ms),
+                 splash_floor_first = median(splash_floor_ms),
+                 menu_floor_first = median(menu_floor_ms);
     const std::string how =
         " ms from just before the process is created to the first read-back from the X server "
         "of the window's finished picture; medians of " +
         std::to_string(rounds) + " interleaved runs";
-    report_.figure("first visible frame ratio", fixed(game / minimal_same, 2),
-                   "minimal C SDL2 program with the game's SDL hints (no GL framebuffer) " +
-                       fixed(minimal_same, 1) + " ms (" + spread(minimal_ms) +
+    report_.figure("first visible frame against the floor", fixed(game / splash_floor_first, 2),
+                   "Xlib and libjpeg-turbo alone (the splash's picture in a window of the "
+                   "splash's size, as a background pixmap, mapped) " +
+                       fixed(splash_floor_first, 1) + " ms (" + spread(splash_floor_ms) +
                        "), the shipped game's splash " + fixed(game, 1) + " ms (" +
-                       spread(game_ms) + ")" + how + pair_spread(game_ms, minimal_ms) +
-                       "; target at most 0.75");
-    report_.figure("first visible frame against the floor", fixed(game / floor_first, 2),
-                   "Xlib and libjpeg-turbo alone (the menu's background as a 640 x 480 "
-                   "window's background pixmap, mapped) " +
-                       fixed(floor_first, 1) + " ms (" + spread(floor_ms) +
-                       "), the shipped game's splash " + fixed(game, 1) + " ms" +
-                       pair_spread(game_ms, floor_ms) + "; target at most 1.5");
-    report_.figure("first visible frame ratio, SDL default", fixed(game / minimal_default, 2),
-                   "the same splash against the minimal program as SDL leaves it (a GL "
-                   "framebuffer behind its window) " +
-                       fixed(minimal_default, 1) + " ms" + pair_spread(game_ms, default_ms) +
-                       "; no target, not like for like");
-    report_.figure(
-        "first visible menu frame ratio", fixed(menu_first / minimal_same, 2),
-        "the game started straight at the main menu (driftlantern-bench menu, no "
-        "splash) " +
-            fixed(menu_first, 1) + " ms (" + spread(menu_ms) +
-            ") against the minimal program with the same hints " + fixed(minimal_same, 1) + " ms" +
-            pair_spread(menu_ms, minimal_ms) + "; the music's soundfont " +
-            platform::find_general_midi_soundfont().value_or("none") + "; target at most 0.8");
+                       spread(game_ms) + ")" + how + pair_spread(game_ms, splash_floor_ms) +
+                       "; target at most 1.5");
+    report_.figure("first visible menu frame against the floor",
+                   fixed(menu_first / menu_floor_first, 2),
+                   "the game started straight at the main menu (driftlantern-bench menu, no "
+                   "splash) " +
+                       fixed(menu_first, 1) + " ms (" + spread(menu_ms) +
+                       ") against Xlib and libjpeg-turbo alone showing the menu's background "
+                       "in a window of the menu's size " +
+                       fixed(menu_floor_first, 1) + " ms (" + spread(menu_floor_ms) + ")" +
+                       pair_spread(menu_ms, menu_floor_ms) + "; no target");
     const std::string steps =
         "medians (min..max) of " + std::to_string(rounds) +
         " runs of driftlantern-bench, ms from just before the process is created: main (its own "
-        "code begins), sdl (SDL_Init done), fonts (found and opened), create (a window asked "
-        "for), present (its first frame handed over), show (mapped), music, music-playing, "
-        "seen (its finished picture read back); no target";
+        "code begins), platform (the X connection and the window system set up), fonts (found "
+        "and opened), create (a window asked for), present (its first frame handed over), show "
+        "(mapped), music, music-playing, seen (its finished picture read back); no target";
     report_.figure("start-up steps ms, splash", timeline(splash_steps),
                    "the shipped program's start, as driftlantern-bench play; " + steps);
     report_.figure("start-up steps ms, menu", timeline(menu_steps),
                    "starting straight at the main menu; " + steps);
-    report_.figure("start-up steps ms, minimal", timeline(minimal_steps),
-                   "the minimal SDL2 program with the game's hints, the same moments");
     report_.figure("start-up steps ms, floor", timeline(floor_steps),
-                   "Xlib and libjpeg-turbo alone: main, present (the map flushed), seen");
+                   "Xlib and libjpeg-turbo alone at the splash's size: main, present (the map "
+                   "flushed), seen");
 }
 
 // --- The shipped program played by hand: key, click, memory, the idle room ---------
@@ -322,6 +332,7 @@ struct Benchmarks::PlayRun {
     double lifetime_peak_mib;
     double idle_cpu_s;
     double idle_wall_s;
+    int scale; // the one the game picked on this screen
 };
 
 namespace {
@@ -396,13 +407,14 @@ Benchmarks::PlayRun Benchmarks::play_once(const std::string& soundfont) {
     const std::int64_t key_down = key_on(shown(pid, "").place, "space");
     const Shown menu = shown(pid, menu_title);
     run.key_to_menu_ms = ns_to_ms(menu.seen_ns - key_down);
+    run.scale = scale_of(menu.place);
 
     wait_for_sound(audio);
     sleep_ms(2000);
     run.menu_peak_mib = mib(status_kib(pid, "VmHWM"));
 
     const std::int64_t button_up =
-        click_in(menu.place, scale_of(menu.place), new_game_x, new_game_y);
+        click_in(menu.place, run.scale, new_game_x, new_game_y);
     run.click_to_room_ms = ns_to_ms(shown(pid, room_title).seen_ns - button_up);
 
     // The room settled: what it holds after a spell of standing still. The
@@ -425,11 +437,25 @@ Benchmarks::PlayRun Benchmarks::play_once(const std::string& soundfont) {
 }
 
 void Benchmarks::play() {
-    std::vector<std::string> same_hints = s_.environment;
-    same_hints.push_back("SDL_FRAMEBUFFER_ACCELERATION=0");
     std::vector<double> minimal_settled;
     double idle_cpu = 0, idle_wall = 0, worst_idle = 0;
     const std::string runs = "medians of " + std::to_string(s_.runs) + " runs";
+    // The first run on the runner's fresh X server is reported on its own:
+    // until the server has held pictures of the game's size once, it takes
+    // their memory from the kernel page by page (at 4x several milliseconds
+    // for each of the menu's and the room's), which would otherwise fall on
+    // whichever soundfont's runs come first.
+    for (const Soundfont& soundfont : debian_soundfonts)
+        if (fs::exists(soundfont.file)) {
+            const PlayRun first = play_once(soundfont.file.string());
+            report_.figure("key and click ms on a fresh X server at " + s_.scale_label,
+                           fixed(first.key_to_menu_ms, 1) + " / " +
+                               fixed(first.click_to_room_ms, 1),
+                           "the key to the visible menu and the click to the visible room as "
+                           "above, in one run, the first the X server sees, with " +
+                               soundfont.name + "; not counted in the figures below; no target");
+            break;
+        }
     for (const Soundfont& soundfont : debian_soundfonts) {
         if (!fs::exists(soundfont.file)) {
             std::cerr << "bench_run: play: no " << soundfont.file << ", so no figures with "
@@ -448,7 +474,10 @@ void Benchmarks::play() {
             idle_wall += played.idle_wall_s;
             worst_idle = std::max(worst_idle, played.idle_cpu_s / played.idle_wall_s);
 
-            Child minimal(yardstick("bench_minimal_sdl"), same_hints, log_);
+            // The yardstick in the game's environment, at the game's scale.
+            std::vector<std::string> environment = audio_to(s_.scratch / "play-game.raw");
+            environment.push_back("SDL_SOUNDFONTS=" + soundfont.file.string());
+            Child minimal(minimal_room(played.scale), environment, log_);
             for (auto line = minimal.read_line(60'000);
                  !(line && line->starts_with("moment present")); line = minimal.read_line(60'000))
                 if (!line)
@@ -471,15 +500,18 @@ void Benchmarks::play() {
                            " ms");
         report_.figure("menu peak rss MiB" + with, fixed(median(menu_peak), 1),
                        "VmHWM 2 s into the menu's music with " + soundfont.file.string() + "; " +
-                           spread(menu_peak) + " MiB; " + runs + "; target at most " +
-                           fixed(soundfont.menu_target_mib, 0) + " MiB");
+                           spread(menu_peak) + " MiB; " + runs +
+                           (s_.scale_label == "1x"
+                                ? "; target at most " + fixed(soundfont.menu_target_mib, 0) + " MiB"
+                                : "; no target at this size"));
         report_.figure(
             "room settled rss ratio" + with,
             fixed(median(room_settled) / median(minimal_settled), 2),
             "the room settled, " + fixed(median(room_settled), 1) + " MiB (" +
                 spread(room_settled) +
-                "; VmRSS after 6 s of standing still), over the minimal C SDL2 program's "
-                "without GL framebuffer 1 s after its first frame, " +
+                "; VmRSS after 6 s of standing still), over the minimal C XCB program showing "
+                "the room's background in a window of the room's size at the game's scale 1 s "
+                "after its first frame, " +
                 fixed(median(minimal_settled), 1) + " MiB (" + spread(minimal_settled) + "); " +
                 runs +
                 (s_.scale_label == "1x" ? "; target at most 1.3" : "; no target at this size"));
@@ -683,7 +715,7 @@ void Benchmarks::ticks() {
     }
     const std::string basis = std::to_string(lateness.size()) + " ticks of " +
                               std::to_string(s_.walks) +
-                              " walks on the SDL event loop, each tick against 150 ms after its "
+                              " walks on the game's event loop, each tick against 150 ms after its "
                               "timer was switched on; room loaded afresh for each walk, the click "
                               "injected at the door hotspot";
     report_.figure("tick lateness median ms", fixed(median(lateness), 3),

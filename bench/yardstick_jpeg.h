@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-/* What both C yardsticks share: the clock the runner reads, and the main
- * menu's background decoded by libjpeg-turbo from its file, straight into
- * 0xAARRGGBB words. Header-only, so each yardstick stays one small C program
+/* What both C yardsticks share: the clock the runner reads, and one of the
+ * game's pictures decoded by libjpeg-turbo from the file the asset tool
+ * wrote, straight into 0xAARRGGBB words. Header-only, so each yardstick stays one small C program
  * that links nothing of the game. */
 #ifndef DL_BENCH_YARDSTICK_JPEG_H
 #define DL_BENCH_YARDSTICK_JPEG_H

@@ -22,7 +22,9 @@ constexpr ControlDescription controls[] = {
      .width = 1050,
      .height = 570,
      .visible = false,
+     .focus_order = 0,
      .tool_tip = "Governor's Door Mat",
+     .keyboard_name = "Doormat in the inventory",
      .picture = assets::inventory_doormat,
      .on_click = find_key},
 };
@@ -58,6 +60,7 @@ const WindowDescription frmInventory{
     .client_height = 855,
     .border_style = BorderStyle::FixedToolWindow,
     .control_box = false,
+    .shares_focus_ring = true,
     .show_in_taskbar = false,
     .back_color = stored_rgb(0xC0, 0xC0, 0xC0),
     .mouse_pointer = MousePointer::Custom,

@@ -37,6 +37,10 @@ constexpr StoredColour magenta = stored_rgb(0xC0, 0x00, 0xC0);
 constexpr StoredColour light_grey = stored_rgb(0xC0, 0xC0, 0xC0);
 constexpr FontDescription speech_font{"Arial", 12.0f, 700};
 constexpr std::string_view door_tip = "Door to Governor's Mansion";
+// In keyboard play the keys go round the room from the top as the eye does:
+// the door (whichever of its two hotspots answers), the doormat below it,
+// then "Inventory" at the bottom.
+constexpr int door_focus = 0, doormat_focus = 1, inventory_focus = 2;
 
 // The door's rectangle: both hotspots lie on it, and the black doorway that
 // shows once it opens fills it but for its last column of pixels.
@@ -116,6 +120,7 @@ constexpr ControlDescription controls[] = {
      .top = door.top,
      .width = door.width,
      .height = door.height,
+     .focus_order = door_focus,
      .tool_tip = door_tip,
      .back_style = BackStyle::Transparent,
      .on_click = walk_to_door},
@@ -125,6 +130,7 @@ constexpr ControlDescription controls[] = {
      .top = door.top,
      .width = door.width,
      .height = door.height,
+     .focus_order = door_focus,
      .tool_tip = door_tip,
      .back_style = BackStyle::Transparent,
      .back_color = magenta,
@@ -137,6 +143,7 @@ constexpr ControlDescription controls[] = {
      .top = 6720,
      .width = 1215,
      .height = 375,
+     .focus_order = inventory_focus,
      .caption = "Inventory",
      .back_style = BackStyle::Transparent,
      .back_color = light_grey,
@@ -170,7 +177,9 @@ constexpr ControlDescription controls[] = {
      .top = 5400,
      .width = 1755,
      .height = 405,
+     .focus_order = doormat_focus,
      .tool_tip = "Doormat",
+     .keyboard_name = "Doormat on the stoop",
      .stretch = true,
      .picture = assets::room_doormat,
      .on_click = take_doormat},
@@ -317,6 +326,7 @@ const WindowDescription frmDemo1{
     .client_width = 9600,
     .client_height = 7200,
     .border_style = BorderStyle::None,
+    .shares_focus_ring = true,
     .start_up_position = StartUpPosition::CenterScreen,
     .mouse_pointer = MousePointer::Custom,
     .picture = assets::room_background,

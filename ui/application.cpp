@@ -9,9 +9,9 @@ namespace dl::ui {
 
 Application::Application(platform::Platform& platform,
                          std::span<const WindowDescription* const> window_list,
-                         PicturesAhead first_pictures)
+                         PicturesAhead first_pictures, PlayAids aids)
     : platform_(platform),
-      toolkit_(platform, std::move(first_pictures), *this),
+      toolkit_(platform, std::move(first_pictures), *this, std::move(aids)),
       forms_(*this, toolkit_, window_list) {}
 
 Application::~Application() {

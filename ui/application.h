@@ -29,8 +29,9 @@ class Application final : public Script, private ToolkitOwner {
   public:
     // `first_pictures`: those of the first window, decoding since before the
     // platform opened.
+    // `aids`: what the player asked for beyond the game as it stands.
     Application(platform::Platform& platform, std::span<const WindowDescription* const> window_list,
-                PicturesAhead first_pictures = {});
+                PicturesAhead first_pictures = {}, PlayAids aids = {});
     ~Application();
 
     // The script.
@@ -64,6 +65,9 @@ class Application final : public Script, private ToolkitOwner {
 
     // The delay before a tip shows under a resting pointer.
     static constexpr std::uint64_t tool_tip_delay_ms = ui::tool_tip_delay_ms;
+    // How long H shows the hotspots, in keyboard play.
+    static constexpr std::uint64_t hotspots_shown_ms = 2000;
+
 
   private:
     struct ProgramEnded {};
@@ -94,10 +98,14 @@ class Application final : public Script, private ToolkitOwner {
     void handle(const platform::PlatformEvent& event);
     void fire_timers_due_before(const platform::PlatformEvent& event);
     void fire_due_timers(std::uint64_t now);
+    // The screen changed its size, and perhaps the scale the game is drawn at.
+    void follow_screen();
     void present_changed_windows();
     void finish_program();
     void window_made(const Window& window) override;
     void window_gone(const Window& window) override;
+    void focus_taken(Window& window) override;
+    void focus_lost(Window& window, Control& control) override;
 
     // The player's input.
     void handle_mouse_down(Window& window, platform::PixelPoint point);
@@ -106,6 +114,16 @@ class Application final : public Script, private ToolkitOwner {
     void click(const Control& control);
     void handle_mouse_move(Window& window, platform::PixelPoint point);
     void handle_key(Window& window, const platform::PlatformEvent& event);
+    // The windows whose controls take turns at the focus with `window`'s, in
+    // the order of the window list: the shown windows that share the focus
+    // ring with it, or the window alone.
+    std::vector<Window*> focus_ring_of(Window& window) const;
+    // Tab and Shift+Tab: the focus goes on from `from` (which may no longer
+    // take it) to the next control of the ring, or back to the one before.
+    void move_focus(Window& window, const Control* from, bool forward);
+    Control* focused_in_ring(Window& window) const;
+    void show_hotspots(Window& window);
+    void hide_hotspots_when_due(std::uint64_t now);
     void handle_close_request(Window& window);
     void drag_to_pointer();
     void show_due_tool_tip();
@@ -124,6 +142,8 @@ class Application final : public Script, private ToolkitOwner {
     // The window whose handler runs now: a message box it opens is its own.
     platform::WindowHandle acting_window_ = 0;
     std::vector<std::unique_ptr<MessageBox>> message_boxes_;
+    // Until when H shows the hotspots.
+    std::optional<std::uint64_t> hotspots_until_;
     // The loaded windows, found again only after one came or went: the loop
     // asks for them several times a turn.
     mutable std::vector<Window*> loaded_windows_;

@@ -9,28 +9,32 @@ namespace dl::ui {
 Control::Control(Window& window, const ControlDescription& description, Control* container)
     : window_(window), description_(description), container_(container),
       visible_(description.visible), enabled_(description.enabled), caption_(description.caption) {
-    float tpp = window.toolkit().twips_per_pixel();
-    platform::PixelPoint origin = container
-                                      ? platform::PixelPoint{container->rect_.x, container->rect_.y}
-                                      : platform::PixelPoint{};
+    lay_out();
+    if (traits().holds_object && description.create_object)
+        object_ = description.create_object();
+    if (traits().counts_down)
+        enabled_ = false; // a timer starts switched off, whatever it stores
+}
+
+void Control::lay_out() {
+    float tpp = window_.toolkit().twips_per_pixel();
+    platform::PixelPoint origin =
+        container_ ? platform::PixelPoint{container_->rect_.x, container_->rect_.y}
+                   : platform::PixelPoint{};
     auto pixels = [tpp](int twips) { return control_pixels(twips, tpp); };
-    rect_ = {origin.x + pixels(description.left), origin.y + pixels(description.top),
-             pixels(description.width), pixels(description.height)};
+    rect_ = {origin.x + pixels(description_.left), origin.y + pixels(description_.top),
+             pixels(description_.width), pixels(description_.height)};
     const ControlKindTraits& can = traits();
     if (can.picture != PictureSizing::NoPicture) {
-        Pictures::OfControl pictures = window.toolkit().pictures().of_control({}, description);
+        Pictures::OfControl pictures = window_.toolkit().pictures().of_control({}, description_);
         picture_ = std::move(pictures.picture);
         drawn_picture_ = std::move(pictures.drawn);
-        if (drawn_picture_ && drawn_at_natural_size(description)) {
+        if (drawn_picture_ && drawn_at_natural_size(description_)) {
             rect_.width = drawn_picture_->width();
             rect_.height = drawn_picture_->height();
         }
     }
-    if (can.holds_object && description.create_object)
-        object_ = description.create_object();
-    if (can.counts_down)
-        enabled_ = false; // a timer starts switched off, whatever it stores
-    if (can.fits_caption && description.auto_size)
+    if (can.fits_caption && description_.auto_size)
         fit_to_caption();
 }
 
@@ -70,9 +74,10 @@ void Control::set_enabled(bool enabled) {
     if (enabled_ == enabled)
         return;
     enabled_ = enabled;
-    // A control that draws nothing (a timer) changes no pixel by it.
+    // A control that draws nothing (a timer) changes no pixel by it, nor
+    // takes the focus.
     if (traits().draw)
-        window_.invalidate(*this);
+        window_.control_enabled_changed(*this);
 }
 
 void Control::restart_countdown(std::uint64_t now) {

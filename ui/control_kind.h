@@ -25,6 +25,9 @@ struct ControlKindTraits {
     bool focusable = false;
     bool pressable = false; // held down it is drawn pushed in; Enter and Space click it focused
     bool takes_tool_tip = false;
+    // Its caption is said when it appears in a window already shown (the
+    // character's speech).
+    bool speaks_caption_on_appearing = false;
     // What it holds and how it is sized.
     bool counts_down = false;  // a timer: starts switched off and ticks while enabled
     bool fits_caption = false; // with `auto_size` it takes its caption's size

@@ -87,6 +87,9 @@ struct ControlDescription {
     int focus_order = -1;
     std::string_view caption{};
     std::string_view tool_tip{};
+    // What keyboard play calls a place that takes clicks, outlined on the
+    // screen and spoken; empty: its tool tip, or else its caption.
+    std::string_view keyboard_name{};
     int interval_ms = 0;
     BackStyle back_style = BackStyle::Opaque;
     // The colour properties keep the stored form's own names (BackColor,
@@ -112,6 +115,10 @@ struct WindowDescription {
     BorderStyle border_style = BorderStyle::None;
     bool control_box = true;
     bool key_preview = false;
+    // In keyboard play the places of this window that take clicks take the
+    // focus too, in one ring with those of every other window that shares
+    // it, in focus order, window by window in the order of the window list.
+    bool shares_focus_ring = false;
     bool show_in_taskbar = true;
     StartUpPosition start_up_position = StartUpPosition::Stored;
     StoredColour back_color = system_button_face;

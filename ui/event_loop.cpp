@@ -62,6 +62,7 @@ void Application::process_pending() {
         if (!message_boxes_.empty())
             return;
         fire_due_timers(platform_.now_ms());
+        hide_hotspots_when_due(platform_.now_ms());
         show_due_tool_tip();
         present_changed_windows();
     });
@@ -69,6 +70,8 @@ void Application::process_pending() {
 
 void Application::wait_and_handle(bool timers_tick) {
     std::optional<std::uint64_t> deadline = tip_.due();
+    if (hotspots_until_ && (!deadline || *hotspots_until_ < *deadline))
+        deadline = hotspots_until_;
     if (timers_tick)
         if (auto timer = next_deadline(); timer && (!deadline || *timer < *deadline))
             deadline = timer;
@@ -79,6 +82,7 @@ void Application::wait_and_handle(bool timers_tick) {
     }
     if (timers_tick)
         fire_due_timers(platform_.now_ms());
+    hide_hotspots_when_due(platform_.now_ms());
     show_due_tool_tip();
     present_changed_windows();
     // The windows this turn loaded hold the pictures decoded for them.
@@ -92,8 +96,9 @@ std::optional<std::uint64_t> Application::next_deadline() const {
             for (auto& control : window->controls())
                 if (auto due = control->timer_deadline(); due && (!next || *due < *next))
                     next = due;
-    if (auto tip = tip_.due(); tip && (!next || *tip < *next))
-        next = tip;
+    for (auto due : {tip_.due(), hotspots_until_})
+        if (due && (!next || *due < *next))
+            next = due;
     return next;
 }
 
@@ -130,8 +135,7 @@ void Application::handle(const platform::PlatformEvent& event) {
     if (event.type == platform::PlatformEvent::Type::quit)
         end();
     if (event.type == platform::PlatformEvent::Type::screen_changed) {
-        for (Window* shown : loaded_windows())
-            shown->move_onto_screen();
+        follow_screen();
         return;
     }
     Window* window = window_for(event.window);
@@ -195,10 +199,21 @@ void Application::handle(const platform::PlatformEvent& event) {
     }
 }
 
+void Application::follow_screen() {
+    // A tip awaited under a resting pointer waits at a point of a window as
+    // it was drawn: at another scale the pointer must come to rest anew.
+    if (toolkit_.take_up_platform_scale())
+        tip_.cancel();
+    for (Window* window : loaded_windows())
+        window->follow_screen();
+}
+
 void Application::present_changed_windows() {
     for (Window* window : loaded_windows())
         if (window->visible() && window->dirty())
             window->present_changes();
+    // What appeared is heard as it shows.
+    toolkit_.speak_what_was_said();
 }
 
 const std::vector<Window*>& Application::loaded_windows() const {
@@ -362,7 +377,7 @@ void Application::show_due_tool_tip() {
 
 void Application::handle_key(Window& window, const platform::PlatformEvent& event) {
     if (event.type == platform::PlatformEvent::Type::key_tab) {
-        window.move_focus(!event.shift);
+        move_focus(window, focused_in_ring(window), !event.shift);
         return;
     }
     platform::WindowHandle handle = window.handle();
@@ -372,10 +387,19 @@ void Application::handle_key(Window& window, const platform::PlatformEvent& even
             if (!window_for(handle))
                 return; // the handler unloaded its window
         }
-    Control* focused = window.focused();
-    if (focused && focused->traits().pressable &&
+    // The focus may lie in another window of the ring than the one the
+    // window system gave the key to. Only buttons and, in keyboard play,
+    // hotspots are clicked by a key.
+    Control* focused = focused_in_ring(window);
+    if (focused && (focused->traits().pressable || !focused->traits().focusable) &&
         (event.key_ascii == '\r' || event.key_ascii == ' ')) {
+        acting_window_ = focused->window().handle();
         click(*focused);
+        return;
+    }
+    if (toolkit_.keyboard_play() && window.description().shares_focus_ring &&
+        (event.key_ascii == 'h' || event.key_ascii == 'H')) {
+        show_hotspots(window);
         return;
     }
     if (event.key_ascii == 27 && &window == open_message_box())

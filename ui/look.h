@@ -18,6 +18,10 @@ inline constexpr Rgb tip_yellow{0xFF, 0xFF, 0xE1};
 
 // A raised or sunken edge, two lines deep.
 void bevel(Surface& target, platform::PixelRect r, bool raised, platform::PixelRect clip, int n);
+// The frame of a focused hotspot, two pixels deep along the inside of `r`:
+// each of its pixels black or white, whichever stands out more from the
+// pixel it covers, so that it shows at no less than 4.5:1 on any picture.
+void focus_frame(Surface& target, platform::PixelRect r, platform::PixelRect clip, int n);
 // The dotted rectangle of the focused button.
 void dotted_outline(Surface& target, platform::PixelRect r, platform::PixelRect clip, int n);
 

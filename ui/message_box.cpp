@@ -68,6 +68,9 @@ void Application::message_box(std::string_view text, std::string_view title) {
     box->window = std::make_unique<Window>(toolkit_, box->description, acting_window_);
     message_boxes_.push_back(std::move(box));
     MessageBox& open = *message_boxes_.back();
+    // Heard before its button, which takes the focus as the box shows.
+    toolkit_.say(open.title);
+    toolkit_.say(open.text);
     open.window->set_visible(true);
     // Timers do not tick while the box is open. The closing message's own
     // timer stays on until its box is dismissed; letting it tick would open

@@ -139,6 +139,12 @@ void Pictures::decode_ahead(Badge<Form>, std::span<const WindowDescription* cons
         ahead_ = PicturesAhead({windows.begin(), windows.end()}, scale_);
 }
 
+void Pictures::set_scale(Badge<Toolkit>, PictureScale scale) {
+    scale_ = scale;
+    if (ahead_.decoded_.valid())
+        ahead_ = PicturesAhead(ahead_.windows_, scale_);
+}
+
 void Pictures::take_ahead_for(const WindowDescription& window) {
     if (!ahead_.decoded_.valid() || std::ranges::find(ahead_.windows_, &window) == ahead_.windows_.end())
         return;

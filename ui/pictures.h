@@ -22,6 +22,7 @@ namespace dl::ui {
 class Application;
 class Control;
 class Form;
+class Toolkit;
 class Window;
 
 // How large the game draws, which decides how its pictures are made.
@@ -93,6 +94,10 @@ class Pictures {
         std::shared_ptr<const Surface> drawn;   // at the game's scale, or stretched
     };
     OfControl of_control(Badge<Control>, const ControlDescription& control);
+
+    // The game draws at another scale from now on: pictures are made at it,
+    // and those still being decoded ahead are decoded again at it.
+    void set_scale(Badge<Toolkit>, PictureScale scale);
 
     // Decodes the pictures of these windows on a thread while the game waits
     // for the player (the windows a window leads to, once it has loaded).

@@ -176,7 +176,7 @@ void Fonts::check_installed() {
 }
 
 Font& Fonts::open(std::string_view face, int pixels, bool bold, bool keeps_glyphs_apart) {
-    auto key = std::tuple(std::string(face), pixels, bold, keeps_glyphs_apart);
+    auto key = std::tuple(std::string(face), pixels, bold, keeps_glyphs_apart, scale_);
     if (auto it = open_fonts_.find(key); it != open_fonts_.end())
         return *it->second;
     auto font = std::make_unique<Font>(typefaces_.open(face, bold, pixels, scale_), scale_,

@@ -84,6 +84,10 @@ class Fonts {
     // At a `scale` above 1 every font opens at that many times its pixel
     // size, so that text drawn larger is rendered, not blown up.
     explicit Fonts(int scale = 1) : scale_(scale) {}
+    // From now on fonts open at this scale. Those opened at another stay
+    // open: captions rendered in a font know it by its address, and render
+    // again when asked for one at another address.
+    void set_scale(int scale) { scale_ = scale; }
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
 
@@ -102,7 +106,7 @@ class Fonts {
     Font& open(std::string_view face, int pixels, bool bold, bool keeps_glyphs_apart = false);
     int scale_;
     platform::Typefaces typefaces_; // outlives the fonts opened from it
-    std::map<std::tuple<std::string, int, bool, bool>, std::unique_ptr<Font>> open_fonts_;
+    std::map<std::tuple<std::string, int, bool, bool, int>, std::unique_ptr<Font>> open_fonts_;
 };
 
 int text_width(Font& font, std::string_view text);

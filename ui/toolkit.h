@@ -13,6 +13,9 @@
 #include "ui/text.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
 
 namespace dl::ui {
 
@@ -25,6 +28,12 @@ class ToolkitOwner {
     // A window was built, or is going away: nothing may point at it then.
     virtual void window_made(const Window& window) = 0;
     virtual void window_gone(const Window& window) = 0;
+    // A control of `window` took the keyboard focus: no other window of
+    // its ring may hold it now.
+    virtual void focus_taken(Window& window) = 0;
+    // The focused control of `window` can no longer have the focus (hidden,
+    // disabled): it goes on to the next in its ring.
+    virtual void focus_lost(Window& window, Control& control) = 0;
 
   protected:
     ~ToolkitOwner() = default;
@@ -43,9 +52,17 @@ class PlatformObjectHost final : public ObjectHost {
     platform::Platform& platform_;
 };
 
+// What a player may ask for beyond the game as it stands: keys that reach
+// every place a click reaches, and the texts the game shows spoken.
+struct PlayAids {
+    bool keyboard = false;
+    std::unique_ptr<platform::SpeechOutput> speech; // none: nothing is spoken
+};
+
 class Toolkit {
   public:
-    Toolkit(platform::Platform& platform, PicturesAhead first_pictures, ToolkitOwner& owner);
+    Toolkit(platform::Platform& platform, PicturesAhead first_pictures, ToolkitOwner& owner,
+            PlayAids aids = {});
     Toolkit(const Toolkit&) = delete;
     Toolkit& operator=(const Toolkit&) = delete;
 
@@ -57,7 +74,19 @@ class Toolkit {
     PixelsAhead& pixels_ahead() { return pixels_ahead_; }
     std::uint64_t now() const { return platform_.now_ms(); }
 
+    bool keyboard_play() const { return aids_.keyboard; }
+    // Everything said in one turn of the event loop is spoken as one text
+    // when the turn ends, so that a box's title, its text and its button
+    // follow one another instead of each cutting off the one before.
+    void say(std::string_view text);
+    void speak_what_was_said();
+
     float twips_per_pixel() const { return twips_per_pixel_; }
+    // The screen changed, and the platform may draw at another scale on the
+    // new one (it works the scale out again as it did at start-up): from now
+    // on fonts, pictures and windows are made at the scale it reports.
+    // Whether that differs from the scale they were made at until now.
+    bool take_up_platform_scale();
     // How many screen pixels, each way, the game draws for one of its design
     // pixels: 2 at 7.5 twips per pixel.
     int pixel_scale() const { return pixel_scale_; }
@@ -72,6 +101,10 @@ class Toolkit {
     std::uint64_t next_timer_sequence(Badge<Control>) { return ++timer_sequence_; }
     void window_made(Badge<Window>, const Window& window) { owner_.window_made(window); }
     void forget_window(Badge<Window>, const Window& window) { owner_.window_gone(window); }
+    void focus_taken(Badge<Window>, Window& window) { owner_.focus_taken(window); }
+    void focus_lost(Badge<Window>, Window& window, Control& control) {
+        owner_.focus_lost(window, control);
+    }
 
   private:
     platform::Platform& platform_;
@@ -82,6 +115,8 @@ class Toolkit {
     PlatformObjectHost object_host_;
     PixelsAhead pixels_ahead_;
     ToolkitOwner& owner_;
+    PlayAids aids_;
+    std::string said_this_turn_;
     std::uint64_t timer_sequence_ = 0;
 };
 

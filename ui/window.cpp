@@ -25,6 +25,19 @@ float outer_twips(int client_twips, int frame_pixels, float twips_per_pixel) {
     return float(client_twips) + float(frame_pixels) * twips_per_pixel;
 }
 
+// A tool tip's box, and a hotspot's name shown in one like it: a line of
+// text in a small yellow box.
+platform::PixelSize tip_box_size(const TextCoverage& text, Font& font, int n) {
+    return {text.width + 6 * n, line_height(font) + 4 * n};
+}
+
+void draw_tip_box(Surface& target, const TextCoverage& text, platform::PixelRect box, int n) {
+    const platform::PixelRect area = target.bounds();
+    fill(target, box, look::tip_yellow, area);
+    outline(target, box, look::black, area, n);
+    draw_text(target, text, {box.x + 3 * n, box.y + 2 * n}, look::black, box);
+}
+
 bool has_title_bar(const WindowDescription& d) {
     switch (d.border_style) {
     case BorderStyle::None:
@@ -57,7 +70,7 @@ FrameInsets frame_insets(const WindowDescription& d, int scale) {
 Window::Window(Toolkit& toolkit, const WindowDescription& description,
                std::optional<platform::WindowHandle> box_owner)
     : toolkit_(toolkit), description_(description), box_owner_(box_owner),
-      caption_(description.caption) {
+      drawn_at_twips_per_pixel_(toolkit.twips_per_pixel()), caption_(description.caption) {
     FrameInsets frame = insets();
     float tpp = toolkit.twips_per_pixel();
     width_ = outer_twips(description.client_width, frame.left + frame.right, tpp);
@@ -65,11 +78,7 @@ Window::Window(Toolkit& toolkit, const WindowDescription& description,
     place_on_screen();
     lay_out(laid_out_rect());
 
-    Pictures::OfWindow pictures = toolkit.pictures().of_window({}, description);
-    background_ = std::move(pictures.background);
-    icon_ = std::move(pictures.icon);
-    cursor_ = std::move(pictures.cursor);
-
+    take_pictures();
     controls_.reserve(description.controls.size());
     for (const ControlDescription& control : description.controls) {
         Control* container = control.container.empty() ? nullptr : find_control(control.container);
@@ -92,6 +101,18 @@ void Window::open_native_window() {
          .modal_box = box_owner_.has_value()});
     if (icon_)
         toolkit_.platform().set_window_icon(handle_, icon_->view());
+    hand_over_cursor();
+}
+
+void Window::take_pictures() {
+    Pictures::OfWindow pictures = toolkit_.pictures().of_window({}, description_);
+    background_ = std::move(pictures.background);
+    icon_ = std::move(pictures.icon);
+    cursor_ = std::move(pictures.cursor);
+}
+
+void Window::hand_over_cursor() {
+    // At its own size: the window system shows it as large as the game.
     const platform::PixelView cursor = cursor_ ? cursor_->view() : platform::PixelView{};
     toolkit_.platform().set_window_cursor(handle_, cursor_ ? &cursor : nullptr,
                                           cursor_ ? cursor_->hotspot() : platform::PixelPoint{});
@@ -129,11 +150,34 @@ void Window::keep_wholly_on_screen() {
     top_ = onto(top_, height_, toolkit_.screen_height());
 }
 
-void Window::move_onto_screen() {
+void Window::follow_screen() {
+    const bool rescaled = drawn_at_twips_per_pixel_ != toolkit_.twips_per_pixel();
+    if (rescaled)
+        draw_at_new_scale();
     // A maximised window fills whatever screen there is.
     if (window_state_ != WindowState::Maximized)
         keep_wholly_on_screen();
-    apply_geometry();
+    if (rescaled)
+        place_at(laid_out_rect()); // its frame is as large as the game now, wherever it lies
+    else
+        apply_geometry();
+}
+
+void Window::draw_at_new_scale() {
+    // Sizes and places are kept in twips, which mean the same at every
+    // scale; everything made in pixels is made again. Containers come before
+    // the controls they hold.
+    drawn_at_twips_per_pixel_ = toolkit_.twips_per_pixel();
+    take_pictures();
+    for (auto& control : controls_)
+        control->lay_out();
+    // Where the tip stood is a point of the window as it was drawn.
+    tool_tip_.reset();
+    if (handle_)
+        hand_over_cursor();
+    // The pixels made ready for the windows it leads to are of the old size.
+    if (composed_)
+        prepare_windows_ahead();
 }
 
 Control* Window::find_control(std::string_view control_name) {
@@ -187,9 +231,11 @@ void Window::lay_out(platform::PixelRect outer) {
 void Window::apply_geometry() {
     // The screen-fit steps set size and place one value at a time; the window
     // system hears only of real changes.
-    platform::PixelRect outer = laid_out_rect();
-    if (outer == placed_)
-        return;
+    if (platform::PixelRect outer = laid_out_rect(); outer != placed_)
+        place_at(outer);
+}
+
+void Window::place_at(platform::PixelRect outer) {
     lay_out(outer);
     if (handle_)
         toolkit_.platform().set_window_rect(handle_, outer);
@@ -268,44 +314,80 @@ Control* Window::receiver_under(platform::PixelPoint outer_point) {
     return receiver_at({outer_point.x - client.x, outer_point.y - client.y});
 }
 
-bool Window::focusable(const Control& c) const {
+std::string_view name_for_player(const Control& c) {
+    const ControlDescription& d = c.description();
+    if (!d.keyboard_name.empty())
+        return d.keyboard_name;
+    if (!d.tool_tip.empty())
+        return d.tool_tip;
+    return c.caption();
+}
+
+bool Window::reached_by_clicks(const Control& c) const {
+    const platform::PixelRect area = intersect(c.rect(), c.clip());
+    for (auto& control : controls_) {
+        const Control& front = *control;
+        if (&front == &c)
+            return true;
+        if (front.container() != c.container() || !front.traits().clickable ||
+            !front.visible() || !front.enabled())
+            continue;
+        if (intersect(intersect(front.rect(), front.clip()), area) == area)
+            return false;
+    }
+    return true;
+}
+
+bool Window::hotspot(const Control& c) const {
+    return toolkit_.keyboard_play() && description_.shares_focus_ring && c.traits().clickable &&
+           c.description().on_click && c.visible() && c.enabled() && reached_by_clicks(c);
+}
+
+bool Window::takes_focus(const Control& c) const {
     // Also a control that lies wholly outside the client area: the menu's
     // music object takes its turn after Exit, unseen, and does nothing with
     // the keys it gets.
-    return c.traits().focusable && c.visible() && c.enabled() && c.description().focus_order >= 0;
+    if (c.traits().focusable)
+        return c.visible() && c.enabled() && c.description().focus_order >= 0;
+    return hotspot(c);
 }
 
-void Window::focus_first() {
-    Control* first = nullptr;
-    for (auto& control : controls_)
-        if (focusable(*control) &&
-            (!first || control->description().focus_order < first->description().focus_order))
-            first = control.get();
-    set_focus(first);
-}
-
-void Window::move_focus(bool forward) {
+std::vector<Control*> Window::focus_order(const Control* keeping) const {
     std::vector<Control*> order;
     for (auto& control : controls_)
-        if (focusable(*control))
+        if (control.get() == keeping || takes_focus(*control))
             order.push_back(control.get());
-    if (order.empty())
-        return;
     std::stable_sort(order.begin(), order.end(), [](Control* a, Control* b) {
         return a->description().focus_order < b->description().focus_order;
     });
-    auto at = std::find(order.begin(), order.end(), focused_);
-    std::ptrdiff_t index = at == order.end() ? (forward ? -1 : 0) : at - order.begin();
-    std::ptrdiff_t count = std::ptrdiff_t(order.size());
-    set_focus(order[std::size_t(((index + (forward ? 1 : -1)) % count + count) % count)]);
+    return order;
+}
+
+void Window::focus_first() {
+    std::vector<Control*> order = focus_order();
+    set_focus(order.empty() ? nullptr : order.front());
 }
 
 void Window::set_focus(Control* control) {
-    if (focused_ != control) {
-        invalidate(focused_);
-        focused_ = control;
-        invalidate(focused_);
-    }
+    if (focused_ == control)
+        return;
+    Control* before = std::exchange(focused_, control);
+    invalidate(before);
+    invalidate(focused_);
+    if (!focused_)
+        return;
+    // The player hears where the focus went; a move between two controls of
+    // one name (the door's two hotspots) is no move to the player.
+    if (!before || name_for_player(*before) != name_for_player(*focused_))
+        toolkit_.say(name_for_player(*focused_));
+    toolkit_.focus_taken({}, *this);
+}
+
+void Window::set_hotspots_shown(bool shown) {
+    if (hotspots_shown_ == shown)
+        return;
+    hotspots_shown_ = shown;
+    invalidate();
 }
 
 void Window::set_pressed(Control* control) {
@@ -326,12 +408,25 @@ void Window::set_tool_tip(std::optional<ToolTip> tip) {
     invalidate_tool_tip();
 }
 
+void Window::let_go_of_focus(Control& control) {
+    if (focused_ != &control || takes_focus(control))
+        return;
+    toolkit_.focus_lost({}, *this, control);
+    if (focused_ == &control)
+        focused_ = nullptr;
+}
+
+void Window::control_enabled_changed(Control& control) {
+    let_go_of_focus(control);
+    invalidate(control);
+}
+
 void Window::control_visibility_changed(Control& control) {
+    // A speech line is heard as it appears.
+    if (control.visible() && visible_ && control.traits().speaks_caption_on_appearing)
+        toolkit_.say(control.caption());
     if (!control.visible()) {
-        if (focused_ == &control)
-            move_focus(true);
-        if (focused_ == &control)
-            focused_ = nullptr;
+        let_go_of_focus(control);
         if (pressed_ == &control)
             pressed_ = nullptr;
         if (tool_tip_ && tool_tip_->owner == &control)
@@ -377,8 +472,12 @@ void Window::invalidate_client_area(platform::PixelRect part) {
 void Window::invalidate(const Control* control) {
     // A control draws nothing outside its rectangle, within what its
     // container lets be seen; one of a kind that is never drawn changes
-    // nothing on the screen (a timer switched on or off).
-    if (control && control->traits().draw)
+    // nothing on the screen (a timer switched on or off). While the
+    // hotspots are shown a change may add or take away one of them, with
+    // its name beside it.
+    if (control && hotspots_shown_)
+        invalidate();
+    else if (control && control->traits().draw)
         invalidate_client_area(intersect(control->rect(), control->clip()));
 }
 
@@ -462,6 +561,7 @@ Surface& Window::composed() {
     // the client area.
     Surface client_view(*composed_, client_rect());
     draw_client_area(client_view);
+    draw_keyboard_marks(client_view);
     if (tool_tip_)
         draw_tool_tip(client_view);
     composed_->limit_drawing_to(composed_->bounds());
@@ -521,7 +621,7 @@ platform::PixelRect Window::tool_tip_box() {
     const platform::PixelRect client = client_rect();
     Font& font = toolkit_.fonts().default_font();
     const TextCoverage& text = rendered_tip_.lines(font, tool_tip_->text).front();
-    platform::PixelSize size{text.width + 6 * n, line_height(font) + 4 * n};
+    const platform::PixelSize size = tip_box_size(text, font, n);
     platform::PixelPoint at{tool_tip_->at.x, tool_tip_->at.y + 20 * n};
     if (at.y + size.height > client.height)
         at.y = std::max(0, tool_tip_->at.y - size.height - 2 * n);
@@ -530,14 +630,40 @@ platform::PixelRect Window::tool_tip_box() {
 }
 
 void Window::draw_tool_tip(Surface& client_view) {
-    const int n = toolkit_.pixel_scale();
-    platform::PixelRect area = client_view.bounds();
     Font& font = toolkit_.fonts().default_font();
-    const TextCoverage& text = rendered_tip_.lines(font, tool_tip_->text).front();
-    platform::PixelRect box = tool_tip_box();
-    fill(client_view, box, look::tip_yellow, area);
-    outline(client_view, box, look::black, area, n);
-    draw_text(client_view, text, {box.x + 3 * n, box.y + 2 * n}, look::black, box);
+    draw_tip_box(client_view, rendered_tip_.lines(font, tool_tip_->text).front(), tool_tip_box(),
+                 toolkit_.pixel_scale());
+}
+
+void Window::draw_keyboard_marks(Surface& client_view) {
+    // Over everything else, so that no figure walking past hides them. The
+    // focused hotspot is framed (a button marks its own focus), and while
+    // they are shown every hotspot is, each once: a frame drawn over a frame
+    // would turn its black to white. Their names go over the frames.
+    const int n = toolkit_.pixel_scale();
+    for (auto& control : controls_)
+        if (control.get() == focused_ ? !focused_->traits().focusable
+                                      : hotspots_shown_ && hotspot(*control))
+            look::focus_frame(client_view, control->rect(), control->clip(), n);
+    if (hotspots_shown_)
+        for (auto& control : controls_)
+            if (hotspot(*control))
+                draw_hotspot_name(client_view, *control);
+}
+
+void Window::draw_hotspot_name(Surface& client_view, const Control& hotspot) {
+    // In a box like a tool tip's, across the foot of the hotspot, held
+    // within the client area.
+    const int n = toolkit_.pixel_scale();
+    const platform::PixelRect area = client_view.bounds(), r = hotspot.rect();
+    Font& font = toolkit_.fonts().default_font();
+    RenderedText name;
+    const TextCoverage& text = name.lines(font, name_for_player(hotspot)).front();
+    const platform::PixelSize size = tip_box_size(text, font, n);
+    platform::PixelPoint at{r.x + (r.width - size.width) / 2, r.y + r.height - size.height};
+    at.x = std::clamp(at.x, 0, std::max(0, area.width - size.width));
+    at.y = std::clamp(at.y, 0, std::max(0, area.height - size.height));
+    draw_tip_box(client_view, text, {at.x, at.y, size.width, size.height}, n);
 }
 
 void Window::draw_controls(Surface& client_view, const Control* container) {

@@ -26,6 +26,10 @@ class Window;
 // (enlarged to the game's scale), not stretched over its rectangle.
 bool drawn_at_natural_size(const ControlDescription& control);
 
+// What the player is told a control is, when it has the focus or the
+// hotspots are shown: its keyboard name, its tool tip, or its caption.
+std::string_view name_for_player(const Control& control);
+
 class Control {
   public:
     Control(Window& window, const ControlDescription& description, Control* container);
@@ -77,6 +81,9 @@ class Control {
 
   private:
     friend class Window;
+    // Its rectangle and pictures at the toolkit's scale: when it is built,
+    // and again when the game comes to draw at another scale.
+    void lay_out();
     void fit_to_caption();
 
     Window& window_;
@@ -143,9 +150,12 @@ class Window {
     void window_system_moved_it(platform::PixelPoint outer_corner);
     WindowState window_state() const { return window_state_; }
     void set_window_state(WindowState state);
-    // The screen changed its size: a window now lying partly off it is moved
-    // just far enough to lie wholly on it again.
-    void move_onto_screen();
+    // The screen changed its size, and the toolkit perhaps its scale with it.
+    // A window made at another scale is drawn again at the new one, all of
+    // it: its size, frame, pictures, text and cursor, its place kept in
+    // twips. Then a window lying partly off the screen is moved just far
+    // enough to lie wholly on it again.
+    void follow_screen();
 
     // Where the window lies on the screen, in pixels, as last laid out: the
     // hit test and the drawing ask nothing of the machine.
@@ -184,11 +194,20 @@ class Window {
     // is handed over again.
     void present_again();
 
-    // Keyboard focus.
+    // Keyboard focus: the controls that can take it now, in focus order.
+    // In keyboard play a window that shares the focus ring offers its
+    // places that take clicks too (its hotspots).
     Control* focused() const { return focused_; }
+    // `keeping` keeps its place among them when it can take it no longer.
+    std::vector<Control*> focus_order(const Control* keeping = nullptr) const;
+    bool takes_focus(const Control& control) const;
+    bool hotspot(const Control& control) const;
     void focus_first();
-    void move_focus(bool forward);
     void set_focus(Control* control);
+
+    // Every hotspot outlined with its name, for as long as it is set.
+    bool hotspots_shown() const { return hotspots_shown_; }
+    void set_hotspots_shown(bool shown);
 
     // The command button held down under the pointer, drawn pushed in.
     Control* pressed() const { return pressed_; }
@@ -203,22 +222,33 @@ class Window {
     const std::optional<ToolTip>& tool_tip() const { return tool_tip_; }
     void set_tool_tip(std::optional<ToolTip> tip);
 
-    // Called by controls whose visibility changed.
+    // Called by controls whose visibility or enabled state changed.
     void control_visibility_changed(Control& control);
+    void control_enabled_changed(Control& control);
 
   private:
     void place_on_screen();
     void keep_wholly_on_screen();
     void open_native_window();
+    void take_pictures();
+    void hand_over_cursor();
+    void draw_at_new_scale();
     void apply_geometry();
+    void place_at(platform::PixelRect outer);
     // Where the window's size, place and state put it on the screen now.
     platform::PixelRect laid_out_rect() const;
     void lay_out(platform::PixelRect outer);
     void set_corner(platform::PixelPoint outer_corner);
-    bool focusable(const Control& control) const;
+    // Whether some point of the control takes a click: it is not wholly
+    // covered by one in front that takes them (the door's opener lies under
+    // the trigger until the walk hides it).
+    bool reached_by_clicks(const Control& control) const;
+    void let_go_of_focus(Control& control);
     void draw_frame(Surface& target);
     void draw_client_area(Surface& client_view);
     void draw_tool_tip(Surface& client_view);
+    void draw_keyboard_marks(Surface& client_view);
+    void draw_hotspot_name(Surface& client_view, const Control& hotspot);
     platform::PixelRect tool_tip_box();
     void invalidate_client_area(platform::PixelRect part);
     void invalidate_tool_tip();
@@ -227,6 +257,9 @@ class Window {
     Toolkit& toolkit_;
     const WindowDescription& description_;
     std::optional<platform::WindowHandle> box_owner_;
+    // The scale its pixels (frame, pictures, text, control rectangles) were
+    // made at.
+    float drawn_at_twips_per_pixel_;
     std::vector<std::unique_ptr<Control>> controls_;
     platform::WindowHandle handle_ = 0;
     // Where the window lies, laid out again at each change of its size, place
@@ -248,6 +281,7 @@ class Window {
     Control* focused_ = nullptr;
     Control* pressed_ = nullptr;
     std::optional<ToolTip> tool_tip_;
+    bool hotspots_shown_ = false;
     RenderedText rendered_title_;
     RenderedText rendered_tip_;
 };

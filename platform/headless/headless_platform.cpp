@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/headless/headless_platform.h"
 
+#include "platform/pixel_scale.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -17,6 +19,7 @@ void HeadlessPlatform::set_window_cursor(WindowHandle window, const PixelView* c
                                          PixelPoint hotspot) {
     windows_.at(window).has_cursor = cursor != nullptr;
     windows_.at(window).hotspot = hotspot;
+    windows_.at(window).cursor_scale = pixel_scale_for(twips_per_pixel_);
 }
 
 void HeadlessPlatform::present(WindowHandle window, PixelView picture, PixelRect changed) {
@@ -54,6 +57,12 @@ bool HeadlessPlatform::hand_over_title_bar_drag(WindowHandle window) {
 void HeadlessPlatform::push(PlatformEvent event) {
     event.time_ms = now_;
     events_.push_back({event, std::nullopt});
+}
+
+void HeadlessPlatform::change_screen(PixelSize size, float twips_per_pixel) {
+    screen = {screen.x, screen.y, size.width, size.height};
+    twips_per_pixel_ = twips_per_pixel;
+    push({.type = PlatformEvent::Type::screen_changed});
 }
 
 void HeadlessPlatform::push_pointer(PlatformEvent event, PixelPoint on_screen) {

@@ -29,6 +29,9 @@ class HeadlessPlatform : public Platform {
         bool has_icon = false;
         bool has_cursor = false;
         PixelPoint hotspot{};
+        // How many times its size the cursor shows: the game's scale when it
+        // was handed over.
+        int cursor_scale = 0;
         int presented = 0;
         PixelRect last_changed{}; // the part the latest present changed
         // What the window shows, kept as a window surface keeps it: each
@@ -46,6 +49,9 @@ class HeadlessPlatform : public Platform {
     // gives it to the window in that window's coordinates as the window lies
     // when the event is taken from the queue.
     void push_pointer(PlatformEvent event, PixelPoint on_screen);
+    // The screen changes its size (RandR), and on the new one the game is to
+    // be drawn at `twips_per_pixel`: the scale the platform works out anew.
+    void change_screen(PixelSize size, float twips_per_pixel);
     // The window manager moves a window by its own means (Alt+drag) and says
     // so with a `moved` event.
     void move_by_window_manager(WindowHandle window, PixelPoint to);

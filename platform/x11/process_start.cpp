@@ -5,6 +5,7 @@
 #include "platform/x11/ending.h"
 
 #include <dirent.h>
+#include <malloc.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -45,7 +46,18 @@ int threads_running() {
 
 bool settled = false;
 
+// Blocks from this size on are the system's own pages, given back the
+// moment they are freed. Left to itself the allocator raises the size each
+// time such a block is freed, up to 32 MiB: a window's pictures (4.7 MiB at
+// 2x, 18.75 MiB at 4x) then come from the allocator's heaps and, freed with
+// the window, stay in the process for good, in some runs and not others.
+constexpr int large_block_bytes = 128 * 1024;
+
 } // namespace
+
+void give_large_blocks_back() {
+    mallopt(M_MMAP_THRESHOLD, large_block_bytes);
+}
 
 void keep_session_bus_from_being_launched() {
     if (std::getenv("DBUS_SESSION_BUS_ADDRESS"))
@@ -71,6 +83,7 @@ SettledProcess settle_process_while_alone() {
     // player's own stands.
     setenv("SDL_APP_NAME", "Skerrymoor: Driftlantern", 0);
     keep_audio_drivers_quiet();
+    give_large_blocks_back();
     take_charge_of_ending();
     settled = true;
     return {};

@@ -118,6 +118,7 @@ std::pair<const xcb_visualtype_t*, std::uint8_t> window_visual(const xcb_screen_
 X11Platform::X11Platform(const SettledProcess& /*settled*/, X11PlatformOptions options)
     : options_(options) {
     open_display();
+    read_resources();
     read_screens();
     choose_scale();
 }
@@ -275,23 +276,27 @@ void X11Platform::read_screens() {
     screen_.height = std::max(1, bottom - screen_.y);
 }
 
-void X11Platform::choose_scale() {
+void X11Platform::read_resources() {
     // The desktop's settings for every program: the resources xrdb put on
     // the root window (never a file of the user's).
-    std::string& resources = resources_;
     Freed property(xcb_get_property_reply(
         connection_,
         xcb_get_property(connection_, 0, screen_info_->root, atoms_["RESOURCE_MANAGER"],
                          XCB_ATOM_STRING, 0, 1 << 16),
         nullptr));
     if (property)
-        resources.assign(static_cast<const char*>(xcb_get_property_value(property.reply)),
-                         std::size_t(xcb_get_property_value_length(property.reply)));
+        resources_.assign(static_cast<const char*>(xcb_get_property_value(property.reply)),
+                          std::size_t(xcb_get_property_value_length(property.reply)));
+}
+
+void X11Platform::choose_scale() {
+    // The same choice at start-up and on every new screen: the player's
+    // --scale stays whatever the screen, the game's own follows it.
     const char* gdk_scale = std::getenv("GDK_SCALE");
     pixel_scale_ = choose_pixel_scale(
         {.asked = options_.scale,
          .gdk_scale = gdk_scale ? std::optional<std::string_view>(gdk_scale) : std::nullopt,
-         .xft_dpi = xft_dpi_in(resources),
+         .xft_dpi = xft_dpi_in(resources_),
          .screen = {screen_.width, screen_.height}});
     // The game's cursors are 32 x 32 pixels.
     const std::uint16_t wanted = std::uint16_t(32 * pixel_scale_);
@@ -1406,8 +1411,10 @@ void X11Platform::ask_for_dialog_states(Native& n) {
 void X11Platform::screens_changed() {
     const PixelRect screen = screen_, desktop = desktop_;
     read_screens();
-    if (screen_ != screen || desktop_ != desktop)
-        push({.type = PlatformEvent::Type::screen_changed});
+    if (screen_ == screen && desktop_ == desktop)
+        return;
+    choose_scale();
+    push({.type = PlatformEvent::Type::screen_changed});
 }
 
 void X11Platform::handle_error(const xcb_generic_error_t& error) {

@@ -118,7 +118,9 @@ class X11Platform : public Platform {
     };
 
     void open_display();
+    void read_resources();
     void read_screens();
+    // How large the game is drawn on the screen as it is now, and its cursors.
     void choose_scale();
     void watch_the_keyboard();
     void load_keymap();

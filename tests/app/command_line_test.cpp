@@ -59,6 +59,33 @@ TEST(CommandLine, ScaleIsTakenInEitherSpellingAndLeftUnsetWithout) {
     }
 }
 
+TEST(CommandLine, KeyboardPlayAndSpeechAreAskedForApart) {
+    struct Case {
+        std::vector<const char*> arguments;
+        const char* variable; // DRIFTLANTERN_KEYBOARD
+        bool keyboard, speak;
+    };
+    const std::vector<Case> cases = {
+        {{}, nullptr, false, false},
+        {{"--keyboard"}, nullptr, true, false},
+        {{"--speak"}, nullptr, false, true},
+        {{"--speak", "--keyboard", "--no-sound"}, nullptr, true, true},
+        {{}, "1", true, false},
+        {{"--speak"}, "1", true, true},
+        {{}, "0", false, false},
+        {{}, "", false, false},
+        {{}, "yes", false, false},
+    };
+    for (const auto& c : cases) {
+        Said said = read(c.arguments);
+        dl::app::read_keyboard_variable(said.command.options, c.variable);
+        EXPECT_FALSE(said.command.exit_status);
+        EXPECT_EQ(said.command.options.keyboard, c.keyboard) << (c.variable ? c.variable : "-");
+        EXPECT_EQ(said.command.options.speak, c.speak);
+        EXPECT_EQ(said.out + said.err, "");
+    }
+}
+
 TEST(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
     struct Case {
         std::vector<const char*> arguments;
@@ -66,9 +93,9 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
     };
     const std::vector<Case> cases = {
         {{"--version"}, "Skerrymoor: Driftlantern 0.01 (Beta Release)"},
-        {{"--help"}, "Usage: driftlantern [--no-sound] [--scale N]"},
+        {{"--help"}, "Usage: driftlantern [--no-sound] [--scale N] [--keyboard] [--speak]"},
         // An answer ends the reading: what follows is not looked at.
-        {{"--no-sound", "--help", "--bogus"}, "Usage: driftlantern [--no-sound] [--scale N]"},
+        {{"--no-sound", "--help", "--bogus"}, "Usage: driftlantern [--no-sound] [--scale N] [--keyboard] [--speak]"},
     };
     for (const auto& c : cases) {
         const Said said = read(c.arguments);
@@ -87,7 +114,9 @@ TEST(CommandLine, VersionNamesTheLicencesOnItsSecondLine) {
 
 TEST(CommandLine, HelpNamesEveryOption) {
     const std::string help = read({"--help"}).out;
-    for (const char* option : {"--no-sound", "--scale", "--help", "--version"})
+    for (const char* option :
+         {"--no-sound", "--scale", "--keyboard", "--speak", "DRIFTLANTERN_KEYBOARD=1", "--help",
+          "--version"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

@@ -43,9 +43,19 @@ shrink)
         fits_at_1x
     scale=1
     click_window "$room" room_inventory
+    wait_for "\"Inventory\" clicked on the 1440 x 900 screen opened no inventory" \
+        window_shown "^Inventory$"
     inventory=$(window_named "^Inventory$")
+    on_the_screen() {
+        local x y width height
+        read -r x y <<<"$(window_place "$inventory")"
+        read -r width height <<<"$(window_size "$inventory")"
+        [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + width)) -le 1440 ] && [ $((y + height)) -le 900 ]
+    }
+    wait_for "the inventory is not wholly on the 1440 x 900 screen (it is $(window_size "$inventory" | tr ' ' x) at $(window_place "$inventory"))" \
+        on_the_screen
     echo "the screen shrunk under the room at 2x: the room is 640x480 at $(window_place "$room")," \
-        "the inventory at $(window_place "$inventory")"
+        "the inventory $(window_size "$inventory" | tr ' ' x) at $(window_place "$inventory")"
     ;;
 *) fail "no case '$CASE'" ;;
 esac

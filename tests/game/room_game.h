@@ -40,8 +40,9 @@ struct RoomGame : testing::Harness {
     // From start-up through the splash and the menu's "Begin a New Game".
     // At a `scale` above 1 the game is drawn that many times its size, and
     // every place named here in design pixels is that many times further.
-    explicit RoomGame(platform::PixelSize screen = {800, 600}, int scale = 1)
-        : Harness(screen, 15.0f / float(scale)), scale(scale) {
+    explicit RoomGame(platform::PixelSize screen = {800, 600}, int scale = 1,
+                      testing::Asked asked = {})
+        : Harness(screen, 15.0f / float(scale), asked), scale(scale) {
         platform.program_dir = DL_BUILD_DIR; // where the build writes the menu music
         start();
         key("frmSplash", ' ');

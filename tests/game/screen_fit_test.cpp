@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "game/screen_fit.h"
+#include "tests/game/room_game.h"
 #include "tests/support/harness.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <array>
 #include <cfenv>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace dl::game {
 namespace {
@@ -152,6 +155,186 @@ TEST(ScreenFit, AWindowLeftOffAShrunkenScreenMovesJustOntoIt) {
         EXPECT_EQ(window.outer_rect(), c.expected);
         EXPECT_EQ(game.platform.windows().at(window.handle()).rect, c.expected);
     }
+}
+
+// --- The screen changing under the game at 2x ------------------------------
+
+// What a window shows on the screen: where, and its pixels as presented.
+struct OnScreen {
+    platform::PixelRect rect;
+    platform::PixelSize size;
+    std::vector<std::uint32_t> pixels;
+};
+
+OnScreen on_screen(testing::Harness& game, const ui::Window& window) {
+    const auto& native = game.platform.windows().at(window.handle());
+    return {native.rect, native.shown_size, native.shown};
+}
+
+OnScreen on_screen(testing::Harness& game, std::string_view window) {
+    return on_screen(game, game.window(window));
+}
+
+bool lies_within(platform::PixelRect inner, platform::PixelRect outer) {
+    return inner.x >= outer.x && inner.y >= outer.y &&
+           inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
+// Each control's rectangle, and the size of the picture it draws, as text
+// that prints well when two records differ.
+std::vector<std::string> control_layout(const ui::Window& window) {
+    std::vector<std::string> layout;
+    for (auto& control : window.controls()) {
+        const platform::PixelRect r = control->rect();
+        std::string line = std::string(control->name()) + " " + std::to_string(r.x) + "," +
+                           std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+                           std::to_string(r.height);
+        if (const ui::Surface* drawn = control->drawn_picture())
+            line += " picture " + std::to_string(drawn->width()) + "x" +
+                    std::to_string(drawn->height());
+        layout.push_back(line);
+    }
+    return layout;
+}
+
+std::vector<std::string> timer_deadlines(testing::Harness& game, std::string_view window) {
+    std::vector<std::string> deadlines;
+    for (auto& control : game.window(window).controls())
+        if (auto due = control->timer_deadline())
+            deadlines.push_back(std::string(control->name()) + " at " + std::to_string(*due));
+    return deadlines;
+}
+
+// Mid-walk, the mat taken and the inventory open: the same play at any scale.
+void play_to_the_open_inventory(RoomGame& game) {
+    game.click_room(place::door_upper);
+    game.advance(450);
+    game.click_room(place::doormat);
+    game.click_room(place::inventory_label);
+}
+
+constexpr std::array<const char*, 2> room_windows{"frmDemo1", "frmInventory"};
+
+TEST(ScreenFit, AScreenShrunkBelowTheScaleBringsEveryWindowDownToTheScaleThatFits) {
+    // 2x on 1920 x 1080; then the screen is 1440 x 900 (xrandr), where only
+    // 1x fits. Every window is drawn again as a game started at 1x draws it,
+    // the game's state untouched, and play goes on there.
+    RoomGame shrunk({1920, 1080}, 2);
+    RoomGame started_at_one({1440, 900}, 1);
+    for (RoomGame* game : {&shrunk, &started_at_one})
+        play_to_the_open_inventory(*game);
+    const auto state = shrunk.state();
+    const auto deadlines = timer_deadlines(shrunk, "frmDemo1");
+    ASSERT_FALSE(deadlines.empty()) << "the walk is under way";
+
+    shrunk.platform.change_screen({1440, 900}, 15);
+    shrunk.advance(0);
+
+    const platform::PixelRect screen{0, 0, 1440, 900};
+    for (const char* window : room_windows) {
+        SCOPED_TRACE(window);
+        EXPECT_EQ(control_layout(shrunk.window(window)),
+                  control_layout(started_at_one.window(window)));
+        const OnScreen now = on_screen(shrunk, window), at_one = on_screen(started_at_one, window);
+        EXPECT_TRUE(lies_within(now.rect, screen));
+        EXPECT_EQ(now.size, at_one.size);
+        EXPECT_TRUE(now.pixels == at_one.pixels) << "not the picture a game at 1x shows";
+        EXPECT_EQ(shrunk.platform.windows().at(shrunk.window(window).handle()).cursor_scale, 1);
+    }
+    // Its place kept in twips: centred at 2x at (320, 60), it is at (160, 30).
+    EXPECT_EQ(on_screen(shrunk, "frmDemo1").rect, (platform::PixelRect{160, 30, 640, 480}));
+    EXPECT_EQ(shrunk.state(), state);
+    EXPECT_EQ(timer_deadlines(shrunk, "frmDemo1"), deadlines);
+
+    shrunk.click("frmInventory", place::inventory_doormat.x, place::inventory_doormat.y);
+    EXPECT_TRUE(shrunk.control("frmDemo1", "lblKey").visible()) << "the mat in the inventory";
+    shrunk.advance(2000);
+    EXPECT_TRUE(shrunk.app->ended());
+    EXPECT_EQ(shrunk.message_boxes.size(), 1u);
+}
+
+TEST(ScreenFit, AScreenShrunkUnderTheMenuAt2xLeadsToARoomDrawnAt1x) {
+    // While the menu waits the room's pictures are made ahead at the scale
+    // of the moment; the menu and then the room show as at 1x all along.
+    testing::Harness shrunk({1920, 1080}, 7.5f);
+    testing::Harness started_at_one({1440, 900});
+    for (testing::Harness* game : {&shrunk, &started_at_one}) {
+        game->platform.program_dir = DL_BUILD_DIR;
+        game->start();
+        game->key("frmSplash", ' ');
+    }
+    shrunk.platform.change_screen({1440, 900}, 15);
+    shrunk.advance(0);
+    EXPECT_TRUE(on_screen(shrunk, "frmMainMenu").pixels ==
+                on_screen(started_at_one, "frmMainMenu").pixels);
+    for (testing::Harness* game : {&shrunk, &started_at_one})
+        game->click("frmMainMenu", place::menu_new_game.x, place::menu_new_game.y);
+    ASSERT_TRUE(shrunk.shown("frmDemo1"));
+    EXPECT_TRUE(on_screen(shrunk, "frmDemo1").pixels ==
+                on_screen(started_at_one, "frmDemo1").pixels);
+    for (const char* window : room_windows)
+        EXPECT_EQ(control_layout(shrunk.window(window)),
+                  control_layout(started_at_one.window(window)));
+}
+
+TEST(ScreenFit, AScreenGrownBackBringsTheScaleBackUpWhereItWas) {
+    // The game follows the screen both ways, as it chose its scale at
+    // start-up: back on 1920 x 1080 it is at 2x again, each window where
+    // and as it was.
+    RoomGame game({1920, 1080}, 2);
+    play_to_the_open_inventory(game);
+    std::vector<OnScreen> before;
+    std::vector<std::vector<std::string>> layout_before;
+    for (const char* window : room_windows) {
+        before.push_back(on_screen(game, window));
+        layout_before.push_back(control_layout(game.window(window)));
+    }
+    game.platform.change_screen({1440, 900}, 15);
+    game.advance(0);
+    game.platform.change_screen({1920, 1080}, 7.5f);
+    game.advance(0);
+    for (std::size_t i = 0; i < room_windows.size(); ++i) {
+        SCOPED_TRACE(room_windows[i]);
+        const OnScreen now = on_screen(game, room_windows[i]);
+        EXPECT_EQ(now.rect, before[i].rect);
+        EXPECT_EQ(control_layout(game.window(room_windows[i])), layout_before[i]);
+        EXPECT_TRUE(now.pixels == before[i].pixels) << "not the picture it showed before";
+        EXPECT_EQ(game.platform.windows().at(game.window(room_windows[i]).handle()).cursor_scale,
+                  2);
+    }
+}
+
+TEST(ScreenFit, AMessageBoxOpenWhileTheScreenShrinksComesDownWithTheWindowsBeneathIt) {
+    // The closing message up at 2x when the screen shrinks: the box, laid
+    // out in pixels at 2x when it opened, shows as a box opened at 1x does.
+    RoomGame shrunk({1920, 1080}, 2);
+    RoomGame started_at_one({1440, 900}, 1);
+    struct Seen {
+        std::vector<std::string> layout;
+        OnScreen box;
+    };
+    std::vector<Seen> seen;
+    for (RoomGame* game : {&shrunk, &started_at_one}) {
+        bool screen_to_shrink = game == &shrunk;
+        game->answer = [&, game](ui::Window& box) {
+            if (std::exchange(screen_to_shrink, false)) {
+                game->platform.change_screen({1440, 900}, 15);
+                return;
+            }
+            seen.push_back({control_layout(box), on_screen(*game, box)});
+            game->platform.push({.type = platform::PlatformEvent::Type::key_ascii,
+                                 .window = box.handle(),
+                                 .key_ascii = '\r'});
+        };
+        game->find_key();
+        game->advance(2000);
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].layout, seen[1].layout);
+    EXPECT_EQ(seen[0].box.size, seen[1].box.size);
+    EXPECT_TRUE(seen[0].box.pixels == seen[1].box.pixels) << "not the box a game at 1x shows";
+    EXPECT_TRUE(shrunk.app->ended());
 }
 
 } // namespace

@@ -79,7 +79,8 @@ check_installed() {
     desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop"
     local line
     for line in 'Name=Skerrymoor: Driftlantern' 'Exec=driftlantern' "Icon=$APP_ID" \
-        'Categories=Game;AdventureGame;'; do
+        'Categories=Game;AdventureGame;' 'Actions=keyboard;' '[Desktop Action keyboard]' \
+        'Exec=driftlantern --keyboard'; do
         grep -qxF "$line" "$desktop" || fail "the desktop entry lacks '$line'"
     done
     grep -q '^Comment=.' "$desktop" || fail "the desktop entry has no Comment"

@@ -9,8 +9,9 @@ ROOT=$1 SHOTS=$2
 source "$(dirname "$0")/../support/real_window.sh"
 menu_title='Driftlantern ß1 (Test of the Skerry3D Game Engine by Quennick)'
 
-# The entry names the program; a player's PATH holds the games directory.
-command=$(sed -n 's/^Exec=//p' "$ROOT/usr/share/applications/net.skerrymoor.Driftlantern.desktop")
+# The entry names the program in its first Exec line (its actions' follow);
+# a player's PATH holds the games directory.
+command=$(sed -n '0,/^Exec=/s/^Exec=//p' "$ROOT/usr/share/applications/net.skerrymoor.Driftlantern.desktop")
 GAME=$(PATH=$ROOT/usr/games command -v "$command") ||
     fail "the desktop entry's command '$command' is not in the package's games directory"
 record_audio menu-audio.raw

@@ -5,8 +5,8 @@
 
 namespace dl::testing {
 
-Harness::Harness(platform::PixelSize screen, float twips_per_pixel)
-    : Harness(game::window_list(), screen, twips_per_pixel) {}
+Harness::Harness(platform::PixelSize screen, float twips_per_pixel, Asked asked)
+    : Harness(game::window_list(), screen, twips_per_pixel, asked) {}
 
 void Harness::start() {
     app->run_step([&] { game::start_up(*app); });

@@ -6,9 +6,12 @@
 namespace dl::testing {
 
 Harness::Harness(std::span<const ui::WindowDescription* const> windows, platform::PixelSize screen,
-                 float twips_per_pixel)
+                 float twips_per_pixel, Asked asked)
     : platform(screen, twips_per_pixel) {
-    app = std::make_unique<ui::Application>(platform, windows);
+    app = std::make_unique<ui::Application>(
+        platform, windows, ui::PicturesAhead{},
+        ui::PlayAids{.keyboard = asked.keyboard,
+                     .speech = asked.speech ? platform.open_speech() : nullptr});
     platform.when_waiting = [this] { answer_box(); };
 }
 

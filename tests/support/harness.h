@@ -18,12 +18,21 @@ struct SeenMessageBox {
     std::uint64_t at_ms;
 };
 
+// What the player asked for beyond the game as it stands: keyboard play, and
+// speech from the platform's speech service.
+struct Asked {
+    bool keyboard = false;
+    bool speech = false;
+};
+
 class Harness {
   public:
     // The game's own windows and pictures on a screen of the given size.
-    explicit Harness(platform::PixelSize screen = {800, 600}, float twips_per_pixel = 15);
+    explicit Harness(platform::PixelSize screen = {800, 600}, float twips_per_pixel = 15,
+                     Asked asked = {});
     Harness(std::span<const ui::WindowDescription* const> windows,
-            platform::PixelSize screen = {800, 600}, float twips_per_pixel = 15);
+            platform::PixelSize screen = {800, 600}, float twips_per_pixel = 15,
+            Asked asked = {});
 
     platform::HeadlessPlatform platform;
     std::unique_ptr<ui::Application> app;

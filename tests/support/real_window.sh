@@ -256,6 +256,34 @@ program_copy() {
     export SDL_DISKAUDIOFILE=$SHOTS/audio.raw
 }
 
+# The desktop's speech service is never the test's: the game speaks to a
+# service of the tests' own (start_speech_service) or to none at all, and
+# starts none itself.
+use_no_speech_service() {
+    export SPEECHD_ADDRESS=unix_socket:$SHOTS/no-speech-service SPEECHD_CMD=/nonexistent
+}
+start_speech_service() {
+    mkdir -p "$SHOTS"
+    "$(test_tool speech_service_double)" "$SHOTS/speech.socket" "$SHOTS/speech.txt" &
+    at_exit "kill $! 2>/dev/null"
+    wait_for "the speech service did not start" test -S "$SHOTS/speech.socket"
+    export SPEECHD_ADDRESS=unix_socket:$SHOTS/speech.socket SPEECHD_CMD=/nonexistent
+}
+# Every text the game asked the service to say, in order, one a line.
+spoken_texts() { sed -n 's/^say //p' "$SHOTS/speech.txt" 2>/dev/null || true; }
+# Whether the texts said so far hold every one of TEXTS, in that order (several
+# may have been said as one).
+spoken_in_order() {
+    local heard text
+    heard=$(spoken_texts | tr '\n' ' ')
+    for text in "$@"; do
+        case $heard in
+        *"$text"*) heard=${heard#*"$text"} ;;
+        *) return 1 ;;
+        esac
+    done
+}
+
 # Waits for the game to end and checks its exit status.
 expect_exit_status() {
     local status=0

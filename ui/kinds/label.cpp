@@ -27,6 +27,7 @@ void draw_label(Window&, Surface& target, Control& c) {
 extern const ControlKindTraits label_kind{
     .clickable = true,
     .takes_tool_tip = true,
+    .speaks_caption_on_appearing = true,
     .fits_caption = true,
     .draw = draw_label,
 };
