@@ -3,14 +3,18 @@
 
 #include "platform/opened_library.h"
 
+#include <fcntl.h>
 #include <libspeechd.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +23,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -98,6 +103,13 @@ SpeechUnavailable not_answering(const SPDConnectionAddress& address) {
     return SpeechUnavailable("the speech service at " + where(address) + " does not answer");
 }
 
+// No service at all where the address points, as against one that runs and
+// does not answer: the one case in which a service is started.
+class NoServiceRunning : public SpeechUnavailable {
+  public:
+    using SpeechUnavailable::SpeechUnavailable;
+};
+
 class Descriptor {
   public:
     explicit Descriptor(int fd) : fd_(fd) {}
@@ -175,8 +187,8 @@ Descriptor connect_to(const SPDConnectionAddress& address, Clock::time_point dea
         if (refused == 0)
             return socket_to;
     }
-    throw SpeechUnavailable("no speech service is running at " + where(address) + " (" +
-                            std::strerror(refused) + ")");
+    throw NoServiceRunning("no speech service is running at " + where(address) + " (" +
+                           std::strerror(refused) + ")");
 }
 
 // libspeechd waits for the service's first answer without end, so a stopped
@@ -197,6 +209,166 @@ void expect_an_answer(const SPDConnectionAddress& address) {
     if (got <= 0)
         throw SpeechUnavailable("the speech service at " + where(address) +
                                 " hung up without answering");
+}
+
+// Whether the address is the user's own socket, the one libspeechd names
+// when SPEECHD_ADDRESS names none (or names a local socket without a path).
+bool at_the_users_own_socket() {
+    const char* named = std::getenv("SPEECHD_ADDRESS");
+    return !named || !*named || std::string_view(named) == "unix_socket";
+}
+
+// The program every libspeechd client starts the service with.
+std::string service_program() {
+    const char* named = std::getenv("SPEECHD_CMD");
+    return named ? named : "/usr/bin/speech-dispatcher";
+}
+
+// The last line that is not blank, of what a program wrote.
+std::string last_line(const std::string& written) {
+    const auto end = written.find_last_not_of(" \t\r\n");
+    if (end == std::string::npos)
+        return "";
+    const auto line_break = written.find_last_of('\n', end);
+    const auto start = line_break == std::string::npos ? 0 : line_break + 1;
+    return written.substr(start, end + 1 - start);
+}
+
+// What a program wrote to the pipe so far, without waiting; false once it
+// has closed its end.
+bool read_what_is_there(int pipe, std::string& written) {
+    char chunk[512];
+    for (;;) {
+        const ssize_t got = read(pipe, chunk, sizeof chunk);
+        if (got == 0)
+            return false;
+        if (got < 0)
+            return errno == EINTR || errno == EAGAIN;
+        // The reason is on its last lines: keep no more than a few of them.
+        written.append(chunk, std::size_t(got));
+        if (written.size() > 4096)
+            written.erase(0, written.size() - 4096);
+    }
+}
+
+int status_of(pid_t program) {
+    int status = 0;
+    while (waitpid(program, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+// Starts the service at `socket` as libspeechd does for a client that lets it
+// (`PROGRAM --spawn --communication-method unix_socket --socket-path SOCKET`,
+// the program's output thrown away but for what it says is wrong), as a
+// fresh process that holds none of the game's descriptors and signals. The
+// program ends once its service listens; one that has not within the start
+// bound is ended, with all it started on its way. Returns why no service was
+// started, or nothing when the program ended well.
+std::string start_service(const std::string& socket) {
+    const std::string program = service_program();
+    const std::string command = program + " --spawn";
+    std::string words[] = {program,         "--spawn",     "--communication-method",
+                           "unix_socket",   "--socket-path", socket};
+    char* argv[std::size(words) + 1] = {};
+    for (std::size_t i = 0; i < std::size(words); ++i)
+        argv[i] = words[i].data();
+
+    int said[2];
+    if (pipe2(said, O_CLOEXEC) != 0)
+        return "cannot run " + program + " (" + std::strerror(errno) + ")";
+    const Descriptor reading(said[0]);
+    fcntl(reading.fd(), F_SETFL, O_NONBLOCK);
+    pid_t started = 0;
+    {
+        const Descriptor writing(said[1]);
+        posix_spawn_file_actions_t descriptors;
+        posix_spawn_file_actions_init(&descriptors);
+        posix_spawn_file_actions_addopen(&descriptors, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&descriptors, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&descriptors, writing.fd(), 2);
+        posix_spawn_file_actions_addclosefrom_np(&descriptors, 3);
+        // Its own process group, so that a start given up ends whatever the
+        // program started before it set up on its own.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
+                                                  POSIX_SPAWN_SETSIGDEF);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        sigset_t signals;
+        sigemptyset(&signals);
+        posix_spawnattr_setsigmask(&attributes, &signals);
+        sigfillset(&signals);
+        posix_spawnattr_setsigdefault(&attributes, &signals);
+        const int failed =
+            posix_spawnp(&started, program.c_str(), &descriptors, &attributes, argv, environ);
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&descriptors);
+        if (failed != 0)
+            return "cannot run " + program + " (" + std::strerror(failed) + ")";
+    }
+
+    // Through syscall: Debian 12's <sys/pidfd.h> does not declare it for C++.
+    const Descriptor ended(int(syscall(SYS_pidfd_open, started, 0)));
+    if (ended.fd() < 0) {
+        const int why = errno;
+        kill(-started, SIGKILL);
+        status_of(started);
+        return "cannot watch " + command + " (" + std::strerror(why) + ")";
+    }
+    const auto deadline = Clock::now() + speech_service_start_bound;
+    std::string written;
+    bool writing = true;
+    for (;;) {
+        // The program's own end, not its pipe's: what it leaves running may
+        // hold the pipe open for as long as it runs.
+        pollfd watched[] = {{ended.fd(), POLLIN, 0}, {writing ? reading.fd() : -1, POLLIN, 0}};
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0 || (poll(watched, std::size(watched), int(left)) < 0 && errno != EINTR)) {
+            kill(-started, SIGKILL);
+            status_of(started);
+            return command + " did not finish starting within " +
+                   std::to_string(speech_service_start_bound.count()) + " s";
+        }
+        if (watched[1].revents != 0)
+            writing = read_what_is_there(reading.fd(), written);
+        if (watched[0].revents != 0)
+            break;
+    }
+    const int status = status_of(started);
+    read_what_is_there(reading.fd(), written);
+    if (WIFSIGNALED(status))
+        return command + " was ended by signal " + std::to_string(WTERMSIG(status));
+    if (WEXITSTATUS(status) != 0) {
+        const std::string why = last_line(written);
+        return command + " ended with status " + std::to_string(WEXITSTATUS(status)) +
+               (why.empty() ? "" : ": " + why);
+    }
+    return "";
+}
+
+// The service at `address`, started where none runs at the user's own
+// socket. One that SPEECHD_ADDRESS names elsewhere is another's to start:
+// speech-dispatcher refuses to start at a socket its configuration does not
+// name.
+void expect_a_service(const SPDConnectionAddress& address) {
+    try {
+        expect_an_answer(address);
+    } catch (const NoServiceRunning&) {
+        if (!at_the_users_own_socket())
+            throw;
+        const std::string trouble = start_service(where(address));
+        try {
+            // Whatever the start gave, another client may have started one meanwhile.
+            expect_an_answer(address);
+        } catch (const NoServiceRunning&) {
+            throw SpeechUnavailable("no speech service is running at " + where(address) +
+                                    " and none could be started: " +
+                                    (trouble.empty() ? service_program() + " --spawn started none"
+                                                     : trouble));
+        }
+    }
 }
 
 // From now on no request waits longer than the reply bound: a read or write
@@ -279,7 +451,7 @@ std::unique_ptr<SpeechOutput> open_speech_service(const std::string& library_nam
         address(library->spd_get_default_address(&error), library->SPDConnectionAddress__free);
     if (!address)
         throw SpeechUnavailable("SPEECHD_ADDRESS names no speech service: " + take(error));
-    expect_an_answer(*address);
+    expect_a_service(*address);
     SPDConnection* connection = nullptr;
     {
         const SigpipeHeld held;
