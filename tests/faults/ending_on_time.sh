@@ -77,7 +77,12 @@ sf3=/usr/share/sounds/sf3/MuseScore_General.sf3
 if [ -s "$sf3" ]; then
     for ending in SIGTERM SIGINT close Exit; do
         program_copy "sf3-$ending" <"$(dirname "$GAME_BUILT")/mainmenu.mid"
-        SDL_SOUNDFONTS=$sf3 start_game
+        # A read refused halfway through a compressed sample leaves
+        # FluidSynth 2.3 a sample of unknown length, for which it asks
+        # malloc for 2^64 - 2 bytes and gives up on the null it gets; the
+        # sanitizer's allocator, which stops the program there instead, is
+        # made to answer as the system's does.
+        SDL_SOUNDFONTS=$sf3 ASAN_OPTIONS=$ASAN_OPTIONS:allocator_may_return_null=1 start_game
         menu=$(open_menu)
         case $ending in
         SIGTERM | SIGINT)

@@ -307,8 +307,10 @@ expect_clean_end() {
 expect_running() { kill -0 "$game_pid" 2>/dev/null || fail "the game ended: $1"; }
 game_running() { kill -0 "$game_pid" 2>/dev/null; }
 
-# What the game said on stderr, without the disk audio driver's own lines.
-said() { grep -v '^CRITICAL: ' "$SHOTS/stderr.txt" || true; }
+# What the game said on stderr, without the disk audio driver's own lines,
+# nor the sanitizer's note that it gave a library a null for an impossible
+# allocation (only where a test lets it, as the system's allocator does).
+said() { grep -Ev '^(CRITICAL: |==[0-9]+==WARNING: AddressSanitizer failed to allocate )' "$SHOTS/stderr.txt" || true; }
 said_something() { [ -n "$(said)" ]; }
 
 # Waits for the game to end, from FROM_MS; the game is killed after 5 s.

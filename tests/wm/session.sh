@@ -58,18 +58,26 @@ for property in _NET_WM_NAME _NET_WM_ICON_NAME; do # the title bar's, the taskba
         fail "title: $(LC_ALL=C.UTF-8 xprop -id "$menu" "$property")"
 done
 
+# A window manager may move a window while the game plays (as the box opens,
+# bspwm 0.9.12 moves the menu right and down by the border it gave it), so
+# each look at a part of a window reads it where the window is at that
+# moment, not where it was.
+intro_area() { area_of "$menu" menu_introduction_area; }
+box_area() { window_area "$box"; }
+closing_area() { window_area "$closing"; }
+
 # Its upper part, where pushed in and raised differ most: on a 640 x 480
 # screen icewm's taskbar covers the rest once the box has the focus.
-intro_area=$(area_of "$menu" menu_introduction_area)
-screenshot introduction "$intro_area" # raised, with the focus
-click_window "$menu" menu_introduction # the first click on the menu
+screenshot introduction "$(intro_area)" # raised, with the focus
+click_window "$menu" menu_introduction  # the first click on the menu
 box=$(window_named "Beta Error")
 expect_dialog_of "$box" "$menu"
-box_area=$(window_area "$box")
-settled_shot beta-error "$box_area"
-expect_unchanged introduction "$intro_area" "the button clicked is drawn pushed in while the box is up"
+settled_shot beta-error "$(box_area)"
+wait_until_placed "$menu"
+expect_unchanged introduction "$(intro_area)" "the button clicked is drawn pushed in while the box is up"
 click_window "$menu" menu_picture
-wait_for "a click on the menu hid the box" shows_again beta-error "$box_area"
+box_shows_again() { shows_again beta-error "$(box_area)"; }
+wait_for "a click on the menu hid the box" box_shows_again
 if wm_minimises "$WM"; then
     minimise "$box"
     # Some window managers keep a modal box up, some minimise its owner with
@@ -77,7 +85,7 @@ if wm_minimises "$WM"; then
     # taskbar then.
     box_back() {
         if iconic "$menu"; then wmctrl -i -a "$menu"; fi
-        shows_again beta-error "$box_area"
+        box_shows_again
     }
     wait_for "the minimised box did not come back" box_back
 fi
@@ -113,11 +121,11 @@ else
     wait_for "the inventory does not have the keys" has_focus "$inventory"
 fi
 wait_for "the inventory is not in front of the room" in_front_at "$inventory" inventory_title_bar
-door_area=$(area_of "$room" room_at_door_area)
-screenshot door-before "$door_area"
+door_area() { area_of "$room" room_at_door_area; }
+door_changed() { area_changed door-before "$(door_area)"; }
+screenshot door-before "$(door_area)"
 click_window "$room" room_door # once
-wait_for "one click on the room, with the inventory active, did not start the walk" \
-    area_changed door-before "$door_area"
+wait_for "one click on the room, with the inventory active, did not start the walk" door_changed
 
 # The room, clicked, may have risen over the inventory: "Inventory" brings it
 # back in front, also from minimised.
@@ -132,12 +140,12 @@ settled_shot inventory "$(window_area "$inventory")"
 click_window "$inventory" inventory_doormat # a key
 closing=$(window_named "Skerry3D System Message")
 expect_dialog_of "$closing" "$room"
-closing_area=$(window_area "$closing")
-settled_shot closing "$closing_area"
+settled_shot closing "$(closing_area)"
+closing_shows_again() { shows_again closing "$(closing_area)"; }
 click_window "$inventory" inventory_empty
-wait_for "a click on the inventory hid the closing message" shows_again closing "$closing_area"
+wait_for "a click on the inventory hid the closing message" closing_shows_again
 click_window "$room" room_sky
-wait_for "a click on the room hid the closing message" shows_again closing "$closing_area"
+wait_for "a click on the room hid the closing message" closing_shows_again
 screenshot closing-desktop
 wait_for "no window of the game has the keys" has_game_focus
 press_keys Return
