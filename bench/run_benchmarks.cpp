@@ -751,6 +751,22 @@ double Benchmarks::cpu_share_while_playing(Child& player, const fs::path& audio)
     return (cpu_after - cpu_before) / (double(wall_after - wall_before) / 1e9);
 }
 
+namespace {
+// The game's reverb as fluidsynth's -o settings. The engine is named only
+// where the installed fluidsynth has a choice of them (2.6 on): older ones
+// refuse the setting, and have only the engine the game asks for.
+std::vector<std::string> game_reverb_options() {
+    std::vector<std::string> options;
+    for (const platform::SynthesiserSetting& setting : platform::synthesiser_reverb)
+        options.push_back(std::string(setting.name) + "=" + fixed(setting.value, 2));
+    const std::string engine = std::string(platform::synthesiser_reverb_engine_setting) + "=" +
+                               platform::synthesiser_reverb_engine;
+    if (std::system(("fluidsynth -o " + engine + " --version >/dev/null 2>&1").c_str()) == 0)
+        options.push_back(engine);
+    return options;
+}
+} // namespace
+
 void Benchmarks::menu_cpu() {
     const fs::path midi = s_.build / "mainmenu.mid";
     // The command-line player gets the voices the game gives its synthesiser.
@@ -772,8 +788,8 @@ void Benchmarks::menu_cpu() {
         }
         // FluidSynth's own player on the same SDL disk audio as the game, at
         // the game's mixer rate (44100 Hz) and buffer (2048 frames), its
-        // synthesiser set as the game sets its own.
-        const std::vector<std::string> fluidsynth{
+        // synthesiser set as the game sets its own, reverb included.
+        std::vector<std::string> fluidsynth{
             "fluidsynth", "-q",
             "-n",         "-i",
             "-a",         "sdl2",
@@ -781,8 +797,13 @@ void Benchmarks::menu_cpu() {
             "-z",         "2048",
             "-g",         gain,
             "-o",         "synth.polyphony=" + std::to_string(voices),
-            "-o",         "synth.dynamic-sample-loading=" + on_demand,
-            soundfont.file.string(), midi.string()};
+            "-o",         "synth.dynamic-sample-loading=" + on_demand};
+        for (const std::string& option : game_reverb_options()) {
+            fluidsynth.push_back("-o");
+            fluidsynth.push_back(option);
+        }
+        fluidsynth.push_back(soundfont.file.string());
+        fluidsynth.push_back(midi.string());
         std::vector<std::string> game_environment = audio_to(game_audio);
         game_environment.push_back("SDL_SOUNDFONTS=" + soundfont.file.string());
         std::vector<double> game, reference;
