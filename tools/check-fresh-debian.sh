@@ -118,7 +118,7 @@ check_release() {
 set -euo pipefail
 apt install -y -q ./build-deb/driftlantern_*.deb >/tmp/install.log 2>&1 ||
     { cat /tmp/install.log; exit 1; }
-command=$(sed -n "s/^Exec=//p" /usr/share/applications/net.skerrymoor.Driftlantern.desktop)
+command=$(sed -n "0,/^Exec=/s/^Exec=//p" /usr/share/applications/net.skerrymoor.Driftlantern.desktop)
 PATH=$PATH:/usr/games "$command" --version
 /usr/games/driftlantern --version >/dev/null'
     # What the autopkgtest's harness would install first (its Depends).

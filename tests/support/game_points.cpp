@@ -147,8 +147,11 @@ void write_header(std::ostream& out, const std::vector<Place>& all) {
 
 void write_shell(std::ostream& out, const std::vector<Place>& all) {
     out << "# shellcheck shell=bash disable=SC2034\n"
+           "# SPDX-License-Identifier: MIT\n"
            "# Written by the build (tests/support/game_points.cpp) from the windows'\n"
-           "# descriptions; tests/support/game_points.sh reads it.\n";
+           "# descriptions; tests/support/game_points.sh reads it. The installed\n"
+           "# game's tests have no build: they read the copy in tests/support/,\n"
+           "# which the test control_points_current holds to this.\n";
     for (const Place& p : all)
         if (!p.shell_name.empty())
             out << p.shell_name << "=\"" << shell_value(p) << "\"\n";

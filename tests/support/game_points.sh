@@ -11,9 +11,10 @@
 # menu_introduction, menu_new_game, menu_exit, menu_introduction_area;
 # room_door, room_doormat, room_inventory, room_standing_area,
 # room_at_door_area, room_speech_area, room_doorway_area; inventory_doormat.
-# Every real-window test is given the file's place (tests/CMakeLists.txt).
+# Every real-window test is given the file's place (tests/CMakeLists.txt);
+# the installed game's tests, which have no build, read the copy beside this.
 # shellcheck source=/dev/null
-source "${DL_CONTROL_POINTS:?names no file of points on the controls (the build writes test-tools/control_points.sh)}"
+source "${DL_CONTROL_POINTS:-$(dirname "${BASH_SOURCE[0]}")/control_points.sh}"
 
 # Below, the places no control of a description holds.
 
