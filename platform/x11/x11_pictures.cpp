@@ -145,14 +145,14 @@ bool SharedPictures::wants_readying() const {
 void SharedPictures::ready() {
     if (!wants_readying())
         return;
-    const std::size_t bytes = std::size_t(shared_from_pixels) * 4;
+    constexpr std::size_t bytes = std::size_t(shared_from_pixels) * 4;
     if (!attach(bytes)) {
         usable_ = false; // the socket it is, from now on
         return;
     }
     // The game's side of the pages, touched on a thread of their own: a key
     // pressed meanwhile does not wait for them.
-    touched_ = std::async(std::launch::async, [memory = memory_, bytes] {
+    touched_ = std::async(std::launch::async, [memory = memory_] {
         const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
         for (std::size_t at = 0; at < bytes; at += page)
             memory[at] = 0;
